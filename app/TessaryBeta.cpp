@@ -1,0 +1,14 @@
+#include "ui/About.h"
+#include "ui/MapEditor.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessary"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tessary"));
+    QApplication::setWindowIcon(ProgramIcon());
+    TMapEditorForm form(BetaEdition());
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,21 @@
+# Installs the Debian packages the build needs when any is missing.
+# Sourced by scripts/run and scripts/test.
+tessary_install_missing() {
+    local missing=()
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq </dev/null
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
+
+TESSARY_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev)
+TESSARY_TEST_PACKAGES=(libgtest-dev)
+
+tessary_jobs() { nproc 2>/dev/null || echo 2; }

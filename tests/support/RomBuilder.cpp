@@ -1,0 +1,141 @@
+#include "RomBuilder.h"
+
+#include <QFile>
+
+TRomBuilder::TRomBuilder(size_t size) : Bytes(size, 0) {}
+
+int32_t TRomBuilder::Offset(uint8_t bank, uint16_t pointer) {
+    return int32_t(bank) * 0x4000 + int32_t(pointer ^ 0x4000);
+}
+
+void TRomBuilder::Put(int32_t offset, std::initializer_list<uint8_t> bytes) {
+    Put(offset, std::vector<uint8_t>(bytes));
+}
+
+void TRomBuilder::Put(int32_t offset, const std::vector<uint8_t>& bytes) {
+    if (size_t(offset) + bytes.size() > Bytes.size())
+        Bytes.resize(size_t(offset) + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), Bytes.begin() + offset);
+}
+
+void TRomBuilder::PutWord(int32_t offset, uint16_t value) {
+    Put(offset, {uint8_t(value), uint8_t(value >> 8)});
+}
+
+void TRomBuilder::SetMapEntry(int map, uint8_t bank, uint16_t headerPtr) {
+    Put(0xC23D + map, {bank});
+    PutWord(0x1AE + 2 * map, headerPtr);
+}
+
+int32_t TRomBuilder::PutMapHeader(uint8_t bank, uint16_t headerPtr, const TMapSpec& spec) {
+    std::vector<uint8_t> h = {spec.Tileset,
+                              spec.Height,
+                              spec.Width,
+                              uint8_t(spec.DataPtr),
+                              uint8_t(spec.DataPtr >> 8),
+                              uint8_t(spec.TextPtr),
+                              uint8_t(spec.TextPtr >> 8),
+                              uint8_t(spec.OtherPtr),
+                              uint8_t(spec.OtherPtr >> 8),
+                              spec.Flags};
+    for (const TConnection& c : spec.Connections) {
+        h.insert(h.end(), {c.MapIndex, uint8_t(c.SourcePtr), uint8_t(c.SourcePtr >> 8),
+                           uint8_t(c.DestPtr), uint8_t(c.DestPtr >> 8), c.Length});
+        h.insert(h.end(), c.Rest.begin(), c.Rest.end());
+    }
+    h.push_back(uint8_t(spec.ObjectPtr));
+    h.push_back(uint8_t(spec.ObjectPtr >> 8));
+    const int32_t offset = Offset(bank, headerPtr);
+    Put(offset, h);
+    return offset;
+}
+
+int32_t TRomBuilder::AddMap(int map, uint8_t bank, uint16_t headerPtr, const TMapSpec& spec,
+                            const std::vector<uint8_t>& blocks, uint8_t borderBlock) {
+    SetMapEntry(map, bank, headerPtr);
+    PutMapHeader(bank, headerPtr, spec);
+    Put(Offset(bank, spec.ObjectPtr), {borderBlock});
+    const int32_t data = Offset(bank, spec.DataPtr);
+    Put(data, blocks);
+    return data;
+}
+
+void TRomBuilder::PutTilesetHeader(int tileset, uint8_t bank, uint16_t blocksetPtr,
+                                   uint16_t graphicsPtr) {
+    const int32_t at = 0xC7BE + 12 * tileset;
+    Put(at, {bank, uint8_t(blocksetPtr), uint8_t(blocksetPtr >> 8), uint8_t(graphicsPtr),
+             uint8_t(graphicsPtr >> 8)});
+}
+
+void TRomBuilder::PutTile(int32_t offset, const std::array<std::array<uint8_t, 8>, 8>& indexes) {
+    std::vector<uint8_t> data;
+    for (const auto& row : indexes) {
+        uint8_t lo = 0, hi = 0;
+        for (int x = 0; x < 8; ++x) {
+            lo |= uint8_t((row[x] & 1) << (7 - x));
+            hi |= uint8_t(((row[x] >> 1) & 1) << (7 - x));
+        }
+        data.push_back(lo);
+        data.push_back(hi);
+    }
+    Put(offset, data);
+}
+
+void TRomBuilder::PutSolidTile(int32_t offset, uint8_t index) {
+    std::array<std::array<uint8_t, 8>, 8> rows{};
+    for (auto& row : rows)
+        row.fill(index);
+    PutTile(offset, rows);
+}
+
+void TRomBuilder::PutBlock(int32_t blocksetOffset, int block, const std::array<uint8_t, 16>& tiles) {
+    Put(blocksetOffset + 16 * block, std::vector<uint8_t>(tiles.begin(), tiles.end()));
+}
+
+void TRomBuilder::PutPalette(int palette, const std::array<uint16_t, 4>& colours) {
+    for (int k = 0; k < 4; ++k)
+        PutWord(0x72660 + 8 * palette + 2 * k, colours[k]);
+}
+
+void TRomBuilder::PutWildPointer(int map, uint16_t pointer) { PutWord(0xCEEB + 2 * map, pointer); }
+
+bool TRomBuilder::Save(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(reinterpret_cast<const char*>(Bytes.data()), qint64(Bytes.size())) ==
+           qint64(Bytes.size());
+}
+
+TRomBuilder StandardRom() {
+    TRomBuilder rom;
+    rom.PutTilesetHeader(0, 1, 0x5000, 0x4000);
+    for (int t = 0; t < 96; ++t)
+        rom.PutSolidTile(0x4000 + 16 * t, uint8_t(t % 4));
+    for (int b = 0; b < 129; ++b) {
+        std::array<uint8_t, 16> tiles;
+        tiles.fill(uint8_t(b % 96));
+        rom.PutBlock(StandardBlocksetOffset, b, tiles);
+    }
+    for (int p = 0; p < 12; ++p) {
+        // Distinct colours per palette: red channel carries the palette number.
+        rom.PutPalette(p, {uint16_t(0x7FE0 | p), uint16_t(0x5280 | p), uint16_t(0x2940 | p),
+                           uint16_t(0x0000 | p)});
+    }
+
+    TRomBuilder::TMapSpec map0;
+    map0.Width = 10, map0.Height = 9, map0.DataPtr = 0x4100, map0.ObjectPtr = 0x4080;
+    std::vector<uint8_t> blocks0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 10; ++x)
+            blocks0.push_back(uint8_t((x + y) % 128));
+    rom.AddMap(0, 6, 0x4000, map0, blocks0, 5);
+
+    TRomBuilder::TMapSpec map1;
+    map1.Width = 4, map1.Height = 3, map1.DataPtr = 0x4200, map1.ObjectPtr = 0x4090;
+    rom.AddMap(1, 6, 0x4040, map1, std::vector<uint8_t>(12, 7), 9);
+
+    for (int m = 2; m < 249; ++m)
+        rom.SetMapEntry(m, 6, 0x4000);
+    return rom;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+// Lays out a synthetic ROM image at the game's fixed offsets, so a test holds
+// exactly the bytes it needs. Banked addresses use bank * 0x4000 + (ptr ^ 0x4000).
+class TRomBuilder {
+public:
+    explicit TRomBuilder(size_t size = 0x80000);
+
+    std::vector<uint8_t> Bytes;
+
+    static int32_t Offset(uint8_t bank, uint16_t pointer);
+
+    void Put(int32_t offset, std::initializer_list<uint8_t> bytes);
+    void Put(int32_t offset, const std::vector<uint8_t>& bytes);
+    void PutWord(int32_t offset, uint16_t value);
+
+    struct TConnection {
+        uint8_t MapIndex = 0;
+        uint16_t SourcePtr = 0; // StripSourcePtr
+        uint16_t DestPtr = 0;   // StripDestPtr, an address in the buffer at 0xC6E8
+        uint8_t Length = 0;
+        std::array<uint8_t, 5> Rest{};
+    };
+    struct TMapSpec {
+        uint8_t Tileset = 0;
+        uint8_t Height = 1;
+        uint8_t Width = 1;
+        uint16_t DataPtr = 0;
+        uint16_t TextPtr = 0;
+        uint16_t OtherPtr = 0;
+        uint8_t Flags = 0;                    // bit 3 north, 2 south, 1 west, 0 east
+        std::vector<TConnection> Connections; // one per set bit, north first
+        uint16_t ObjectPtr = 0;
+    };
+
+    // Directory entry of a map: its bank and header pointer.
+    void SetMapEntry(int map, uint8_t bank, uint16_t headerPtr);
+    // Stores the header as the game does (12 + 11k bytes); returns its offset.
+    int32_t PutMapHeader(uint8_t bank, uint16_t headerPtr, const TMapSpec& spec);
+
+    // A whole map: directory entry, header, block array and border block, all
+    // in one bank. Returns the file offset of the block array.
+    int32_t AddMap(int map, uint8_t bank, uint16_t headerPtr, const TMapSpec& spec,
+                   const std::vector<uint8_t>& blocks, uint8_t borderBlock);
+
+    void PutTilesetHeader(int tileset, uint8_t bank, uint16_t blocksetPtr, uint16_t graphicsPtr);
+    // One 2bpp tile from 8 rows of 8 colour indexes (0..3).
+    void PutTile(int32_t offset, const std::array<std::array<uint8_t, 8>, 8>& indexes);
+    // A tile of one colour index throughout.
+    void PutSolidTile(int32_t offset, uint8_t index);
+    // Block b's 16 tile numbers at blockset + 16 b.
+    void PutBlock(int32_t blocksetOffset, int block, const std::array<uint8_t, 16>& tiles);
+
+    void PutPalette(int palette, const std::array<uint16_t, 4>& colours);
+    void PutWildPointer(int map, uint16_t pointer);
+
+    bool Save(const QString& path) const;
+};
+
+// A small consistent ROM most tests start from:
+//  - tileset 0: bank 1, graphics at 0x4000 (file 0x4000), blockset at 0x5000
+//    (file 0x5000); tile t is solid colour index t % 4, block b uses tile b % 96
+//    in all 16 places;
+//  - palettes 0..11 distinct;
+//  - map 0: 10 x 9 in bank 6, header 0x4000, blocks 0x4100 (file 0x18100),
+//    block (x, y) = (x + y) % 128, border block 5, no connections;
+//  - map 1: 4 x 3 in bank 6, header 0x4040, blocks 0x4200, block 7 everywhere,
+//    border block 9.
+// Every other directory entry points at map 0's header.
+TRomBuilder StandardRom();
+
+constexpr int32_t StandardBlocksetOffset = 0x5000;
+constexpr int32_t StandardMap0Data = 0x18100;
+constexpr int32_t StandardMap1Data = 0x18200;

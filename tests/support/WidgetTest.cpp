@@ -1,0 +1,57 @@
+#include "WidgetTest.h"
+
+#include "ui/FullEdition.h"
+
+#include <QDialog>
+#include <QFile>
+
+TDialogs TScriptedDialogs::Make() {
+    TDialogs d;
+    d.OpenFile = [this](QWidget*, const QString& title, const QString& filter) {
+        OpenTitles << title;
+        OpenFilters << filter;
+        return NextOpenPath;
+    };
+    d.SaveFile = [this](QWidget*, const QString&, const QString&) { return NextSavePath; };
+    d.Warning = [this](QWidget*, const QString& text) { Warnings << text; };
+    d.Error = [this](QWidget*, const QString& text) { Errors << text; };
+    d.Question = [this](QWidget*, const QString& text) {
+        Questions << text;
+        if (Answers.empty())
+            return TAnswer::Cancel;
+        const TAnswer a = Answers.front();
+        Answers.pop_front();
+        return a;
+    };
+    d.RunModal = [this](QDialog& dialog) {
+        ++Modals;
+        if (OnModal)
+            OnModal(dialog);
+    };
+    d.Beep = [this] { ++Beeps; };
+    d.DebugOutput = [this](const QString& line) { DebugLines << line; };
+    return d;
+}
+
+const TEdition& Full() { return FullEdition(); }
+
+TFormFixture::TFormFixture(const TEdition& edition) {
+    RomFile = Folder.filePath(QStringLiteral("game.gb"));
+    Form = std::make_unique<TMapEditorForm>(edition, Script->Make());
+}
+
+TFormFixture::~TFormFixture() = default;
+
+void TFormFixture::Open(const TRomBuilder& rom) {
+    rom.Save(RomFile);
+    Script->NextOpenPath = RomFile;
+    Form->LoadRom1Click();
+}
+
+std::vector<uint8_t> TFormFixture::FileBytes() const {
+    QFile file(RomFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    return std::vector<uint8_t>(all.begin(), all.end());
+}

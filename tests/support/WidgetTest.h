@@ -1,0 +1,51 @@
+#pragma once
+
+#include "RomBuilder.h"
+#include "ui/Dialogs.h"
+#include "ui/Edition.h"
+#include "ui/MapEditor.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QDialog;
+
+// Answers the main window's modal questions from a script and records what
+// was shown, so a test never enters a modal loop.
+struct TScriptedDialogs {
+    QString NextOpenPath;              // returned by the file-open dialog; empty = cancel
+    QString NextSavePath;
+    std::deque<TAnswer> Answers;       // "Save changes?" answers, Cancel when empty
+    std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
+
+    QStringList Warnings, Errors, Questions, DebugLines, OpenTitles, OpenFilters;
+    int Beeps = 0;
+    int Modals = 0;
+
+    TDialogs Make();
+    QStringList Messages() const { return Warnings + Errors; }
+};
+
+// A main window of the given edition with scripted dialogs, and a ROM file in
+// a temporary folder that Open reads.
+struct TFormFixture {
+    explicit TFormFixture(const TEdition& edition);
+    ~TFormFixture();
+
+    QTemporaryDir Folder;
+    QString RomFile;
+    std::shared_ptr<TScriptedDialogs> Script = std::make_shared<TScriptedDialogs>();
+    std::unique_ptr<TMapEditorForm> Form;
+
+    // Writes rom as the ROM file and opens it through File > Open.
+    void Open(const TRomBuilder& rom);
+    std::vector<uint8_t> FileBytes() const;
+};
+
+// The full editor's edition.
+const TEdition& Full();

@@ -1,0 +1,3 @@
+#include "BlockEditor.h"
+
+void RunBlockEditor(TMapEditorForm&) {}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+enum class TAnswer { Yes, No, Cancel };
+
+// Everything modal the main window shows goes through here. The program fills
+// it with Qt's dialogs; tests answer with scripts and read what was shown.
+struct TDialogs {
+    std::function<QString(QWidget* parent, const QString& title, const QString& filter)> OpenFile;
+    std::function<QString(QWidget* parent, const QString& title, const QString& filter)> SaveFile;
+    std::function<void(QWidget* parent, const QString& text)> Warning;
+    std::function<void(QWidget* parent, const QString& text)> Error;
+    std::function<TAnswer(QWidget* parent, const QString& text)> Question;
+    std::function<void(QDialog& dialog)> RunModal;
+    std::function<void()> Beep;
+    std::function<void(const QString& line)> DebugOutput;
+};
+
+TDialogs QtDialogs();

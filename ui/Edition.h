@@ -1,0 +1,78 @@
+#pragma once
+
+#include "rom/RomAddress.h"
+
+#include <QKeySequence>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TMapEditorForm;
+class TEncounterEditor;
+class QWidget;
+
+// One item of the main menu. Handler is null for items without an action.
+struct TMenuItemSpec {
+    const char* Name;    // "LoadRom1", or "N1" for a separator
+    const char* Menu;    // top-level menu caption; "" for submenu items of Palette1
+    const char* Caption; // nullptr for a separator
+    QKeySequence Shortcut;
+    const char* Hint;
+    bool Enabled;
+    bool Checkable;
+    bool Checked;        // carries a check mark at start
+    int RadioGroup;      // 0: none; items of one group keep their first check mark
+    int Tag;
+    void (TMapEditorForm::*Handler)();
+};
+
+// Everything in which the two programs differ, in one place. The editor's
+// description lives with the editors only it has (FullEdition.cpp); the beta's
+// in BetaEdition.cpp.
+struct TEdition {
+    QString Caption;        // window caption; the application title is "Tessary" for both
+    QPoint Place;           // designed place of the window on the screen
+    QSize ClientSize;
+    int MapSelectComboWidth;
+    bool HasHeadersTab;
+    std::vector<TMenuItemSpec> Menu;
+
+    TAddressing Addressing; // how banked pointers become file offsets
+    int BlockCount;         // blocks listed; images exist for 0..BlockCount
+    uint8_t DrawnStrips;    // connection flags whose strips are drawn
+
+    // Pointer over the margin: strips highlighted, described and followed
+    // (editor) or one read-only text and a beep on a press (beta).
+    bool StripsAreLinks;
+    QString MarginStatusText;
+    bool HighlightGrows;    // the highlight is sized to the cell or strip
+    bool BeepOnMarginPress;
+
+    bool OpenLoadsFirstMap; // Open selects map 0 and says "ROM Loaded..."
+    bool AsksToSave;        // the "Save changes?" question before a map change
+    bool LogsLoads;         // DebugLog line per map load
+    bool ScrollsToOrigin;   // a load scrolls the canvas to its top-left corner
+    bool WritesRom;         // whether anything is ever written into the image
+    bool PathsInCodePage;   // text held as 8-bit characters of the system's code page
+
+    // Editors only the full program links; empty in the beta.
+    std::function<TEncounterEditor*(TMapEditorForm& form, QWidget* page)> MakeEncounterPage;
+    std::function<void(TMapEditorForm& form)> RunBlockEditor;
+};
+
+const TEdition& BetaEdition();
+
+// The wild encounter page as the main window sees it.
+class TEncounterEditor {
+public:
+    virtual ~TEncounterEditor() = default;
+    virtual void LoadPokemon(uint8_t mapIndex) = 0;
+    virtual void SavePokemon() = 0;
+    virtual int32_t WildTableOffset() const = 0;
+    // A new file was opened: nothing of the previous file may be written into it.
+    virtual void Forget() = 0;
+};

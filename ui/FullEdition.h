@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Edition.h"
+
+// The full editor: encounter page, block editor and writing back included.
+const TEdition& FullEdition();
