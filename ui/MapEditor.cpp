@@ -25,8 +25,6 @@ static const QString OpenRomFilter =
 
 TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), Edition(edition), Dialogs(std::move(dialogs)) {
-    // The window itself paints its whole area; no background erase, no flicker.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     TileSheet = NewBitmap(256, 96);
     BuildWindow();
 }
@@ -103,7 +101,6 @@ void TMapEditorForm::BuildMapTab() {
     MapScrollBox->setFrameShape(QFrame::NoFrame);
     MapScrollBox->setWidgetResizable(false);
     MapScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    MapScrollBox->setAttribute(Qt::WA_OpaquePaintEvent);
     MapBox = new TMapCanvas(*this, nullptr);
     MapBox->setObjectName(QStringLiteral("MapBox"));
     MapBox->resize(0, 0);
@@ -320,5 +317,3 @@ void TMapEditorForm::BlockEditor1Click() {
     if (Edition.RunBlockEditor)
         Edition.RunBlockEditor(*this);
 }
-
-void TMapEditorForm::SaveTilesetPic1Click() {}
