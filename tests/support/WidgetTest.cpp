@@ -2,6 +2,7 @@
 
 #include "ui/FullEdition.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFile>
 
@@ -45,7 +46,7 @@ TFormFixture::~TFormFixture() = default;
 void TFormFixture::Open(const TRomBuilder& rom) {
     rom.Save(RomFile);
     Script->NextOpenPath = RomFile;
-    Form->LoadRom1Click();
+    Form->MenuItem(QStringLiteral("LoadRom1"))->trigger(); // as File > Open does
 }
 
 std::vector<uint8_t> TFormFixture::FileBytes() const {
