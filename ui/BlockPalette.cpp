@@ -36,7 +36,11 @@ void TMapEditorForm::BlockPalettePaint(QPaintEvent* event) {
     DrawBlocks(canvas);
 }
 
-void TMapEditorForm::RedrawBlockPalette() { BlockPalette->update(); }
+// Qt paints later, from the event loop; the palette counts as drawn now.
+void TMapEditorForm::RedrawBlockPalette() {
+    BlockPalette->update();
+    EnableItem("SaveTilesetPic1", true);
+}
 
 void TMapEditorForm::BlockPaletteMouseDown(int Y) { SelectedBlock = Y / 32; }
 

@@ -1,0 +1,270 @@
+#include "support/MapFixtures.h"
+#include "support/WidgetTest.h"
+#include "ui/MapCanvas.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sums the area of every region MapBox is asked to repaint.
+struct PaintCounter : QObject {
+    long long Pixels = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                Pixels += (long long)r.width() * r.height();
+        return false;
+    }
+};
+
+struct MapPointer : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    QWidget* box = nullptr;
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        f.Open(ConnectedRom());
+        ASSERT_TRUE(f.Script->Messages().isEmpty());
+        box = form.MapBox;
+    }
+    static QPoint Cell(int c, int r) { return QPoint(32 * c + 10, 32 * r + 10); }
+    void Move(QPoint p) { QTest::mouseMove(box, p); }
+    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(box, b, {}, p); }
+    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mouseRelease(box, b, {}, p);
+    }
+    uint8_t Block(int x, int y) const { return form.MapBlocks[size_t(y * 10 + x)]; }
+};
+
+TEST_F(MapPointer, MapCellBoundsInPixels) {
+    const struct {
+        int x, y;
+        bool outside;
+    } cases[] = {
+        {96, 96, false},  {95, 96, true},   {96, 95, true},   {13 * 32 - 1, 12 * 32 - 1, false},
+        {13 * 32, 100, true}, {100, 12 * 32, true}, {-1, 100, true}, {-31, 100, true},
+        {100, -20, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(form.IsOutsideOfMapBounds(c.x, c.y), c.outside) << c.x << "," << c.y;
+}
+
+TEST_F(MapPointer, MovesDescribeTheCellUnderThePointer) {
+    Move(Cell(5, 4)); // map block (2, 1)
+    EXPECT_EQ(form.StatusText(0), "X: 2 Y: 1 Block: $03 Offset: $1810C");
+    EXPECT_EQ(form.HoverCell, 12);
+    EXPECT_EQ(form.shpHighlight.Bounds, QRect(160, 128, 33, 33));
+    EXPECT_EQ(form.shpHighlight.Color, HighlightMap);
+    EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
+
+    Move(Cell(10, 1)); // margin, outside every strip
+    EXPECT_EQ(form.StatusText(0), "Border Tile (Read Only)");
+    EXPECT_EQ(form.shpHighlight.Bounds, QRect(320, 32, 33, 33));
+    EXPECT_EQ(form.shpHighlight.Color, HighlightMargin);
+
+    const struct {
+        QPoint at;
+        int map;
+        QRect strip;
+    } strips[] = {
+        {Cell(5, 1), 1, QRect(4 * 32, 0, 4 * 32 + 1, 97)},
+        {Cell(6, 13), 2, QRect(5 * 32, 12 * 32, 3 * 32 + 1, 97)},
+        {Cell(1, 6), 3, QRect(0, 4 * 32, 97, 4 * 32 + 1)},
+        {Cell(14, 7), 4, QRect(13 * 32, 5 * 32, 97, 3 * 32 + 1)},
+    };
+    for (const auto& s : strips) {
+        Move(s.at);
+        EXPECT_EQ(form.StatusText(0), QString("Connected Map #: %1").arg(s.map));
+        EXPECT_EQ(form.shpHighlight.Bounds, s.strip);
+        EXPECT_EQ(form.shpHighlight.Color, HighlightMargin);
+        EXPECT_EQ(box->cursor().shape(), Qt::PointingHandCursor);
+    }
+    Move(Cell(3, 3));
+    EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
+}
+
+TEST_F(MapPointer, HighlightTintsByBitwiseAnd) {
+    Move(Cell(4, 4));
+    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& block = form.BlockImages[Block(1, 1)];
+    for (QPoint p : {QPoint(0, 0), QPoint(31, 31), QPoint(5, 0), QPoint(12, 7)})
+        EXPECT_EQ(shown.pixel(128 + p.x(), 128 + p.y()), block.pixel(p) & 0xFF00FF00) << p.x();
+    // The highlight left the cell it covered before: no tint there.
+    EXPECT_EQ(shown.pixel(0, 0), form.BlockImages[ConnectedBorder].pixel(0, 0));
+}
+
+TEST_F(MapPointer, HighlightMovesRepaintOnlyWhatItLeavesAndCovers) {
+    Move(Cell(4, 4));
+    QApplication::processEvents();
+    PaintCounter counter;
+    box->installEventFilter(&counter);
+    Move(Cell(9, 9));
+    QApplication::processEvents();
+    EXPECT_GT(counter.Pixels, 0);
+    EXPECT_LE(counter.Pixels, 2 * 32 * 32);
+    box->removeEventFilter(&counter);
+}
+
+TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
+    form.SelectedBlock = 50;
+    Move(Cell(4, 4));
+    QApplication::processEvents();
+    PaintCounter counter;
+    box->installEventFilter(&counter);
+    Press(Cell(4, 4));
+    EXPECT_EQ(counter.Pixels, 32 * 32); // the painted cell, nothing more
+    box->removeEventFilter(&counter);
+    EXPECT_EQ(Block(1, 1), 50);
+    EXPECT_TRUE(form.MapDirty);
+    EXPECT_TRUE(form.Painting);
+    EXPECT_EQ(BlockShownAt(form, box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
+              Block(3, 3));
+
+    // The status of a painting move shows the block the cell held before.
+    const uint8_t before = Block(5, 4);
+    Move(Cell(8, 7));
+    const QString hex = QString("%1").arg(before, 2, 16, QChar('0')).toUpper();
+    EXPECT_TRUE(form.StatusText(0).contains("Block: $" + hex)) << form.StatusText(0).toStdString();
+    EXPECT_EQ(Block(5, 4), 50);
+
+    // Beyond the canvas and over the margin nothing is painted; back over the map it resumes.
+    const std::vector<uint8_t> snapshot = form.MapBlocks;
+    Move(QPoint(-40, 200));
+    Move(QPoint(3000, 200));
+    Move(Cell(1, 5));
+    EXPECT_EQ(form.MapBlocks, snapshot);
+    Move(Cell(3, 11));
+    EXPECT_EQ(Block(0, 8), 50);
+
+    Release(Cell(3, 11));
+    EXPECT_FALSE(form.Painting);
+    Move(Cell(12, 11));
+    EXPECT_NE(Block(9, 8), 50);
+}
+
+TEST_F(MapPointer, ReleasingAnyButtonEndsTheStroke) {
+    Press(Cell(4, 4));
+    QTest::mouseRelease(box, Qt::RightButton, {}, Cell(4, 4));
+    EXPECT_FALSE(form.Painting);
+}
+
+TEST_F(MapPointer, DraggingPastTheTopLeftKeepsHighlightAndStatus) {
+    Press(Cell(4, 4));
+    const QRect bounds = form.shpHighlight.Bounds;
+    const QString status = form.StatusText(0);
+    Move(QPoint(-5, 50));
+    Move(QPoint(50, -5));
+    EXPECT_EQ(form.shpHighlight.Bounds, bounds);
+    EXPECT_EQ(form.StatusText(0), status);
+}
+
+TEST_F(MapPointer, OtherButtonsPickTheBlock) {
+    form.BlockPaletteScrollBox->resize(49, 200);
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        form.SelectedBlock = 1;
+        Press(Cell(8, 6), b); // map block (5, 3) = 8
+        Release(Cell(8, 6), b);
+        EXPECT_EQ(form.SelectedBlock, 8);
+        EXPECT_FALSE(form.MapDirty);
+        EXPECT_FALSE(form.Painting);
+    }
+    QScrollBar* bar = form.BlockPaletteScrollBox->verticalScrollBar();
+    EXPECT_EQ(bar->value(), std::min(32 * 8, bar->maximum()));
+
+    form.MapBlocks[0] = 200; // above BlockCount: picking ignores it
+    Press(Cell(3, 3), Qt::RightButton);
+    EXPECT_EQ(form.SelectedBlock, 8);
+}
+
+TEST_F(MapPointer, PressOnAStripOpensTheConnectedMap) {
+    Press(Cell(10, 1)); // margin outside the strips: nothing
+    EXPECT_EQ(form.ShownMap, 0);
+    EXPECT_FALSE(form.MapDirty);
+
+    Press(Cell(1, 5), Qt::LeftButton); // west strip
+    EXPECT_EQ(form.ShownMap, 3);
+    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 3);
+    EXPECT_FALSE(form.Painting);
+    EXPECT_FALSE(form.MapDirty);
+    EXPECT_TRUE(f.Script->Questions.isEmpty());
+}
+
+TEST_F(MapPointer, PressOnAStripAsksAboutUnsavedChanges) {
+    Press(Cell(4, 4));
+    Release(Cell(4, 4));
+    f.Script->Answers = {TAnswer::Cancel};
+    Press(Cell(5, 1), Qt::RightButton); // north strip
+    EXPECT_EQ(f.Script->Questions.size(), 1);
+    EXPECT_EQ(form.ShownMap, 0);
+    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+}
+
+TEST_F(MapPointer, OverlappingStripsDescribeTheLaterAndOpenTheEarlier) {
+    TRomBuilder rom = ConnectedRom();
+    TRomBuilder::TMapSpec map0;
+    map0.Width = 10, map0.Height = 9, map0.DataPtr = 0x4100, map0.ObjectPtr = 0x4080;
+    map0.Flags = 0x0A;
+    map0.Connections = {{1, 0x4200, 0xC6E8, 4, {}}, {3, 0x4400, 0xC6E8, 4, {}}};
+    rom.PutMapHeader(6, 0x4000, map0);
+    f.Open(rom);
+    Move(Cell(1, 1));
+    EXPECT_EQ(form.StatusText(0), "Connected Map #: 3");
+    Press(Cell(1, 1));
+    EXPECT_EQ(form.ShownMap, 1);
+}
+
+TEST_F(MapPointer, StripToMapNumber255DoesNothing) {
+    TRomBuilder rom = ConnectedRom();
+    TRomBuilder::TMapSpec map0;
+    map0.Width = 10, map0.Height = 9, map0.DataPtr = 0x4100, map0.ObjectPtr = 0x4080;
+    map0.Flags = 0x08;
+    map0.Connections = {{255, 0x4200, 0xC6E8 + 4, 4, {}}};
+    rom.PutMapHeader(6, 0x4000, map0);
+    f.Open(rom);
+    Move(Cell(5, 1));
+    EXPECT_EQ(form.StatusText(0), "Connected Map #: 255");
+    Press(Cell(5, 1));
+    EXPECT_EQ(form.ShownMap, 0);
+    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+    EXPECT_TRUE(f.Script->Messages().isEmpty());
+}
+
+TEST_F(MapPointer, BlockPaletteSelectsAndDescribes) {
+    QWidget* palette = form.BlockPalette;
+    EXPECT_EQ(palette->size(), QSize(32, 4096));
+    EXPECT_EQ(palette->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(palette, QPoint(10, 4095));
+    EXPECT_EQ(form.StatusText(0), "Block: $7F Offset: $57F0");
+    QTest::mouseMove(palette, QPoint(10, 26 * 32 + 3));
+    EXPECT_EQ(form.StatusText(0), "Block: $1A Offset: $51A0");
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        form.SelectedBlock = 0;
+        QTest::mouseClick(palette, b, {}, QPoint(3, 5 * 32 + 31));
+        EXPECT_EQ(form.SelectedBlock, 5);
+    }
+    EXPECT_TRUE(form.MenuItem("SaveTilesetPic1")->isEnabled());
+}
+
+TEST_F(MapPointer, BlockPaletteGridlines) {
+    form.MenuItem("Grid1")->trigger();
+    const QImage shown = form.BlockPalette->grab(QRect(0, 0, 32, 96)).toImage();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(shown.pixel(0, 32 * i + 10), qRgb(0, 0, 0));
+        EXPECT_EQ(shown.pixel(20, 32 * i), qRgb(0, 0, 0));
+        EXPECT_EQ(shown.pixel(20, 32 * i + 31), qRgb(0, 0, 0));
+        EXPECT_EQ(shown.pixel(31, 32 * i + 10), form.BlockImages[i].pixel(31, 10)); // no right edge
+    }
+    form.MenuItem("Grid1")->trigger();
+    const QImage plain = form.BlockPalette->grab(QRect(0, 0, 32, 32)).toImage();
+    EXPECT_EQ(plain.convertToFormat(QImage::Format_RGB32), form.BlockImages[0]);
+}
+
+} // namespace
