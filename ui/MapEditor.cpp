@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,8 +210,14 @@ void TMapEditorForm::BuildMenu() {
         }
         MenuItems.insert(name, item);
     }
-    // The hints travel with the items; no part of the window shows them.
-    menuBar()->setAttribute(Qt::WA_CustomWhatsThis);
+}
+
+bool TMapEditorForm::event(QEvent* event) {
+    // The hints travel with the menu items as status tips, but no part of the
+    // window shows them: the status bar keeps its two panels.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 void TMapEditorForm::RunCommand(void (TMapEditorForm::*handler)()) {

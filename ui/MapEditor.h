@@ -138,6 +138,9 @@ public:
     void RedrawBlockPalette();
     QImage BlocksPicture() const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void BuildWindow();
     void BuildMenu();
