@@ -38,6 +38,13 @@ bool RomImage::LoadFromFile(const QString& path, QString* error) {
             *error = OpenError(path, QStringLiteral("It is a folder, not a file."));
         return false;
     }
+    // A pipe or a device is no ROM file: opening a pipe waits for a writer and
+    // reading a device may never end, either of which would freeze the window.
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = OpenError(path, QStringLiteral("It is not a regular file."));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

@@ -1,15 +1,234 @@
 #include "rom/RomAddress.h"
 #include "rom/RomImage.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <numeric>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
 TEST(RomAddress, GameFormula) {
-    struct Case { uint8_t bank; uint16_t pointer; int32_t offset; };
+    struct Case {
+        uint8_t bank;
+        uint16_t pointer;
+        int32_t offset;
+    };
     const Case cases[] = {
-        {0x12, 0x4000, 0x48000}, {3, 0x7FFF, 0xFFFF},     {0, 0x4000, 0},
-        {1, 0x0150, 0x8150},     {0, 0x0000, 0x4000},     {0x11, 0x8000, 0x50000},
-        {0, 0xC6E8, 0x86E8},     {0xFF, 0xBFFF, 0x40BFFF},
+        {0x12, 0x4000, 0x48000}, {3, 0x7FFF, 0xFFFF},      {0, 0x4000, 0},
+        {1, 0x0150, 0x8150},     {0, 0x0000, 0x4000},      {0x11, 0x8000, 0x50000},
+        {0, 0xC6E8, 0x86E8},     {0xFF, 0xBFFF, 0x40BFFF}, {0x12, 0x4123, 0x48123},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RomAddress(c.bank, c.pointer), c.offset) << int(c.bank) << " " << c.pointer;
 }
+
+TEST(RomAddress, BetaSubtractsTheWindow) {
+    struct Case {
+        uint8_t bank;
+        uint16_t pointer;
+        int32_t offset;
+    };
+    const Case cases[] = {
+        {0x12, 0x4000, 0x48000}, {3, 0x7FFF, 0xFFFF}, {1, 0x0150, 0x150},
+        {0, 0x0000, -0x4000},    {1, 0x0000, 0},      {0, 0xC6E8, 0x86E8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BetaRomAddress(c.bank, c.pointer), c.offset) << int(c.bank) << " " << c.pointer;
+        EXPECT_EQ(RomAddress(TAddressing::Beta, c.bank, c.pointer), c.offset);
+    }
+}
+
+RomImage ImageOf(std::vector<uint8_t> bytes) {
+    RomImage image;
+    image.Data() = std::move(bytes);
+    return image;
+}
+
+std::vector<uint8_t> Counting(size_t n) {
+    std::vector<uint8_t> bytes(n);
+    std::iota(bytes.begin(), bytes.end(), uint8_t(1));
+    return bytes;
+}
+
+// Reads of 12 bytes into a buffer of 0xEE from various positions of a 20-byte
+// image holding 1, 2, 3, ...
+TEST(RomImage, ReadDeliversWhatTheImageHolds) {
+    struct Case {
+        int64_t position;
+        int64_t count;
+        int64_t delivered;
+        int64_t positionAfter;
+    };
+    const Case cases[] = {
+        {0, 12, 12, 12}, // whole
+        {15, 12, 5, 20}, // Size - 5: five bytes, Position ends at Size
+        {19, 12, 1, 20}, // last byte
+        {20, 12, 0, 20}, // at Size: nothing
+        {23, 12, 0, 23}, // beyond Size: nothing, Position stays
+        {-4, 12, 0, -4}, // before the start: nothing
+        {3, 0, 0, 3},    // empty read
+        {INT64_MAX, 12, 0, INT64_MAX},
+    };
+    const std::vector<uint8_t> content = Counting(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        RomImage image = ImageOf(content);
+        image.Position = c.position;
+        std::vector<uint8_t> destination(12, 0xEE);
+        EXPECT_EQ(image.Read(destination.data(), c.count), c.delivered);
+        EXPECT_EQ(image.Position, c.positionAfter);
+        for (int64_t i = 0; i < 12; ++i) {
+            const uint8_t expected = i < c.delivered ? content[size_t(c.position + i)] : 0xEE;
+            EXPECT_EQ(destination[size_t(i)], expected) << "byte " << i;
+        }
+        EXPECT_EQ(image.Data(), content); // reading never changes the image
+    }
+}
+
+TEST(RomImage, WriteGrowsWithZerosUpToTheLastByteWritten) {
+    struct Case {
+        int64_t position;
+        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> after;
+    };
+    const Case cases[] = {
+        {1, {9, 8}, {1, 9, 8, 4, 5}},                // inside: no growth
+        {4, {9, 8}, {1, 2, 3, 4, 9, 8}},             // overlapping the end
+        {5, {9}, {1, 2, 3, 4, 5, 9}},                // at Size
+        {8, {9, 8}, {1, 2, 3, 4, 5, 0, 0, 0, 9, 8}}, // Size + 3: three zeros between
+        {2, {}, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        RomImage image = ImageOf({1, 2, 3, 4, 5});
+        image.Position = c.position;
+        image.Write(c.bytes.data(), int64_t(c.bytes.size()));
+        EXPECT_EQ(image.Data(), c.after);
+        EXPECT_EQ(image.Size(), int64_t(c.after.size()));
+        EXPECT_EQ(image.Position, c.position + int64_t(c.bytes.size()));
+    }
+}
+
+struct RomFiles : ::testing::Test {
+    QTemporaryDir Folder;
+    QString Path(const char* name) const { return Folder.filePath(QString::fromLatin1(name)); }
+    static void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+                  qint64(bytes.size()));
+    }
+    static std::vector<uint8_t> ReadFile(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray all = file.readAll();
+        return std::vector<uint8_t>(all.begin(), all.end());
+    }
+};
+
+TEST_F(RomFiles, LoadReplacesTheWholeContent) {
+    const std::vector<uint8_t> big = Counting(6 * 1024 * 1024 + 3); // several MiB, odd length
+    const std::vector<uint8_t> sizes[] = {big, {7}, {}, Counting(300)};
+    RomImage image;
+    for (const std::vector<uint8_t>& content : sizes) {
+        SCOPED_TRACE(content.size());
+        WriteFile(Path("rom.gb"), content);
+        image.Position = 77;
+        QString error;
+        ASSERT_TRUE(image.LoadFromFile(Path("rom.gb"), &error)) << error.toStdString();
+        EXPECT_EQ(image.Size(), int64_t(content.size())); // a shorter file gives a smaller Size
+        EXPECT_EQ(image.Data(), content);
+        EXPECT_EQ(image.Position, 0);
+    }
+}
+
+TEST_F(RomFiles, FailedLoadKeepsTheImageAndNamesTheFile) {
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("folder.gb"));
+    const QString fifo = Path("pipe.gb");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A pipe or device is no ROM file; reading one would wait or never end.
+    const QString paths[] = {Path("missing.gb"), Path("folder.gb"), fifo,
+                             QStringLiteral("/dev/zero")};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        RomImage image = ImageOf({1, 2, 3});
+        image.Position = 2;
+        QString error;
+        EXPECT_FALSE(image.LoadFromFile(path, &error));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_EQ(image.Data(), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(image.Position, 2);
+    }
+}
+
+TEST_F(RomFiles, SaveWritesEveryByteAndReplacesALongerFile) {
+    const std::vector<uint8_t> longer = Counting(5000);
+    WriteFile(Path("rom.gb"), longer);
+    RomImage image = ImageOf(Counting(1500));
+    image.Position = 9;
+    QString error;
+    ASSERT_TRUE(image.SaveToFile(Path("rom.gb"), &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(Path("rom.gb")), image.Data());
+    EXPECT_EQ(image.Position, 9);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rom.gb"});
+
+    RomImage reread;
+    ASSERT_TRUE(reread.LoadFromFile(Path("rom.gb"), &error));
+    EXPECT_EQ(reread.Data(), image.Data());
+}
+
+TEST_F(RomFiles, SaveOntoAFolderFailsAndLeavesItAlone) {
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("rom.gb/inside"));
+    RomImage image = ImageOf(Counting(10));
+    QString error;
+    EXPECT_FALSE(image.SaveToFile(Path("rom.gb"), &error));
+    EXPECT_TRUE(error.contains(Path("rom.gb"))) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(Path("rom.gb/inside")).isDir());
+    EXPECT_EQ(image.Data(), Counting(10));
+}
+
+TEST_F(RomFiles, SaveIntoAMissingFolderFails) {
+    RomImage image = ImageOf(Counting(10));
+    QString error;
+    const QString path = Path("gone/rom.gb");
+    EXPECT_FALSE(image.SaveToFile(path, &error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A write that fails part-way (here: the process may not write files longer
+// than 64 KiB) leaves the file being replaced exactly as it was.
+TEST_F(RomFiles, FailedSaveLeavesTheOriginalFileIntact) {
+    const std::vector<uint8_t> original = Counting(1000);
+    WriteFile(Path("rom.gb"), original);
+    RomImage image = ImageOf(Counting(200 * 1024));
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // let write() fail with EFBIG
+    rlimit limited = old;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString error;
+    const bool saved = image.SaveToFile(Path("rom.gb"), &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains(Path("rom.gb"))) << error.toStdString();
+    EXPECT_EQ(ReadFile(Path("rom.gb")), original);
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rom.gb"});
+    EXPECT_EQ(image.Size(), 200 * 1024);
+}
+
+} // namespace

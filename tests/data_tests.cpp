@@ -1,0 +1,502 @@
+#include "data/Map.h"
+#include "data/Tileset.h"
+#include "support/MapFixtures.h"
+#include "support/WidgetTest.h"
+#include "ui/Abort.h"
+#include "ui/MapCanvas.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RomImage ImageOf(const TRomBuilder& rom) {
+    RomImage image;
+    image.Data() = rom.Bytes;
+    return image;
+}
+
+uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint16_t(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// ---- Map directory and headers ----
+
+// A stored header in bank 0x12 at pointer 0x4123 (file 0x48123): every byte
+// distinct, the flags at position 9, the object pointer where the number of
+// set direction bits puts it, and the border block in the object data.
+TEST(MapHeader, StoredLayoutsBecomeFixedSlots) {
+    struct Case {
+        uint8_t flags;
+        std::vector<int> filled; // directions filled, in stored order
+    };
+    const Case cases[] = {
+        {0x00, {}},      {0x0A, {North, West}}, {0x0F, {North, South, West, East}},
+        {0xF4, {South}}, // bits 4-7 take no part
+        {0x01, {East}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.flags));
+        TRomBuilder rom(0x50000);
+        rom.SetMapEntry(7, 0x12, 0x4123);
+        const int32_t at = 0x48123;
+        std::vector<uint8_t> stored(80);
+        for (size_t i = 0; i < stored.size(); ++i)
+            stored[i] = uint8_t(0x20 + 3 * i);
+        stored[9] = c.flags;
+        const size_t objectAt = 10 + 11 * c.filled.size();
+        stored[objectAt] = 0x10, stored[objectAt + 1] = 0x7F; // object data at file 0x4BF10
+        rom.Put(at, stored);
+        rom.Put(0x4BF10, {0xB7});
+
+        RomImage image = ImageOf(rom);
+        TMapDirectory directory;
+        ReadMapPointers(image, directory);
+        const TMapHeader h = ReadMapHeader(image, directory, 7);
+
+        EXPECT_EQ(h.TilesetNumber, stored[0]);
+        EXPECT_EQ(h.Height, stored[1]);
+        EXPECT_EQ(h.Width, stored[2]);
+        EXPECT_EQ(h.DataPtr, Word(stored, 3));
+        EXPECT_EQ(h.TextPtr, Word(stored, 5));
+        EXPECT_EQ(h.OtherPtr, Word(stored, 7));
+        EXPECT_EQ(h.ConnectionFlags, c.flags);
+        EXPECT_EQ(h.ObjectPtr, 0x7F10);
+        EXPECT_EQ(h.BorderBlock, 0xB7);
+        for (int d = North; d <= East; ++d) {
+            SCOPED_TRACE(d);
+            const TMapConnection& slot = h.Connections[d];
+            const auto k = std::find(c.filled.begin(), c.filled.end(), d) - c.filled.begin();
+            if (size_t(k) == c.filled.size()) {
+                EXPECT_EQ(slot.MapIndex, 0);
+                EXPECT_EQ(slot.StripSourcePtr, 0);
+                EXPECT_EQ(slot.StripDestPtr, 0);
+                EXPECT_EQ(slot.StripLength, 0);
+                continue;
+            }
+            const size_t record = 10 + 11 * size_t(k);
+            EXPECT_EQ(slot.MapIndex, stored[record]);
+            EXPECT_EQ(slot.StripSourcePtr, Word(stored, record + 1));
+            EXPECT_EQ(slot.StripDestPtr, Word(stored, record + 3));
+            EXPECT_EQ(slot.StripLength, stored[record + 5]);
+            EXPECT_EQ(slot.Unused[4], stored[record + 10]);
+        }
+    }
+}
+
+TEST(MapHeader, DirectoryIsReadLittleEndianFromItsTwoTables) {
+    TRomBuilder rom(0xD000);
+    rom.SetMapEntry(0, 0x06, 0x4321);
+    rom.SetMapEntry(248, 0x3A, 0x7ABC);
+    RomImage image = ImageOf(rom);
+    TMapDirectory directory;
+    ReadMapPointers(image, directory);
+    EXPECT_EQ(directory.MapBankTable[0], 0x06);
+    EXPECT_EQ(directory.MapPointerTable[0], 0x4321);
+    EXPECT_EQ(directory.MapBankTable[248], 0x3A);
+    EXPECT_EQ(directory.MapPointerTable[248], 0x7ABC);
+}
+
+// Maps 249..255 have no directory entry: whatever the image holds, their
+// header reads as zeros (and so is refused by the map loader).
+TEST(MapHeader, MapsWithoutDirectoryEntryReadAsZero) {
+    TRomBuilder rom(0x50000);
+    std::fill(rom.Bytes.begin(), rom.Bytes.end(), 0x11);
+    RomImage image = ImageOf(rom);
+    TMapDirectory directory;
+    ReadMapPointers(image, directory);
+    for (int m = 249; m <= 255; ++m) {
+        SCOPED_TRACE(m);
+        const TMapHeader h = ReadMapHeader(image, directory, uint8_t(m));
+        EXPECT_EQ(h.Width, 0);
+        EXPECT_EQ(h.Height, 0);
+        EXPECT_EQ(h.TilesetNumber, 0);
+        EXPECT_EQ(h.DataPtr, 0);
+        EXPECT_EQ(h.ConnectionFlags, 0);
+        EXPECT_EQ(h.ObjectPtr, 0);
+        EXPECT_EQ(h.BorderBlock, 0);
+        EXPECT_EQ(directory.Bank(m), 0);
+    }
+}
+
+// Header, connection and border bytes beyond the end of the image are not
+// supplied and stay zero.
+TEST(MapHeader, BytesPastTheEndStayZero) {
+    TRomBuilder rom(0xD000);
+    rom.SetMapEntry(0, 3, 0x4000 + 0xD000 - 0xC000 - 4); // 4 bytes before the end
+    rom.SetMapEntry(1, 3, 0x7FFF);                       // far beyond
+    rom.Put(0xD000 - 4, {0x05, 0x06, 0x07, 0x34});
+    RomImage image = ImageOf(rom);
+    ASSERT_EQ(image.Size(), 0xD000);
+    TMapDirectory directory;
+    ReadMapPointers(image, directory);
+
+    const TMapHeader cut = ReadMapHeader(image, directory, 0);
+    EXPECT_EQ(cut.TilesetNumber, 0x05);
+    EXPECT_EQ(cut.Height, 0x06);
+    EXPECT_EQ(cut.Width, 0x07);
+    EXPECT_EQ(cut.DataPtr, 0x0034);
+    EXPECT_EQ(cut.ObjectPtr, 0);
+    EXPECT_EQ(cut.BorderBlock, 0);
+
+    const TMapHeader beyond = ReadMapHeader(image, directory, 1);
+    EXPECT_EQ(beyond.Width * beyond.Height, 0);
+    EXPECT_EQ(beyond.BorderBlock, 0);
+}
+
+// A short image supplies only part of the pointer table; the bytes it cannot
+// supply keep what the table held.
+TEST(MapHeader, ShortImageFillsThePointerTablePartly) {
+    TRomBuilder rom(0x1AE + 3);
+    rom.PutWord(0x1AE, 0x5678);
+    rom.Put(0x1AE + 2, {0x34});
+    RomImage image = ImageOf(rom);
+    TMapDirectory directory;
+    directory.MapPointerTable[1] = 0xAB00;
+    directory.MapPointerTable[2] = 0x4444;
+    directory.MapBankTable[0] = 9;
+    ReadMapPointers(image, directory);
+    EXPECT_EQ(directory.MapPointerTable[0], 0x5678);
+    EXPECT_EQ(directory.MapPointerTable[1], 0xAB34);
+    EXPECT_EQ(directory.MapPointerTable[2], 0x4444);
+    EXPECT_EQ(directory.MapBankTable[0], 9);
+}
+
+// ---- Colours, tiles, palettes ----
+
+TEST(Colours, Rgb15To24) {
+    const struct {
+        uint16_t value;
+        TColor24 color;
+    } cases[] = {
+        {0x7FFF, 0x00FFFFFF}, {0x001F, 0x000000FF}, {0x03E0, 0x0000FF00}, {0x7C00, 0x00FF0000},
+        {0x8000, 0x00000000}, {0x0421, 0x00080808}, {0xFFFF, 0x00FFFFFF}, {0x0003, 0x00000019},
+        {0x000F, 0x0000007B}, {0x0010, 0x00000084}, {0x0015, 0x000000AD}, {0x02A0, 0x0000AD00},
+        {0x4000, 0x00840000}, {0x3C00, 0x007B0000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ColorFromRgb15(c.value), c.color) << std::hex << c.value;
+}
+
+constexpr TPalette4 Distinct = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x00FFFFFF};
+
+TEST(Tiles, RowsDecodeToColourIndexes) {
+    const struct {
+        uint8_t lo, hi;
+        std::array<int, 8> indexes;
+    } rows[] = {
+        {0x80, 0x00, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {0x00, 0x01, {0, 0, 0, 0, 0, 0, 0, 2}},
+        {0xFF, 0xFF, {3, 3, 3, 3, 3, 3, 3, 3}},
+        {0xC3, 0x5A, {1, 3, 0, 2, 2, 0, 3, 1}},
+    };
+    // Eight rows of one tile: row y takes case y % 4.
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < 8; ++y)
+        bytes.insert(bytes.end(), {rows[y % 4].lo, rows[y % 4].hi});
+    bytes.push_back(0x99);
+    RomImage image;
+    image.Data() = bytes;
+    QImage target = NewBitmap(16, 16);
+    DecodeTile(image, Distinct, target, 8, 4);
+    EXPECT_EQ(image.Position, 16);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(target.pixel(8 + x, 4 + y), PixelFromColor(Distinct[rows[y % 4].indexes[x]]))
+                << x << "," << y;
+    EXPECT_EQ(target.pixel(7, 4), qRgb(255, 255, 255)); // outside the tile: untouched
+    EXPECT_EQ(target.pixel(8, 3), qRgb(255, 255, 255));
+}
+
+// Tiles 16 and 95 are colour 3, all others colour 0; the target starts grey.
+TEST(Tiles, SheetPlacesSixteenTilesToARow) {
+    TRomBuilder rom(0x8000);
+    rom.PutTilesetHeader(4, 1, 0x5000, 0x4100); // graphics at file 0x4100
+    for (int t : {16, 95})
+        rom.PutSolidTile(0x4100 + 16 * t, 3);
+    rom.Put(0x4100 + 1536, {0xFF, 0xFF}); // the 97th tile is never read
+    RomImage image = ImageOf(rom);
+    TTilesetHeader header{};
+    ReadTilesetHeader(image, 4, header);
+    ASSERT_EQ(header.GraphicsPtr, 0x4100);
+
+    QImage target(256, 96, BitmapFormat);
+    const QRgb grey = qRgb(0x80, 0x80, 0x80);
+    target.fill(grey);
+    DrawTileGraphics(image, header, Distinct, target);
+    EXPECT_EQ(image.Position, 0x4100 + 1536);
+    const QRect tile16(0, 8, 8, 8), tile95(120, 40, 8, 8);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            QRgb expected = grey;
+            if (tile16.contains(x, y) || tile95.contains(x, y))
+                expected = PixelFromColor(Distinct[3]);
+            else if (x < 128 && y < 48)
+                expected = PixelFromColor(Distinct[0]);
+            ASSERT_EQ(target.pixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(Tiles, HeaderTableAndGraphicsPastTheEnd) {
+    TRomBuilder rom(0xC7BE + 12 * 23 + 12);
+    rom.PutTilesetHeader(23, 0x2C, 0x7654, 0x7FFE);
+    RomImage image = ImageOf(rom);
+    TTilesetHeader header{};
+    ReadTilesetHeader(image, 23, header);
+    EXPECT_EQ(header.Bank, 0x2C);
+    EXPECT_EQ(header.BlocksetPtr, 0x7654);
+    EXPECT_EQ(header.GraphicsPtr, 0x7FFE);
+
+    // Header 24 lies beyond the image: nothing is read into it.
+    TTilesetHeader beyond{};
+    beyond.Bank = 0x77;
+    ReadTilesetHeader(image, 24, beyond);
+    EXPECT_EQ(beyond.Bank, 0x77);
+
+    // Graphics whose 1536 bytes start three bytes before the end.
+    const int64_t start = image.Size() - 3;
+    const uint16_t graphics = uint16_t(0x4000 + start % 0x4000);
+    rom.PutTilesetHeader(23, uint8_t(start / 0x4000), graphics, graphics);
+    rom.Put(int32_t(rom.Bytes.size()) - 3, {0x80, 0x80, 0x00});
+    image = ImageOf(rom);
+    ReadTilesetHeader(image, 23, header);
+    QImage target = NewBitmap(128, 48);
+    DrawTileGraphics(image, header, Distinct, target);
+    EXPECT_EQ(image.Position, image.Size());
+    EXPECT_EQ(target.pixel(0, 0), PixelFromColor(Distinct[3]));
+    EXPECT_EQ(target.pixel(1, 0), PixelFromColor(Distinct[0]));
+}
+
+TEST(Palettes, TableAndChoiceByMapNumber) {
+    TRomBuilder rom(0x72660 + 96);
+    for (int p = 0; p < 12; ++p)
+        rom.PutPalette(p, {uint16_t(p), uint16_t(0x20 * p), uint16_t(0x400 * p), uint16_t(0x7FFF)});
+    RomImage image = ImageOf(rom);
+    TPaletteTable table;
+    ReadPalettes(image, table);
+    EXPECT_EQ(table.Colour(11, 2), 0x400 * 11);
+    EXPECT_EQ(table.Colour(3, 1), 0x20 * 3);
+
+    const struct {
+        int map, palette;
+    } cases[] = {{0, 1}, {1, 2}, {10, 11}, {11, 0}, {0x24, 0}, {248, 0}, {255, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        EXPECT_EQ(PaletteNumberForMap(c.map), c.palette);
+        const TPalette4 colours = PaletteColors(table, PaletteNumberForMap(c.map));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(colours[k], ColorFromRgb15(table.Colour(c.palette, k)));
+    }
+
+    // An image too short for the table supplies nothing.
+    RomImage shortImage;
+    shortImage.Data().assign(0x72660 + 3, 0x11);
+    TPaletteTable kept;
+    kept.Bytes.fill(0x22);
+    ReadPalettes(shortImage, kept);
+    EXPECT_EQ(kept.Bytes[0], 0x11);
+    EXPECT_EQ(kept.Bytes[2], 0x11);
+    EXPECT_EQ(kept.Bytes[3], 0x22);
+}
+
+// ---- Blocksets and block images ----
+
+// StandardRom with numbered tiles (tile t shows t in base 4 along its top
+// row) and these tilesets besides tileset 0:
+//   1: bank 0, blockset 0x4000 -> offset 0 (refused)
+//   2: bank 0, graphics 0x4000 -> offset 0 (refused)
+//   3: twelve zero bytes (both offsets 0x4000, accepted)
+//   17: tileset 0's graphics, its own blockset at file 0x6000
+//   40: blockset in the image's last 16 bytes
+struct Blocks : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    static constexpr int32_t Blockset17 = 0x6000;
+
+    void SetUp() override {
+        TRomBuilder rom = StandardRom();
+        PutNumberedTiles(rom);
+        rom.PutTilesetHeader(1, 0, 0x4000, 0x4100);
+        rom.PutTilesetHeader(2, 0, 0x4100, 0x4000);
+        rom.Put(0xC7BE + 12 * 3, std::vector<uint8_t>(12, 0));
+        rom.PutTilesetHeader(17, 1, 0x6000, 0x4000);
+        std::array<uint8_t, 16> fold{}, mid{}, low{}, last{};
+        for (int i = 0; i < 16; ++i) {
+            fold[i] = uint8_t(i);
+            mid[i] = uint8_t(0x60 + 6 * i); // 0x60 .. 0xBA
+            low[i] = uint8_t(0xC0 + 4 * i); // 0xC0 .. 0xFC
+            last[i] = 0x5F;
+        }
+        mid[15] = 0xBF, low[15] = 0xFF;
+        rom.PutBlock(Blockset17, 0, fold);
+        rom.PutBlock(Blockset17, 1, mid);
+        rom.PutBlock(Blockset17, 2, low);
+        rom.PutBlock(Blockset17, 3, last);
+        for (int b = 4; b < 129; ++b) {
+            std::array<uint8_t, 16> tiles;
+            tiles.fill(uint8_t(95 - b % 96));
+            rom.PutBlock(Blockset17, b, tiles);
+        }
+        // Tileset 40 lives in the last bank: tileset 0's tiles at its start,
+        // its blockset in the image's last 16 bytes.
+        const int32_t end = int32_t(rom.Bytes.size());
+        const uint8_t lastBank = uint8_t(end / 0x4000 - 1);
+        rom.PutTilesetHeader(40, lastBank, 0x7FF0, 0x4000);
+        rom.Put(lastBank * 0x4000, std::vector<uint8_t>(rom.Bytes.begin() + 0x4000,
+                                                        rom.Bytes.begin() + 0x4000 + 1536));
+        rom.Put(end - 16, std::vector<uint8_t>(16, 0x01));
+        f.Open(rom);
+        ASSERT_TRUE(f.Script->Messages().isEmpty()) << f.Script->Messages().join("|").toStdString();
+    }
+
+    QImage Cell(const QImage& image, int col, int row) const {
+        return image.copy(8 * col, 8 * row, 8, 8);
+    }
+};
+
+TEST_F(Blocks, BadHeaderIsRefusedAndChangesNothing) {
+    for (uint8_t n : {1, 2}) {
+        SCOPED_TRACE(int(n));
+        f.Script->Errors.clear();
+        form.SelectedBlock = 42;
+        const QImage sheet = form.TileSheet.copy();
+        std::vector<QImage> blocks;
+        for (int b = 0; b <= 128; ++b)
+            blocks.push_back(form.BlockImages[b].copy());
+        const QString status = form.StatusText(0);
+
+        EXPECT_THROW(form.LoadTileset(n), TAbort);
+        EXPECT_EQ(f.Script->Errors,
+                  QStringList{"Tileset information in rom seem to be corrupted. Loading will be "
+                              "cancelled."});
+        EXPECT_EQ(form.BlocksetOffset, StandardBlocksetOffset);
+        EXPECT_EQ(form.BlockCount, 128);
+        EXPECT_EQ(form.SelectedBlock, 42);
+        EXPECT_EQ(form.CurrentTileset, 0);
+        EXPECT_EQ(form.TileSheet, sheet);
+        for (int b = 0; b <= 128; ++b)
+            ASSERT_EQ(form.BlockImages[b], blocks[size_t(b)]) << b;
+        EXPECT_TRUE(form.MenuItem("BlockEditor1")->isEnabled());
+        EXPECT_EQ(form.StatusText(0), status);
+    }
+}
+
+TEST_F(Blocks, TwelveZeroBytesPass) {
+    form.LoadTileset(3);
+    EXPECT_TRUE(f.Script->Messages().isEmpty());
+    EXPECT_EQ(form.BlocksetOffset, 0x4000);
+    EXPECT_EQ(form.CurrentTileset, 3);
+}
+
+TEST_F(Blocks, BlocksAreFoldedFromTheSheet) {
+    form.LoadTileset(17);
+    ASSERT_TRUE(f.Script->Messages().isEmpty());
+    EXPECT_EQ(form.BlocksetOffset, Blockset17);
+    const QImage& sheet = form.TileSheet;
+    ASSERT_EQ(sheet.size(), QSize(256, 96));
+
+    // Block 0 holds tiles 0..15: 0..3 across its top row, 4..7 the next...
+    std::vector<QImage> cells;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            const int t = 4 * r + c;
+            const QImage cell = Cell(form.BlockImages[0], c, r);
+            EXPECT_EQ(cell, Cell(sheet, t & 0x0F, t >> 4)) << t;
+            cells.push_back(cell);
+        }
+    }
+    for (size_t i = 1; i < cells.size(); ++i) // the tiles really are distinct
+        EXPECT_NE(cells[i], cells[i - 1]) << i;
+
+    // Block 3 is the tileset's last tile, 0x5F, at (120, 40) of the sheet.
+    const QImage tile95 = sheet.copy(120, 40, 8, 8);
+    EXPECT_NE(tile95.pixel(0, 7), qRgb(255, 255, 255));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(Cell(form.BlockImages[3], c, r), tile95);
+
+    // 0x60..0xBF address the sheet's empty rows, 0xC0..0xFF lie below it.
+    QImage white = NewBitmap(32, 32);
+    EXPECT_EQ(form.BlockImages[1], white);
+    EXPECT_EQ(form.BlockImages[2], white);
+    EXPECT_EQ(sheet.copy(0, 48, 256, 48), NewBitmap(256, 48));
+    EXPECT_EQ(sheet.copy(128, 0, 128, 48), NewBitmap(128, 48));
+}
+
+TEST_F(Blocks, ImagesForBlocksZeroTo128Only) {
+    form.BlockPaletteScrollBox->hide();
+    form.LoadTileset(17);
+    EXPECT_EQ(form.BlockCount, 128);
+    for (int b = 0; b <= 128; ++b)
+        ASSERT_EQ(form.BlockImages[b].size(), QSize(32, 32)) << b;
+    for (int b = 129; b < 256; ++b)
+        ASSERT_TRUE(form.BlockImages[b].isNull()) << b;
+    // Block 128 is composed although the palette lists only 0..127.
+    EXPECT_EQ(Cell(form.BlockImages[128], 0, 0), Cell(form.TileSheet, 63 & 0x0F, 63 >> 4));
+    EXPECT_EQ(form.BlockPalette->height(), 32 * 128);
+    EXPECT_TRUE(form.BlockPaletteScrollBox->isVisibleTo(&form));
+}
+
+TEST_F(Blocks, ASecondLoadReusesTheBitmaps) {
+    std::array<const uchar*, 129> bits{};
+    for (int b = 0; b <= 128; ++b)
+        bits[size_t(b)] = form.BlockImages[b].constBits();
+    const QImage before = form.BlockImages[0].copy();
+    form.SelectedBlock = 77;
+    form.LoadTileset(17);
+    EXPECT_NE(form.BlockImages[0], before); // redrawn in place
+    for (int b = 0; b <= 128; ++b)
+        ASSERT_EQ(form.BlockImages[b].constBits(), bits[size_t(b)]) << b;
+    EXPECT_EQ(form.SelectedBlock, 1);
+    EXPECT_EQ(form.CurrentTileset, 17);
+    EXPECT_EQ(form.StatusText(0), "Tileset 17 loaded."); // decimal
+}
+
+TEST_F(Blocks, BlocksetRunningPastTheEndReadsWhatThereIs) {
+    form.LoadTileset(40);
+    EXPECT_TRUE(f.Script->Messages().isEmpty());
+    EXPECT_EQ(form.Rom->Position, form.Rom->Size());
+    // Block 0 comes from the last 16 bytes (tile 1 throughout); the rest read
+    // nothing and show tile 0.
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(Cell(form.BlockImages[0], c, r), Cell(form.TileSheet, 1, 0));
+            EXPECT_EQ(Cell(form.BlockImages[128], c, r), Cell(form.TileSheet, 0, 0));
+        }
+}
+
+// A tileset header that lies partly or wholly beyond a short image.
+TEST(BlocksShortImage, TilesetHeaderPastTheEnd) {
+    TFormFixture f(Full());
+    TRomBuilder rom = StandardRom();
+    rom.Bytes.resize(0xC7BE + 12 * 200 + 2);
+    f.Open(rom); // map 0's data lay beyond the cut: refused, nothing else
+    for (uint8_t n : {200, 255}) {
+        SCOPED_TRACE(int(n));
+        f.Form->LoadTileset(n);
+        EXPECT_EQ(f.Form->CurrentTileset, n);
+        EXPECT_EQ(f.Form->BlockImages[128].size(), QSize(32, 32));
+    }
+}
+
+// Entries 249..254 of the map list name map numbers the directory lacks.
+TEST(MapsWithoutEntry, AreRefusedWithTheHeaderMessage) {
+    TFormFixture f(Full());
+    f.Open(StandardRom());
+    for (int m = 249; m <= 254; ++m) {
+        SCOPED_TRACE(m);
+        f.Script->Warnings.clear();
+        f.Form->ChooseMap(m);
+        EXPECT_EQ(f.Script->Warnings,
+                  QStringList{"There seems be error in map header. Map will not be loaded."});
+        EXPECT_EQ(f.Form->MapDataOffset, StandardMap0Data);
+        EXPECT_EQ(f.Form->MapSelectCombo->currentIndex(), 0);
+    }
+}
+
+} // namespace
