@@ -1,0 +1,422 @@
+// The beta program: every window here is built from BetaEdition(), the very
+// description tessary_beta's main hands to its window.
+
+#include "support/MapFixtures.h"
+#include "support/WidgetTest.h"
+#include "ui/CodePage.h"
+#include "ui/MapCanvas.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString TilesetError =
+    QStringLiteral("Tileset information in rom seem to be corrupted. Loading will be cancelled.");
+const QString ReadOnlyText = QStringLiteral("Border/Connected Map - Read Only");
+
+// LC_ALL for the scope of a test: the environment names the system's code page.
+struct TLocaleScope {
+    explicit TLocaleScope(const char* locale)
+        : Had(qEnvironmentVariableIsSet("LC_ALL")), Old(qgetenv("LC_ALL")) {
+        qputenv("LC_ALL", locale);
+    }
+    ~TLocaleScope() {
+        if (Had)
+            qputenv("LC_ALL", Old);
+        else
+            qunsetenv("LC_ALL");
+    }
+    bool Had;
+    QByteArray Old;
+};
+
+struct Beta : ::testing::Test {
+    TFormFixture f{BetaEdition()};
+    TMapEditorForm& form = *f.Form;
+    QWidget* box = form.MapBox;
+
+    void SetUp() override { form.show(); }
+    void OpenAndChoose(const TRomBuilder& rom, int map) {
+        f.Open(rom);
+        form.ChooseMap(map);
+        ASSERT_TRUE(f.Script->Messages().isEmpty()) << f.Script->Messages().join("|").toStdString();
+        ASSERT_EQ(form.ShownMap, map);
+    }
+    static QPoint Cell(int c, int r) { return QPoint(32 * c + 10, 32 * r + 10); }
+    void Move(QPoint p) { QTest::mouseMove(box, p); }
+    void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mousePress(box, b, {}, p);
+        QTest::mouseRelease(box, b, {}, p);
+    }
+    bool Enabled(const char* item) const { return form.MenuItem(item)->isEnabled(); }
+};
+
+TEST(BetaAddress, SubtractsTheWindowStartFromEveryPointer) {
+    const struct {
+        uint8_t bank;
+        uint16_t pointer;
+        int32_t beta, editor;
+    } cases[] = {
+        {0x12, 0x4000, 0x48000, 0x48000},
+        {3, 0x7FFF, 0xFFFF, 0xFFFF},
+        {1, 0x0150, 0x150, 0x8150},
+        {0, 0x0000, -0x4000, 0x4000},
+        {0, 0x4000, 0, 0},
+        {1, 0x0000, 0, 0x8000},
+        {0x11, 0x8000, 0x48000, 0x50000},
+        {0, 0xC6E8, 0x86E8, 0x86E8},
+        {0xFF, 0xBFFF, 0x403FFF, 0x40BFFF},
+        {0xFF, 0xFFFF, 0x407FFF, 0x407FFF},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RomAddress(BetaEdition().Addressing, c.bank, c.pointer), c.beta)
+            << int(c.bank) << ":" << c.pointer;
+        EXPECT_EQ(RomAddress(Full().Addressing, c.bank, c.pointer), c.editor)
+            << int(c.bank) << ":" << c.pointer;
+    }
+}
+
+TEST(BetaAddress, ANegativeOffsetReadsNothing) {
+    RomImage rom;
+    rom.Data().assign(0x8000, 0xAB);
+    rom.Position = RomAddress(BetaEdition().Addressing, 0, 0x0000);
+    uint8_t record[4] = {1, 2, 3, 4};
+    EXPECT_EQ(rom.Read(record, 4), 0);
+    EXPECT_EQ(rom.Position, -0x4000);
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(record[3], 4);
+}
+
+TEST_F(Beta, WindowMenusAndTabs) {
+    EXPECT_EQ(form.windowTitle(), "Tessary v2.0 beta");
+    QStringList menus;
+    for (QAction* a : form.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({"File", "View", "Tools", "Help"}));
+    QStringList tabs;
+    for (int i = 0; i < form.PageControl1->count(); ++i)
+        tabs << form.PageControl1->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"Map", "Events", "Wild Pok\u00e9mon"}));
+    EXPECT_EQ(form.Encounters, nullptr);
+    for (const char* item : {"Undo1", "CreateMap1", "EditMapBank1"})
+        EXPECT_EQ(form.MenuItem(item), nullptr) << item;
+
+    // Gridlines answer Ctrl+Alt+G; Ctrl+G belongs to the disabled "Game Tweaks...".
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(form.GridlinesOn());
+    QTest::keyClick(&form, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(form.GridlinesOn());
+}
+
+TEST_F(Beta, OpenLoadsNoMapUntilOneIsChosen) {
+    f.Open(StandardRom());
+    ASSERT_NE(form.Rom, nullptr);
+    EXPECT_TRUE(f.Script->Messages().isEmpty());
+    EXPECT_EQ(form.MapDataOffset, 0);
+    EXPECT_EQ(form.MapSelectCombo->currentIndex(), -1);
+    EXPECT_TRUE(form.MapSelectPanel->isVisible());
+    EXPECT_FALSE(form.MapScrollBox->isVisible());
+    EXPECT_FALSE(form.BlockPaletteScrollBox->isVisible());
+    EXPECT_EQ(form.StatusText(0), "Ready.");
+    EXPECT_EQ(form.StatusText(1), "Start by opening a rom file from File->Open...");
+    EXPECT_TRUE(Enabled("SaveRom1"));
+    EXPECT_TRUE(Enabled("SaveRomAs1"));
+    for (const char* item : {"MapProperties1", "BlockEditor1", "SaveMapPic1"})
+        EXPECT_FALSE(Enabled(item)) << item;
+
+    ASSERT_EQ(form.MapSelectCombo->itemText(0), "Pallet Town");
+    form.ChooseMap(0);
+    EXPECT_TRUE(f.Script->Messages().isEmpty());
+    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
+    EXPECT_TRUE(form.MapScrollBox->isVisible());
+    EXPECT_EQ(form.StatusText(1), "Start by opening a rom file from File->Open...");
+    for (const char* item : {"MapProperties1", "BlockEditor1", "SaveMapPic1"})
+        EXPECT_TRUE(Enabled(item)) << item;
+    EXPECT_EQ(form.BlockCount, 255);
+    EXPECT_EQ(form.BlockPalette->height(), 8160);
+    EXPECT_TRUE(f.Script->DebugLines.isEmpty());
+}
+
+TEST_F(Beta, SecondOpenKeepsTheMapOnScreen) {
+    OpenAndChoose(StandardRom(), 0);
+    Click(Cell(3, 3));
+    const std::vector<uint8_t> painted = form.MapBlocks;
+    TRomBuilder other = StandardRom();
+    other.Bytes.resize(0x90000, 0);
+    f.Open(other);
+    EXPECT_EQ(form.Rom->Size(), 0x90000);
+    EXPECT_EQ(form.MapBlocks, painted);
+    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+    EXPECT_TRUE(form.MapScrollBox->isVisible());
+    for (const char* item : {"MapProperties1", "BlockEditor1", "ReconstructMap1", "ReBuildEvents1"})
+        EXPECT_FALSE(Enabled(item)) << item;
+}
+
+// The check refuses offsets of 0, which subtraction gives for bank 1 with
+// pointer 0 and for bank 0 with pointer 0x4000; the editor's exclusive-or
+// gives 0x8000 for the first.
+TEST(BetaTileset, OffsetZeroRefused) {
+    const struct {
+        const TEdition& edition;
+        uint8_t bank;
+        uint16_t blockset, graphics;
+        bool refused;
+    } cases[] = {
+        {BetaEdition(), 1, 0x0000, 0x4000, true},  {BetaEdition(), 0, 0x4000, 0x4000, true},
+        {BetaEdition(), 1, 0x5000, 0x0000, true},  {BetaEdition(), 1, 0x5000, 0x4000, false},
+        {BetaEdition(), 1, 0x1000, 0x0001, false}, {Full(), 1, 0x0000, 0x4000, false},
+    };
+    for (const auto& c : cases) {
+        TFormFixture f(c.edition);
+        TRomBuilder rom = StandardRom();
+        rom.PutTilesetHeader(0, c.bank, c.blockset, c.graphics);
+        f.Open(rom);
+        f.Form->ChooseMap(0);
+        const std::string at =
+            QString::asprintf("bank %d, %04X, %04X", c.bank, c.blockset, c.graphics).toStdString();
+        EXPECT_EQ(f.Script->Errors, c.refused ? QStringList{TilesetError} : QStringList()) << at;
+        EXPECT_EQ(f.Form->MapDataOffset, c.refused ? 0 : StandardMap0Data) << at;
+        EXPECT_EQ(f.Form->BlockCount, c.refused ? 0 : c.edition.BlockCount) << at;
+    }
+}
+
+// Only the north strip is drawn: every other cell is as the editor draws it,
+// except the south, west and east strips, which show the border block.
+TEST(BetaCanvas, NorthStripOnly) {
+    TFormFixture beta(BetaEdition()), full(Full());
+    for (TFormFixture* f : {&beta, &full}) {
+        f->Open(ConnectedRom());
+        f->Form->ChooseMap(0);
+        ASSERT_TRUE(f->Script->Messages().isEmpty());
+    }
+    const QImage shown = RenderCanvas(*beta.Form), editor = RenderCanvas(*full.Form);
+    const QImage& border = beta.Form->BlockImages[ConnectedBorder];
+    const auto cell = [](const QImage& canvas, int c, int r) {
+        return canvas.copy(32 * c, 32 * r, 32, 32);
+    };
+    int north = 0, hidden = 0;
+    for (int c = 0; c < 16; ++c) {
+        for (int r = 0; r < 15; ++r) {
+            const bool south = c >= 5 && c <= 7 && r >= 12, west = c <= 2 && r >= 4 && r <= 7,
+                       east = c >= 13 && r >= 5 && r <= 7;
+            const bool inNorth = c >= 4 && c <= 7 && r <= 2;
+            if (south || west || east) {
+                EXPECT_EQ(cell(shown, c, r), border) << c << "," << r;
+                hidden += cell(editor, c, r) != border;
+            } else {
+                EXPECT_EQ(cell(shown, c, r), cell(editor, c, r)) << c << "," << r;
+                north += inNorth && cell(shown, c, r) != border;
+            }
+        }
+    }
+    EXPECT_EQ(north, 12);  // the north strip is there, not the border
+    EXPECT_EQ(hidden, 30); // and the editor does draw the other three
+}
+
+TEST_F(Beta, BlocksAbove0x80HaveImagesAndCanBePicked) {
+    TRomBuilder rom = StandardRom();
+    PutNumberedTiles(rom);
+    // 256 distinct blocks: tile b % 96 in the corner, b / 96 beside it.
+    std::array<std::array<uint8_t, 16>, 256> defs{};
+    for (int b = 0; b < 256; ++b) {
+        defs[b][0] = uint8_t(b % 96);
+        defs[b][1] = uint8_t(b / 96);
+        rom.PutBlock(StandardBlocksetOffset, b, defs[b]);
+    }
+    const uint8_t high[] = {0x80, 0xC3, 0xFF};
+    for (int i = 0; i < 3; ++i)
+        rom.Put(StandardMap0Data + i, {high[i]});
+    OpenAndChoose(rom, 0);
+
+    const QImage canvas = RenderCanvas(form);
+    for (int i = 0; i < 3; ++i) {
+        QImage expected = NewBitmap(32, 32);
+        ComposeBlock(form.TileSheet, defs[high[i]].data(), expected);
+        EXPECT_EQ(canvas.copy(32 * (3 + i), 96, 32, 32), expected) << int(high[i]);
+        EXPECT_EQ(BlockShownAt(form, canvas, 3 + i, 3), high[i]);
+    }
+
+    // The palette lists 0..254; 0xFF is reached only by picking it from the map.
+    QTest::mousePress(form.BlockPalette, Qt::LeftButton, {}, QPoint(10, 8159));
+    EXPECT_EQ(form.SelectedBlock, 254);
+    Click(Cell(5, 3), Qt::RightButton);
+    EXPECT_EQ(form.SelectedBlock, 0xFF);
+    Click(Cell(7, 7));
+    EXPECT_EQ(form.MapBlocks[4 * 10 + 4], 0xFF);
+}
+
+TEST_F(Beta, HighlightKeepsItsSizeAndTheMarginIsReadOnly) {
+    OpenAndChoose(ConnectedRom(), 0);
+    const QPoint margin[] = {Cell(10, 1), Cell(5, 1), Cell(6, 13), Cell(1, 6), Cell(14, 7)};
+    for (QPoint p : margin) {
+        Move(p);
+        const int c = p.x() / 32, r = p.y() / 32;
+        EXPECT_EQ(form.StatusText(0), ReadOnlyText) << c << "," << r;
+        EXPECT_EQ(form.shpHighlight.Bounds, QRect(32 * c, 32 * r, 32, 32)) << c << "," << r;
+        EXPECT_EQ(form.shpHighlight.Color, HighlightMargin);
+        EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
+    }
+    Move(Cell(4, 4));
+    EXPECT_EQ(form.StatusText(0), "X: 1 Y: 1 Block: $02 Offset: $1810B");
+    EXPECT_EQ(form.shpHighlight.Bounds, QRect(128, 128, 32, 32));
+    EXPECT_EQ(form.shpHighlight.Color, HighlightMap);
+}
+
+TEST_F(Beta, HighlightTints31By31Pixels) {
+    OpenAndChoose(StandardRom(), 0);
+    Move(Cell(4, 3)); // block 1: tile 1, solid colour 1 with red and blue in it
+    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb plain = form.BlockImages[1].pixel(0, 0);
+    ASSERT_NE(plain & 0x00FF00FF, 0u);
+    EXPECT_EQ(shown.pixel(128 + 30, 96 + 30), plain & HighlightMap);
+    EXPECT_EQ(shown.pixel(128 + 31, 96 + 10), plain);
+    EXPECT_EQ(shown.pixel(128 + 10, 96 + 31), plain);
+}
+
+TEST_F(Beta, PressInTheMarginBeepsAndChangesNothing) {
+    OpenAndChoose(ConnectedRom(), 0);
+    const std::vector<uint8_t> blocks = form.MapBlocks;
+    const int selected = form.SelectedBlock;
+    int beeps = 0;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        // Plain margin, and the north strip that the editor would follow.
+        for (QPoint p : {Cell(10, 1), Cell(5, 1), Cell(0, 0), Cell(15, 14)}) {
+            Click(p, b);
+            EXPECT_EQ(f.Script->Beeps, ++beeps) << int(b) << " at " << p.x() << "," << p.y();
+            Move(p + QPoint(1, 1)); // a painting stroke would go on here
+        }
+    }
+    EXPECT_EQ(form.MapBlocks, blocks);
+    EXPECT_EQ(form.SelectedBlock, selected);
+    EXPECT_EQ(form.ShownMap, 0);
+    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+    EXPECT_FALSE(form.MapDirty);
+    EXPECT_FALSE(form.Painting);
+
+    Click(Cell(3, 3), Qt::RightButton); // a map cell: picking, no beep
+    EXPECT_EQ(f.Script->Beeps, beeps);
+}
+
+TEST_F(Beta, NothingIsWrittenAndPaintingIsLostOnReload) {
+    const TRomBuilder rom = StandardRom();
+    OpenAndChoose(rom, 0);
+    const std::vector<uint8_t> original = form.MapBlocks;
+    form.SelectedBlock = 0x42;
+    QTest::mousePress(box, Qt::LeftButton, {}, Cell(3, 3));
+    Move(Cell(4, 3));
+    Move(Cell(4, 4));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, Cell(4, 4));
+    ASSERT_EQ(form.MapBlocks[0], 0x42);
+    ASSERT_EQ(form.MapBlocks[11], 0x42);
+    const std::vector<uint8_t> painted = form.MapBlocks;
+
+    // "Save", Ctrl+S and "Exit" do nothing at all.
+    form.MenuItem("SaveRom1")->trigger();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    form.MenuItem("Exit1")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.MapBlocks, painted);
+    EXPECT_EQ(form.Rom->Data(), rom.Bytes);
+    EXPECT_EQ(f.FileBytes(), rom.Bytes);
+
+    // Reloading the same map, or coming back to it, reads it from the image
+    // again, without a question.
+    form.ChooseMap(0);
+    EXPECT_EQ(form.MapBlocks, original);
+    Click(Cell(5, 5));
+    form.ChooseMap(1);
+    form.ChooseMap(0);
+    EXPECT_EQ(form.MapBlocks, original);
+    EXPECT_TRUE(f.Script->Questions.isEmpty());
+    EXPECT_TRUE(f.Script->Messages().isEmpty());
+    EXPECT_EQ(f.FileBytes(), rom.Bytes);
+}
+
+TEST(CodePage, FitsCodePageByCodeset) {
+    const struct {
+        QString text;
+        const char* codeset;
+        bool fits;
+    } cases[] = {
+        {"/roms/red.gb", "ANSI_X3.4-1968", true},
+        {"/roms/Pok\u00e9mon.gb", "ANSI_X3.4-1968", false},
+        {"/roms/Pok\u00e9mon.gb", "ISO-8859-1", true},
+        {"/roms/\u0141\u00f3d\u017a.gb", "ISO-8859-1", false},
+        {"/roms/\u30dd\u30b1\u30e2\u30f3.gb", "ISO-8859-1", false},
+        {"/roms/\u30dd\u30b1\u30e2\u30f3.gb", "UTF-8", true},
+        {"/roms/\u20ac.gb", "ISO-8859-1", false},
+        {"/roms/\u20ac.gb", "CP1252", true},
+        {"", "ANSI_X3.4-1968", true},
+        {"/roms/red.gb", "NO-SUCH-CODESET", false},
+        {QString(QChar(0xD800)), "UTF-8", false}, // a lone surrogate has no encoding
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitsCodePage(c.text, c.codeset), c.fits)
+            << c.text.toStdString() << " in " << c.codeset;
+}
+
+TEST(CodePage, SystemCodesetFollowsTheEnvironment) {
+    {
+        TLocaleScope scope("C");
+        EXPECT_EQ(SystemCodeset(), "ANSI_X3.4-1968");
+        EXPECT_FALSE(FitsSystemCodePage("Pok\u00e9mon.gb"));
+    }
+    TLocaleScope scope("C.UTF-8");
+    EXPECT_EQ(SystemCodeset(), "UTF-8");
+    EXPECT_TRUE(FitsSystemCodePage("Pok\u00e9mon.gb"));
+}
+
+// A path the code page cannot carry fails as an unreadable file does: a
+// message naming it, and the image, path and menus as they were.
+TEST_F(Beta, OpenOfAPathOutsideTheCodePageFails) {
+    const QString accented = f.Folder.filePath("Pok\u00e9mon.gb");
+    TRomBuilder longer = StandardRom();
+    longer.Bytes.resize(0x90000, 0);
+    ASSERT_TRUE(longer.Save(accented));
+    {
+        TLocaleScope scope("C");
+        f.Script->NextOpenPath = accented;
+        form.MenuItem("LoadRom1")->trigger();
+        EXPECT_EQ(form.Rom, nullptr);
+        ASSERT_EQ(f.Script->Errors.size(), 1);
+        EXPECT_TRUE(f.Script->Errors[0].contains(accented)) << f.Script->Errors[0].toStdString();
+        EXPECT_FALSE(form.MapSelectPanel->isVisible());
+        EXPECT_FALSE(Enabled("SaveRom1"));
+
+        f.Open(StandardRom()); // an ASCII path opens
+        ASSERT_NE(form.Rom, nullptr);
+        f.Script->NextOpenPath = accented;
+        form.MenuItem("LoadRom1")->trigger();
+        EXPECT_EQ(f.Script->Errors.size(), 2);
+        EXPECT_EQ(form.Rom->Size(), qint64(StandardRom().Bytes.size()));
+        EXPECT_EQ(form.RomPath, f.RomFile);
+
+        // The editor holds names in full and opens the same file.
+        TFormFixture editor(Full());
+        editor.Script->NextOpenPath = accented;
+        editor.Form->MenuItem("LoadRom1")->trigger();
+        EXPECT_TRUE(editor.Script->Errors.isEmpty());
+        ASSERT_NE(editor.Form->Rom, nullptr);
+        EXPECT_EQ(editor.Form->Rom->Size(), 0x90000);
+    }
+    TLocaleScope scope("C.UTF-8");
+    form.MenuItem("LoadRom1")->trigger();
+    EXPECT_EQ(f.Script->Errors.size(), 2);
+    EXPECT_EQ(form.Rom->Size(), 0x90000);
+    EXPECT_EQ(form.RomPath, accented);
+}
+
+} // namespace
