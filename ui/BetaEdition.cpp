@@ -6,6 +6,8 @@
 static std::vector<TMenuItemSpec> BetaMenu() {
     using F = TMapEditorForm;
     const QKeySequence none;
+    // One row per item, in menu order: the table reads best unwrapped.
+    // clang-format off
     return {
         {"LoadRom1", "File", "Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "Open a rom file to be edited.", true, false, false, 0, 0, &F::LoadRom1Click},
         {"SaveRom1", "File", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Saves the currently opened rom to file.", false, false, false, 0, 0, nullptr},
@@ -37,6 +39,7 @@ static std::vector<TMenuItemSpec> BetaMenu() {
         {"TryMap1", "Tools", "Try Map...", QKeySequence(Qt::CTRL | Qt::Key_T), "Allows you to manually specify map size and address to load it from.", false, false, false, 0, 0, nullptr},
         {"About1", "Help", "About...", QKeySequence(Qt::Key_F1), "About Quorrel.", true, false, false, 0, 0, &F::About1Click},
     };
+    // clang-format on
 }
 
 const TEdition& BetaEdition() {
