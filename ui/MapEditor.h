@@ -28,13 +28,13 @@ class TMapCanvas;
 // A square of w x h fills w - 1 by h - 1 pixels from its top-left corner.
 struct THighlight {
     QRect Bounds{0, 0, 32, 32}; // canvas coordinates
-    QRgb Color = 0xFF0080FF;    // orange (red 255, green 128, blue 0)
+    QRgb Color = 0xFFFF8000;    // orange (red 255, green 128, blue 0)
     QRect FilledArea() const {
         return QRect(Bounds.x(), Bounds.y(), Bounds.width() - 1, Bounds.height() - 1);
     }
 };
 
-constexpr QRgb HighlightMargin = 0xFF0080FF; // 33023: orange, margin and strips
+constexpr QRgb HighlightMargin = 0xFFFF8000; // 33023 ($0080FF): orange, margin and strips
 constexpr QRgb HighlightMap = 0xFF00FF00;    // lime, map cells
 
 class TMapEditorForm : public QMainWindow {
