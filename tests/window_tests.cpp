@@ -1,0 +1,527 @@
+#include "support/WidgetTest.h"
+#include "ui/About.h"
+#include "ui/MapCanvas.h"
+#include "ui/Misc.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString StartHint = QStringLiteral("Start by opening a rom file from File->Open...");
+
+struct Window : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    TScriptedDialogs& script = *f.Script;
+
+    QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
+
+    // Shows the window and makes it the active one, so its shortcuts apply.
+    void ShowActive() {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void Press(const QKeySequence& keys) {
+        QTest::keySequence(&form, keys);
+        QCoreApplication::processEvents();
+    }
+    // Open with the file at path, as chosen in the open dialog.
+    void OpenPath(const QString& path) {
+        script.NextOpenPath = path;
+        Item("LoadRom1")->trigger();
+    }
+};
+
+// ---- Start ----
+
+TEST_F(Window, StartsWithNothingLoaded) {
+    EXPECT_EQ(form.windowTitle(), "Tessary");
+    EXPECT_EQ(form.Rom, nullptr);
+    EXPECT_EQ(form.StatusText(0), "Ready.");
+    EXPECT_EQ(form.StatusText(1), StartHint);
+    EXPECT_FALSE(form.MapSelectPanel->isVisibleTo(&form));
+    EXPECT_FALSE(form.MapScrollBox->isVisibleTo(&form));
+    EXPECT_FALSE(form.BlockPaletteScrollBox->isVisibleTo(&form));
+    QStringList tabs;
+    for (int i = 0; i < form.PageControl1->count(); ++i)
+        tabs << form.PageControl1->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Map", "Events", "Wild Pok\u00e9mon", "Headers"}));
+    EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+}
+
+struct TItemState {
+    const char* Name; // nullptr: a separator
+    const char* Caption;
+    const char* Keys;
+    const char* Hint;
+    bool Enabled;
+    int Check; // -1 no check mark possible, 0 unchecked, 1 checked
+};
+
+void ExpectItems(QMenu* menu, const std::vector<TItemState>& expected) {
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), qsizetype(expected.size())) << menu->title().toStdString();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const TItemState& e = expected[i];
+        const QAction* a = actions[qsizetype(i)];
+        SCOPED_TRACE(e.Caption ? e.Caption : "separator");
+        if (!e.Name) {
+            EXPECT_TRUE(a->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(a->objectName(), e.Name);
+        EXPECT_EQ(a->text(), QString::fromUtf8(e.Caption));
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(e.Keys)));
+        EXPECT_EQ(a->statusTip(), QString::fromUtf8(e.Hint));
+        EXPECT_EQ(a->isEnabled(), e.Enabled);
+        EXPECT_EQ(a->isCheckable(), e.Check >= 0);
+        EXPECT_EQ(a->isChecked(), e.Check == 1);
+    }
+}
+
+TEST_F(Window, MenuAtStart) {
+    QStringList titles;
+    QList<QMenu*> menus;
+    for (QAction* top : form.menuBar()->actions()) {
+        titles << top->text();
+        menus << top->menu();
+    }
+    ASSERT_EQ(titles, (QStringList{"File", "Edit", "Settings", "Tools", "Help", "Map"}));
+    // clang-format off
+    ExpectItems(menus[0], {
+        {"LoadRom1", "Open...", "Ctrl+O", "Open a rom file to be edited.", true, -1},
+        {"SaveRom1", "Save", "Ctrl+S", "Saves the currently opened rom to file.", false, -1},
+        {"SaveRomAs1", "Save As...", "", "Saves the currently opened rom to different file.", false, -1},
+        {nullptr, nullptr, "", "", true, -1},
+        {"LoadMap1", "Load Map...", "", "Loads map from file.", true, -1},
+        {"SaveMap1", "Save Map...", "", "Saves current map to file.", true, -1},
+        {nullptr, nullptr, "", "", true, -1},
+        {"Exit1", "Exit", "", "Bye-bye!", true, -1},
+    });
+    ExpectItems(menus[1], {{"Undo1", "Undo", "Ctrl+Z", "", true, -1}});
+    ExpectItems(menus[2], {
+        {"Grid1", "Gridlines", "Ctrl+G", "Show the gridlines in map editor, events and block palette.", true, 0},
+        {nullptr, nullptr, "", "", true, -1},
+        {"Palette1", "Palette", "", "Change the color scheme Quorrel uses to display map.", true, -1},
+    });
+    ExpectItems(Item("Palette1")->menu(), {
+        {"Morning1", "Morning", "", "", true, 0},
+        {"Day1", "Day", "", "", true, 1},
+        {"Night1", "Night", "", "", true, 0},
+        {"Darkness1", "Darkness", "", "", true, 0},
+        {"Indoor1", "Indoor", "", "", true, 0},
+    });
+    for (int tag = 0; tag < 5; ++tag)
+        EXPECT_EQ(Item("Palette1")->menu()->actions()[tag]->data().toInt(), tag);
+    ExpectItems(menus[3], {
+        {"BlockEditor1", "Block Editor...", "Ctrl+B", "Edit map building blocks.", false, -1},
+        {"ReconstructMap1", "Resize Map...", "Ctrl+R", "Change size of map, and relocate map data in rom.", false, -1},
+        {"ReBuildEvents1", "Reconstruct Events...", "Ctrl+E", "Change number of events.", false, -1},
+        {nullptr, nullptr, "", "", true, -1},
+        {"SaveMapPic1", "Save Picture of Map...", "Ctrl+Alt+M", "Save picture of map into file.", false, -1},
+        {"SaveTilesetPic1", "Save Picture of Blocks...", "Ctrl+Alt+B", "Save picture of map building blocks into file.", false, -1},
+        {"TryMap1", "Try Map...", "Ctrl+T", "Allows you to manually specify map size and address to load it from.", false, -1},
+    });
+    ExpectItems(menus[4], {{"About1", "About...", "F1", "About Quorrel.", true, -1}});
+    ExpectItems(menus[5], {
+        {"CreateMap1", "Create New Map...", "", "", true, -1},
+        {"EditMapBank1", "Edit Map Bank...", "", "", true, -1},
+    });
+    // clang-format on
+}
+
+// Pointing at a menu item leaves the status bar's two panels as they are.
+TEST_F(Window, HintsAreNotShown) {
+    ShowActive();
+    QMenu* file = form.menuBar()->actions()[0]->menu();
+    file->popup(form.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::mouseMove(file, file->actionGeometry(Item("LoadRom1")).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(file->activeAction(), Item("LoadRom1"));
+    Item("Grid1")->showStatusText(&form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.statusBar()->currentMessage(), "");
+    EXPECT_EQ(form.StatusText(0), "Ready.");
+    EXPECT_EQ(form.StatusText(1), StartHint);
+    EXPECT_TRUE(form.StatusPanels[0]->isVisible());
+    EXPECT_TRUE(form.StatusPanels[1]->isVisible());
+    file->hide();
+}
+
+// Shortcuts run enabled items only; those of disabled items do nothing.
+TEST_F(Window, ShortcutsOfDisabledItemsDoNothing) {
+    ShowActive();
+    const char* disabled[] = {"SaveRom1",    "BlockEditor1",    "ReconstructMap1", "ReBuildEvents1",
+                              "SaveMapPic1", "SaveTilesetPic1", "TryMap1"};
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const char* name : disabled)
+        spies.push_back(std::make_unique<QSignalSpy>(Item(name), &QAction::triggered));
+    for (const char* name : disabled)
+        Press(Item(name)->shortcut());
+    for (size_t i = 0; i < spies.size(); ++i)
+        EXPECT_EQ(spies[i]->count(), 0) << disabled[i];
+    EXPECT_TRUE(script.Messages().isEmpty());
+    EXPECT_EQ(script.Modals, 0);
+
+    // Ctrl+O shows the open dialog (cancelled here); after an Open, Ctrl+S saves.
+    Press(QKeySequence("Ctrl+O"));
+    EXPECT_EQ(script.OpenTitles.size(), 1);
+    f.Open(StandardRom());
+    QFile::remove(f.RomFile);
+    Press(QKeySequence("Ctrl+S"));
+    EXPECT_EQ(f.FileBytes(), form.Rom->Data());
+    EXPECT_EQ(spies[0]->count(), 1);
+}
+
+TEST_F(Window, PaletteItemsKeepDayChecked) {
+    QList<QAction*> items = Item("Palette1")->menu()->actions();
+    for (QAction* clicked : items) {
+        SCOPED_TRACE(clicked->text().toStdString());
+        clicked->trigger();
+        for (QAction* item : items)
+            EXPECT_EQ(item->isChecked(), item->objectName() == "Day1")
+                << item->text().toStdString();
+    }
+}
+
+// ---- Gridlines ----
+
+struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(Window, GridlinesToggleAndRedrawOnlyWithAMap) {
+    ShowActive();
+    PaintCounter map, palette;
+    form.MapBox->installEventFilter(&map);
+    form.BlockPalette->installEventFilter(&palette);
+
+    // No map yet: Ctrl+G only moves the check mark.
+    Press(QKeySequence("Ctrl+G"));
+    EXPECT_TRUE(form.GridlinesOn());
+    Press(QKeySequence("Ctrl+G"));
+    EXPECT_FALSE(form.GridlinesOn());
+    Press(QKeySequence("Ctrl+G"));
+    EXPECT_TRUE(form.GridlinesOn());
+    EXPECT_EQ(map.Paints + palette.Paints, 0);
+
+    // The first load draws with gridlines.
+    f.Open(StandardRom());
+    ASSERT_TRUE(script.Messages().isEmpty());
+    const QImage withGrid = form.MapBox->grab().toImage();
+    EXPECT_EQ(withGrid.pixel(32 * 4 + 17, 32 * 4), qRgb(0, 0, 0));
+
+    // With a map, toggling redraws the canvas and the palette at once.
+    QCoreApplication::processEvents();
+    map.Paints = palette.Paints = 0;
+    Press(QKeySequence("Ctrl+G"));
+    EXPECT_FALSE(form.GridlinesOn());
+    EXPECT_GT(map.Paints, 0);
+    EXPECT_GT(palette.Paints, 0);
+    EXPECT_NE(form.MapBox->grab().toImage(), withGrid);
+    Item("Grid1")->trigger();
+    EXPECT_EQ(form.MapBox->grab().toImage(), withGrid);
+}
+
+// ---- Open ----
+
+TEST_F(Window, OpenDialogAndCancel) {
+    // Cancel before any ROM: nothing changes.
+    OpenPath(QString());
+    EXPECT_EQ(script.OpenTitles, QStringList{"Select Pok\u00e9mon Gold or Silver rom"});
+    EXPECT_EQ(script.OpenFilters,
+              QStringList{"GameBoy roms (*.gb),(*.gbc)|*.gb;*.gbc|Any file (*.*)|*.*"});
+    EXPECT_EQ(form.Rom, nullptr);
+    EXPECT_FALSE(Item("SaveRom1")->isEnabled());
+    EXPECT_FALSE(form.MapSelectPanel->isVisibleTo(&form));
+    EXPECT_EQ(form.StatusText(1), StartHint);
+
+    // Cancel with a ROM open and an unsaved edit: still nothing changes.
+    f.Open(StandardRom());
+    form.MapBlocks[3] = 0x42;
+    form.MapDirty = true;
+    const std::vector<uint8_t> image = form.Rom->Data();
+    OpenPath(QString());
+    EXPECT_EQ(form.RomPath, f.RomFile);
+    EXPECT_EQ(form.Rom->Data(), image);
+    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
+    EXPECT_EQ(form.MapBlocks[3], 0x42);
+    EXPECT_TRUE(form.MapDirty);
+    EXPECT_TRUE(Item("SaveRom1")->isEnabled());
+    EXPECT_TRUE(Item("BlockEditor1")->isEnabled());
+}
+
+TEST_F(Window, OpenLoadsTheFileAndMapZero) {
+    f.Open(StandardRom());
+    EXPECT_TRUE(script.Messages().isEmpty());
+    EXPECT_TRUE(script.Questions.isEmpty());
+    EXPECT_EQ(form.RomPath, f.RomFile);
+    EXPECT_EQ(form.Rom->Data(), f.FileBytes());
+    EXPECT_TRUE(form.MapSelectPanel->isVisibleTo(&form));
+    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
+    EXPECT_EQ(form.StatusText(1), "ROM Loaded...");
+    EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");
+    for (const char* on : {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1"})
+        EXPECT_TRUE(Item(on)->isEnabled()) << on;
+    for (const char* off : {"ReconstructMap1", "ReBuildEvents1", "TryMap1"})
+        EXPECT_FALSE(Item(off)->isEnabled()) << off;
+    EXPECT_EQ(script.DebugLines.size(), 1);
+
+    // A second Open of a file whose map 0 cannot load leaves the block editor off.
+    TRomBuilder bad = StandardRom();
+    bad.PutTilesetHeader(0, 0, 0x4000, 0x4000);
+    f.Open(bad);
+    EXPECT_EQ(script.Errors.size(), 1);
+    EXPECT_FALSE(Item("BlockEditor1")->isEnabled());
+    EXPECT_TRUE(Item("SaveRom1")->isEnabled());
+    EXPECT_EQ(form.Rom->Data(), bad.Bytes);
+}
+
+// Files that cannot be read: an error naming the file, and everything stays
+// as it was, before the first Open and with a ROM open.
+TEST_F(Window, UnreadableFileChangesNothing) {
+    const QString folder = f.Folder.filePath("folder.gb");
+    const QString pipe = f.Folder.filePath("pipe.gb");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString paths[] = {f.Folder.filePath("missing.gb"), folder, pipe};
+
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        script.Errors.clear();
+        OpenPath(path);
+        ASSERT_EQ(script.Errors.size(), 1);
+        EXPECT_TRUE(script.Errors[0].contains(path)) << script.Errors[0].toStdString();
+        EXPECT_EQ(form.Rom, nullptr);
+        EXPECT_FALSE(Item("SaveRom1")->isEnabled());
+        EXPECT_FALSE(form.MapSelectPanel->isVisibleTo(&form));
+        EXPECT_EQ(form.StatusText(1), StartHint);
+    }
+
+    f.Open(StandardRom());
+    form.MapBlocks[0] = 0x42;
+    form.MapDirty = true;
+    const std::vector<uint8_t> image = form.Rom->Data();
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        script.Errors.clear();
+        OpenPath(path);
+        ASSERT_EQ(script.Errors.size(), 1);
+        EXPECT_TRUE(script.Errors[0].contains(path));
+        EXPECT_EQ(form.RomPath, f.RomFile);
+        EXPECT_EQ(form.Rom->Data(), image);
+        EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
+        EXPECT_EQ(form.MapBlocks[0], 0x42);
+        EXPECT_TRUE(form.MapDirty);
+        EXPECT_TRUE(form.MapScrollBox->isVisibleTo(&form));
+    }
+    // Save still goes to the file last loaded, edit included.
+    Item("SaveRom1")->trigger();
+    std::vector<uint8_t> expected = image;
+    expected[StandardMap0Data] = 0x42;
+    EXPECT_EQ(f.FileBytes(), expected);
+}
+
+// Files of any length are taken as they are; Save writes back exactly them
+// and nothing of a map shown from an earlier file.
+TEST_F(Window, FilesOfAnyLengthOpenAndSaveBack) {
+    TRomBuilder big = StandardRom();
+    big.Bytes.resize(5 * 1024 * 1024 + 1, 0xA5);
+    const std::vector<uint8_t> contents[] = {{}, {0x7E}, big.Bytes};
+    f.Open(StandardRom()); // a map is on screen with an unsaved edit
+    form.MapBlocks[0] = 0x42;
+    form.MapDirty = true;
+    for (const std::vector<uint8_t>& content : contents) {
+        SCOPED_TRACE(content.size());
+        TRomBuilder rom(0);
+        rom.Bytes = content;
+        f.Open(rom);
+        EXPECT_EQ(form.Rom->Size(), int64_t(content.size()));
+        EXPECT_TRUE(script.Questions.isEmpty());
+        Item("SaveRom1")->trigger();
+        EXPECT_EQ(f.FileBytes(), content);
+    }
+    EXPECT_EQ(form.MapDataOffset, StandardMap0Data); // the big file's map 0 loaded
+    EXPECT_EQ(script.Errors.size(), 0);
+    EXPECT_EQ(script.Warnings.size(), 2); // the short files hold no map 0
+}
+
+// ---- Save ----
+
+TEST_F(Window, SaveWritesTheImageOverTheFile) {
+    const TRomBuilder rom = StandardRom();
+    f.Open(rom);
+    QFile::resize(f.RomFile, 10); // whatever is on disk is replaced
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(f.FileBytes(), rom.Bytes);
+
+    form.MapBlocks[5] = 0x42;
+    form.MapDirty = true;
+    Item("SaveRom1")->trigger();
+    std::vector<uint8_t> expected = rom.Bytes;
+    expected[StandardMap0Data + 5] = 0x42;
+    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(form.Rom->Data(), expected);
+    EXPECT_FALSE(form.MapDirty);
+    EXPECT_TRUE(script.Messages().isEmpty());
+    EXPECT_EQ(QDir(f.Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.gb"});
+}
+
+// A failed write: an error naming the file, the file as it was, the edits
+// kept in the image, and a later Save can still write them.
+TEST_F(Window, FailedSaveKeepsFileAndImage) {
+    f.Open(StandardRom());
+    const std::vector<uint8_t> original = f.FileBytes();
+    form.MapBlocks[5] = 0x42;
+    form.MapDirty = true;
+
+    // The file may not grow beyond 64 KiB: the write fails part-way.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Item("SaveRom1")->trigger();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(script.Errors.size(), 1);
+    EXPECT_TRUE(script.Errors[0].contains(f.RomFile)) << script.Errors[0].toStdString();
+    EXPECT_EQ(f.FileBytes(), original);
+    EXPECT_EQ(form.Rom->Data()[StandardMap0Data + 5], 0x42);
+
+    // The path is now a folder.
+    ASSERT_TRUE(QFile::remove(f.RomFile));
+    ASSERT_TRUE(QDir().mkpath(f.RomFile + "/keep"));
+    Item("SaveRom1")->trigger();
+    ASSERT_EQ(script.Errors.size(), 2);
+    EXPECT_TRUE(script.Errors[1].contains(f.RomFile));
+    EXPECT_TRUE(QFileInfo(f.RomFile + "/keep").isDir());
+
+    ASSERT_TRUE(QDir(f.RomFile).removeRecursively());
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(script.Errors.size(), 2);
+    std::vector<uint8_t> expected = original;
+    expected[StandardMap0Data + 5] = 0x42;
+    EXPECT_EQ(f.FileBytes(), expected);
+}
+
+// ---- Exit, About, DebugLog ----
+
+TEST_F(Window, ExitClosesWithoutAskingOrWriting) {
+    f.Open(StandardRom());
+    const std::vector<uint8_t> original = f.FileBytes();
+    form.show();
+    form.MapBlocks[0] = 0x42;
+    form.MapDirty = true;
+    Item("Exit1")->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(script.Questions.isEmpty());
+    EXPECT_EQ(f.FileBytes(), original);
+}
+
+TEST_F(Window, AboutShowsItsDialogAndOkClosesIt) {
+    ShowActive();
+    QPointer<QDialog> shown;
+    script.OnModal = [&](QDialog& dialog) {
+        shown = &dialog;
+        auto* about = dynamic_cast<TAboutDialog*>(&dialog);
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->windowTitle(), "About");
+        EXPECT_EQ(about->size(), QSize(417, 255));
+        EXPECT_EQ(about->AppNameLabel->text(), "Tessary");
+        EXPECT_TRUE(about->AppNameLabel->font().bold());
+        EXPECT_EQ(about->AppNameLabel->pos(), QPoint(72, 8));
+        EXPECT_EQ(about->VersionLabel->text(), "Version 2.0 Beta");
+        EXPECT_EQ(about->VersionLabel->pos(), QPoint(72, 24));
+        EXPECT_TRUE(about->Memo1->isReadOnly());
+        EXPECT_EQ(about->Memo1->geometry(), QRect(72, 48, 337, 137));
+        EXPECT_FALSE(about->Memo1->toPlainText().isEmpty());
+        EXPECT_FALSE(about->Label1->text().isEmpty());
+        EXPECT_TRUE(about->Label1->font().bold());
+        EXPECT_EQ(about->Button1->text(), "OK");
+        EXPECT_EQ(about->Button1->geometry(), QRect(336, 224, 75, 23));
+        EXPECT_TRUE(about->Button1->isDefault());
+        dialog.show();
+        QTest::mouseClick(about->Button1, Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    };
+    Press(QKeySequence("F1"));
+    EXPECT_EQ(script.Modals, 1);
+    EXPECT_TRUE(shown.isNull()); // destroyed when it closed
+
+    // A new dialog each time; Escape closes it too.
+    script.OnModal = [&](QDialog& dialog) {
+        shown = &dialog;
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+    };
+    Item("About1")->trigger();
+    EXPECT_EQ(script.Modals, 2);
+    EXPECT_TRUE(shown.isNull());
+}
+
+TEST(DebugLog, LineFormat) {
+    const struct {
+        QDateTime time;
+        const char* tag;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {QDateTime(QDate(2024, 12, 20), QTime(11, 12, 13, 456)), "LoadMap", "6",
+         "[LoadMap][20.12.24 11:12:13 456] 6"},
+        {QDateTime(QDate(2007, 3, 5), QTime(9, 4, 5, 7)), "LoadMap", "31",
+         "[LoadMap][05.03.07 09:04:05 007] 31"},
+        {QDateTime(QDate(1999, 11, 30), QTime(23, 59, 59, 999)), "t", "a b",
+         "[t][30.11.99 23:59:59 999] a b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DebugLine(c.tag, c.time, c.text), c.line);
+
+    QStringList lines;
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+    DebugLog("LoadMap", "6", [&](const QString& line) { lines << line; });
+    const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
+    ASSERT_EQ(lines.size(), 1);
+    const QRegularExpression pattern(
+        R"(^\[LoadMap\]\[(\d\d\.\d\d\.\d\d \d\d:\d\d:\d\d \d\d\d)\] 6$)");
+    const auto match = pattern.match(lines[0]);
+    ASSERT_TRUE(match.hasMatch()) << lines[0].toStdString();
+    QDateTime stamp = QDateTime::fromString(match.captured(1), "dd.MM.yy HH:mm:ss zzz");
+    stamp = stamp.addYears(100 * ((before.date().year() - stamp.date().year()) / 100));
+    EXPECT_GE(stamp, before.addMSecs(-1));
+    EXPECT_LE(stamp, after);
+
+    DebugLog("LoadMap", "6", nullptr); // no output channel: nothing happens
+}
+
+} // namespace
