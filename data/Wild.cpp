@@ -1,5 +1,7 @@
 #include "Wild.h"
 
+#include <algorithm>
+
 void ReadWildTables(RomImage& rom, uint8_t mapIndex, TWildTables& tables) {
     tables.WildTableOffset = 0;
     tables.LandTable.Rate = 0;
@@ -8,6 +10,8 @@ void ReadWildTables(RomImage& rom, uint8_t mapIndex, TWildTables& tables) {
     uint8_t pointer[2] = {};
     rom.Position = RomLocations::WildPointerTable + 2 * mapIndex;
     rom.Read(pointer, 2);
+    // Encounter blocks sit in bank 3 and the pointers carry no bank: every
+    // pointer value is simply moved up by 0x8000, 0x0000..0xFFFF included.
     const int32_t block = (pointer[0] | (pointer[1] << 8)) + RomLocations::WildBlockBase;
     tables.BlockOffset = block;
 
@@ -15,26 +19,36 @@ void ReadWildTables(RomImage& rom, uint8_t mapIndex, TWildTables& tables) {
     rom.Read(&tables.LandTable, sizeof(TWildTable));
     if (tables.LandTable.Rate != 0) {
         tables.WildTableOffset = block;
-        tables.WaterOffset = block + 21;
+        tables.WaterOffset = block + int32_t(sizeof(TWildTable));
     } else {
         tables.WaterOffset = block + 1;
     }
     rom.Position = tables.WaterOffset;
     rom.Read(&tables.WaterTable, sizeof(TWildTable));
     if (tables.LandTable.Rate == 0 && tables.WaterTable.Rate != 0)
-        tables.WildTableOffset = block + 1;
+        tables.WildTableOffset = tables.WaterOffset;
+}
+
+// A table cut short by the end of the image was read only up to the end; the
+// rest of the record holds bytes of an earlier map, which must not be appended
+// to the file.
+static void WriteWildTable(RomImage& rom, int32_t offset, const TWildTable& table) {
+    const int64_t room = rom.Size() - offset;
+    if (room <= 0)
+        return;
+    rom.Position = offset;
+    rom.Write(&table, std::min<int64_t>(sizeof(TWildTable), room));
 }
 
 void WriteWildTables(RomImage& rom, const TWildTables& tables) {
     if (tables.WildTableOffset == 0)
         return;
     const bool land = tables.LandTable.Rate != 0;
-    if (land) {
-        rom.Position = tables.WildTableOffset;
-        rom.Write(&tables.LandTable, sizeof(TWildTable));
-    }
-    if (tables.WaterTable.Rate != 0) {
-        rom.Position = land ? tables.WildTableOffset + 21 : tables.WildTableOffset;
-        rom.Write(&tables.WaterTable, sizeof(TWildTable));
-    }
+    if (land)
+        WriteWildTable(rom, tables.WildTableOffset, tables.LandTable);
+    if (tables.WaterTable.Rate != 0)
+        WriteWildTable(rom,
+                       land ? tables.WildTableOffset + int32_t(sizeof(TWildTable))
+                            : tables.WildTableOffset,
+                       tables.WaterTable);
 }

@@ -31,5 +31,6 @@ struct TWildTables {
 // supply keep what they held.
 void ReadWildTables(RomImage& rom, uint8_t mapIndex, TWildTables& tables);
 
-// Writes the present tables back exactly where they were read.
+// Writes the present tables back exactly where they were read; nothing of a
+// table reaches past the end of the image.
 void WriteWildTables(RomImage& rom, const TWildTables& tables);

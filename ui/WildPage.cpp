@@ -1,9 +1,357 @@
 #include "WildPage.h"
 
 #include "MapEditor.h"
+#include "SpeciesNames.h"
 
-TWildPage::TWildPage(TMapEditorForm& form, QWidget* page) : QWidget(page), Form(form) {}
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
-void TWildPage::LoadPokemon(uint8_t mapIndex) { ReadWildTables(*Form.Rom, mapIndex, Tables); }
+namespace {
 
-void TWildPage::SavePokemon() { WriteWildTables(*Form.Rom, Tables); }
+constexpr int RowHeight = 13;
+constexpr int SlotCount = 10;
+
+// List rows of a fixed height, whatever the font asks for.
+class TFixedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), RowHeight);
+    }
+};
+
+QListWidget* NewList(QWidget* parent, const QString& name, const QRect& place) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(place);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    // Long names are cut at the edge; a scroll bar would hide the last rows.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setItemDelegate(new TFixedRowDelegate(list));
+    return list;
+}
+
+QGroupBox* NewGroup(QWidget* parent, const QString& name, const QString& caption,
+                    const QRect& place) {
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(name);
+    group->setGeometry(place);
+    return group;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& place) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    return label;
+}
+
+// The row the user selected, -1 for none (after every refill).
+int SelectedRow(const QListWidget* list) {
+    const int row = list->currentRow();
+    return row >= 0 && list->item(row)->isSelected() ? row : -1;
+}
+
+QString OffsetCaption(int32_t offset) {
+    return QStringLiteral("$%1").arg(offset, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString RateCaption(int rate) {
+    return QString::number(rate) + QLatin1Char('%');
+}
+
+} // namespace
+
+TWildPage::TWildPage(TMapEditorForm& form, QWidget* page) : QWidget(page), Form(form) {
+    setObjectName(QStringLiteral("WildPage"));
+    // The page covers its tab sheet; its controls stand where they were designed.
+    auto* fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(this);
+
+    NoWildPkmnLabel = NewLabel(
+        this, QStringLiteral("NoWildPkmnLabel"),
+        QStringLiteral("It seems this map does not have wild Pok\u00e9mon data associated to it. "
+                       "Some maps do not have wild Pok\u00e9mon at all (e.g. indoor places)."),
+        QRect(8, 8, 449, 26));
+    NoWildPkmnLabel->setWordWrap(true);
+    NoWildPkmnLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    LandGroup1 = NewGroup(this, QStringLiteral("LandGroup1"), QStringLiteral("Land Pok\u00e9mon"),
+                          QRect(8, 40, 385, 249));
+    WaterGroup1 = NewGroup(this, QStringLiteral("WaterGroup1"),
+                           QStringLiteral("Water Pok\u00e9mon"), QRect(8, 304, 385, 249));
+
+    const TBuiltTable land = BuildTable(LandGroup1, QStringLiteral("Land"), QStringLiteral("1"),
+                                        QStringLiteral("LandOffset1"));
+    LandPkmnBox = land.PkmnBox;
+    LandLevelBox = land.LevelBox;
+    LandPkmnGroup = land.PkmnGroup;
+    LandPkmnCombo = land.PkmnCombo;
+    LandLevelGroup = land.LevelGroup;
+    LandPkmnLevel = land.PkmnLevel;
+    LandReplaceBtn = land.ReplaceBtn;
+    LandRateGroup = land.RateGroup;
+    LandRateTrack = land.RateTrack;
+    Less1 = land.Less;
+    More1 = land.More;
+    LandPercent = land.Percent;
+    OffsetLabel1 = land.OffsetLabel;
+    LandOffset1 = land.Offset;
+
+    const TBuiltTable water = BuildTable(WaterGroup1, QStringLiteral("Water"), QStringLiteral("2"),
+                                         QStringLiteral("WaterOffset1"));
+    WaterPkmnBox = water.PkmnBox;
+    WaterLevelBox = water.LevelBox;
+    WaterPkmnGroup = water.PkmnGroup;
+    WaterPkmnCombo = water.PkmnCombo;
+    WaterLevelGroup = water.LevelGroup;
+    WaterPkmnLevel = water.PkmnLevel;
+    WaterReplaceBtn = water.ReplaceBtn;
+    WaterRateGroup = water.RateGroup;
+    WaterRateTrack = water.RateTrack;
+    Less2 = water.Less;
+    More2 = water.More;
+    WaterPercent = water.Percent;
+    OffsetLabel2 = water.OffsetLabel;
+    WaterOffset1 = water.Offset;
+
+    // A row is selected by a click or by the keyboard; selecting it again
+    // after changing the choice brings the slot's values back.
+    connect(LandPkmnBox, &QListWidget::itemClicked, this, &TWildPage::LandPkmnBoxClick);
+    connect(LandPkmnBox, &QListWidget::itemSelectionChanged, this, &TWildPage::LandPkmnBoxClick);
+    connect(WaterPkmnBox, &QListWidget::itemClicked, this, &TWildPage::WaterPkmnBoxClick);
+    connect(WaterPkmnBox, &QListWidget::itemSelectionChanged, this, &TWildPage::WaterPkmnBoxClick);
+    connect(LandReplaceBtn, &QPushButton::clicked, this, &TWildPage::LandReplaceBtnClick);
+    connect(WaterReplaceBtn, &QPushButton::clicked, this, &TWildPage::WaterReplaceBtnClick);
+    LandRateTrack->installEventFilter(this);
+    WaterRateTrack->installEventFilter(this);
+
+    ShowStartSettings();
+}
+
+TWildPage::TBuiltTable TWildPage::BuildTable(QGroupBox* box, const QString& kind,
+                                             const QString& number, const QString& offsetName) {
+    TBuiltTable t{};
+    t.PkmnBox = NewList(box, kind + QStringLiteral("PkmnBox"), QRect(16, 24, 105, 137));
+    t.PkmnBox->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QPalette black = t.PkmnBox->palette();
+    black.setColor(QPalette::Active, QPalette::Text, Qt::black);
+    black.setColor(QPalette::Inactive, QPalette::Text, Qt::black);
+    t.PkmnBox->setPalette(black);
+    t.LevelBox = NewList(box, kind + QStringLiteral("LevelBox"), QRect(128, 24, 41, 137));
+    t.LevelBox->setEnabled(false); // display only
+
+    t.PkmnGroup = NewGroup(box, kind + QStringLiteral("PkmnGroup"), QStringLiteral("Pokemon"),
+                           QRect(200, 24, 169, 49));
+    t.PkmnCombo = new QComboBox(t.PkmnGroup);
+    t.PkmnCombo->setObjectName(kind + QStringLiteral("PkmnCombo"));
+    t.PkmnCombo->setEditable(false);
+    t.PkmnCombo->setGeometry(8, 20, 153, 21);
+    for (int i = 0; i < SpeciesNameCount; ++i)
+        t.PkmnCombo->addItem(SpeciesName(i));
+
+    t.LevelGroup = NewGroup(box, kind + QStringLiteral("LevelGroup"), QStringLiteral("Level"),
+                            QRect(200, 80, 169, 49));
+    t.PkmnLevel = new QSpinBox(t.LevelGroup);
+    t.PkmnLevel->setObjectName(kind + QStringLiteral("PkmnLevel"));
+    t.PkmnLevel->setGeometry(8, 19, 153, 22);
+    t.PkmnLevel->setRange(1, 255);
+    // A field left without a number reads as the lowest level, not as the
+    // number it held before.
+    t.PkmnLevel->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+
+    t.ReplaceBtn = new QPushButton(QStringLiteral("Replace"), box);
+    t.ReplaceBtn->setObjectName(kind + QStringLiteral("ReplaceBtn"));
+    t.ReplaceBtn->setGeometry(200, 136, 75, 25);
+
+    t.RateGroup = NewGroup(box, kind + QStringLiteral("RateGroup"),
+                           QStringLiteral("Encounter Rate"), QRect(16, 168, 169, 65));
+    t.RateTrack = new QSlider(Qt::Horizontal, t.RateGroup);
+    t.RateTrack->setObjectName(kind + QStringLiteral("RateTrack"));
+    t.RateTrack->setGeometry(8, 16, 153, 33);
+    t.RateTrack->setRange(1, 100);
+    t.RateTrack->setTickInterval(10);
+    t.RateTrack->setTickPosition(QSlider::TicksBelow);
+    t.RateTrack->setFocusPolicy(Qt::StrongFocus);
+    t.Less = NewLabel(t.RateGroup, QStringLiteral("Less") + number, QStringLiteral("Less"),
+                      QRect(8, 48, 21, 13));
+    t.More = NewLabel(t.RateGroup, QStringLiteral("More") + number, QStringLiteral("More"),
+                      QRect(136, 48, 24, 13));
+    t.Percent = NewLabel(t.RateGroup, kind + QStringLiteral("Percent"), QStringLiteral("%"),
+                         QRect(57, 48, 56, 13));
+    t.Percent->setAlignment(Qt::AlignCenter);
+
+    t.OffsetLabel = NewLabel(box, QStringLiteral("OffsetLabel") + number, QStringLiteral("Offset:"),
+                             QRect(200, 176, 35, 13));
+    t.Offset = NewLabel(box, offsetName, QStringLiteral("$00"), QRect(240, 176, 18, 13));
+    return t;
+}
+
+TWildPage::TTableControls TWildPage::Land() {
+    return {Tables.LandTable, LandPkmnBox,    LandLevelBox,  LandPkmnCombo,
+            LandPkmnLevel,    LandReplaceBtn, LandRateTrack, LandPercent};
+}
+
+TWildPage::TTableControls TWildPage::Water() {
+    return {Tables.WaterTable, WaterPkmnBox,    WaterLevelBox,  WaterPkmnCombo,
+            WaterPkmnLevel,    WaterReplaceBtn, WaterRateTrack, WaterPercent};
+}
+
+// How the page looks before the first map: notice shown, nothing to edit.
+void TWildPage::ShowStartSettings() {
+    for (const TTableControls& c : {Land(), Water()}) {
+        c.PkmnBox->clear();
+        c.LevelBox->clear();
+        for (QWidget* w : {static_cast<QWidget*>(c.PkmnBox), static_cast<QWidget*>(c.PkmnCombo),
+                           static_cast<QWidget*>(c.PkmnLevel), static_cast<QWidget*>(c.RateTrack),
+                           static_cast<QWidget*>(c.ReplaceBtn)})
+            w->setEnabled(false);
+        for (int row = 0; row < SlotCount; ++row)
+            c.PkmnBox->addItem(QString());
+        c.PkmnCombo->setCurrentIndex(-1);
+        c.PkmnLevel->setValue(1);
+        c.RateTrack->setValue(1);
+        c.Percent->setText(QStringLiteral("%"));
+    }
+    NoWildPkmnLabel->show();
+    LandOffset1->setGeometry(240, 176, 18, 13);
+    LandOffset1->setText(QStringLiteral("$00"));
+    WaterOffset1->setGeometry(240, 176, 18, 13);
+    WaterOffset1->setText(QStringLiteral("$00"));
+}
+
+void TWildPage::Forget() {
+    Tables.WildTableOffset = 0;
+    ShowStartSettings();
+}
+
+void TWildPage::SetOffsetCaption(QLabel* label, const QString& caption) {
+    // The label grows and shrinks with its caption, as a self-sizing label does.
+    label->setText(caption);
+    label->resize(label->sizeHint().width(), label->height());
+}
+
+void TWildPage::LoadPokemon(uint8_t mapIndex) {
+    LandPkmnBox->clear();
+    WaterPkmnBox->clear();
+    ReadWildTables(*Form.Rom, mapIndex, Tables);
+    SetOffsetCaption(LandOffset1, OffsetCaption(Tables.BlockOffset));
+    SetOffsetCaption(WaterOffset1, OffsetCaption(Tables.WaterOffset));
+    NoWildPkmnLabel->setVisible(Tables.LandTable.Rate == 0 && Tables.WaterTable.Rate == 0);
+    ShowTable(Land());
+    ShowTable(Water());
+    UpdatePokemon();
+}
+
+void TWildPage::ShowTable(const TTableControls& c) {
+    const bool present = c.Table.Rate != 0;
+    // Disabling a focused track bar moves the focus away; the filter below
+    // lets that pass without taking the old position over as the new rate.
+    for (QWidget* w : {static_cast<QWidget*>(c.PkmnBox), static_cast<QWidget*>(c.PkmnCombo),
+                       static_cast<QWidget*>(c.PkmnLevel), static_cast<QWidget*>(c.RateTrack),
+                       static_cast<QWidget*>(c.ReplaceBtn)})
+        w->setEnabled(present);
+    c.RateTrack->setValue(c.Table.Rate); // held within 1..100 by the track bar
+    c.Percent->setText(RateCaption(c.Table.Rate));
+}
+
+void TWildPage::SavePokemon() {
+    WriteWildTables(*Form.Rom, Tables);
+}
+
+void TWildPage::UpdatePokemon() {
+    for (QListWidget* list : {LandPkmnBox, WaterPkmnBox, LandLevelBox, WaterLevelBox})
+        list->clear();
+    FillLists(Land());
+    FillLists(Water());
+}
+
+void TWildPage::FillLists(const TTableControls& c) {
+    if (c.Table.Rate == 0)
+        return;
+    for (const auto& slot : c.Table.Slots) {
+        // itemText is empty for a species beyond the list's last entry.
+        c.PkmnBox->addItem(c.PkmnCombo->itemText(slot.Species));
+        c.LevelBox->addItem(QString::number(slot.Level));
+    }
+}
+
+void TWildPage::LandPkmnBoxClick() {
+    RowSelected(Land());
+}
+void TWildPage::WaterPkmnBoxClick() {
+    RowSelected(Water());
+}
+
+void TWildPage::RowSelected(const TTableControls& c) {
+    const int row = SelectedRow(c.PkmnBox);
+    if (row < 0 || row >= SlotCount)
+        return;
+    const auto& slot = c.Table.Slots[row];
+    c.PkmnCombo->setCurrentIndex(slot.Species < SpeciesNameCount ? slot.Species : -1);
+    c.PkmnLevel->setValue(slot.Level); // a level of 0 shows as 1
+}
+
+void TWildPage::LandReplaceBtnClick() {
+    Replace(Land());
+}
+void TWildPage::WaterReplaceBtnClick() {
+    Replace(Water());
+}
+
+void TWildPage::Replace(const TTableControls& c) {
+    // With no row selected there is no slot to store into.
+    const int row = SelectedRow(c.PkmnBox);
+    if (row < 0 || row >= SlotCount)
+        return;
+    auto& slot = c.Table.Slots[row];
+    slot.Species = uint8_t(c.PkmnCombo->currentIndex()); // none selected: 0xFF
+    bool isNumber = false;
+    const int typed = c.PkmnLevel->cleanText().toInt(&isNumber);
+    slot.Level = uint8_t(isNumber && typed >= 1 && typed <= 255 ? typed : 1);
+    UpdatePokemon();
+    Form.MapDirty = true;
+}
+
+void TWildPage::LandRateTrackExit() {
+    TakeOverRate(Land());
+}
+void TWildPage::WaterRateTrackExit() {
+    TakeOverRate(Water());
+}
+
+void TWildPage::TakeOverRate(const TTableControls& c) {
+    c.Table.Rate = uint8_t(c.RateTrack->value());
+    c.Percent->setText(RateCaption(c.RateTrack->value()));
+    Form.MapDirty = true;
+}
+
+bool TWildPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut &&
+        (watched == LandRateTrack || watched == WaterRateTrack)) {
+        auto* slider = static_cast<QSlider*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Another window or a menu taking the keyboard for a while is not the
+        // user leaving the track bar: the focus comes back to it afterwards. A
+        // track bar being disabled belongs to a table that is absent now.
+        const bool leaves = reason != Qt::ActiveWindowFocusReason &&
+                            reason != Qt::PopupFocusReason && slider->isEnabled();
+        if (leaves) {
+            if (slider == LandRateTrack)
+                LandRateTrackExit();
+            else
+                WaterRateTrackExit();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

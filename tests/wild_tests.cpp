@@ -1,0 +1,594 @@
+#include "data/Wild.h"
+#include "support/WidgetTest.h"
+#include "ui/SpeciesNames.h"
+#include "ui/WildPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ten slots: level first + i, species firstSpecies + i.
+std::vector<uint8_t> Slots(uint8_t firstLevel, uint8_t firstSpecies) {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 10; ++i)
+        bytes.insert(bytes.end(), {uint8_t(firstLevel + i), uint8_t(firstSpecies + i)});
+    return bytes;
+}
+
+// The map's encounter block as the game stores it: a land table only when
+// its rate is not 0, then the water table the same way. Returns B.
+int32_t PutEncounters(TRomBuilder& rom, int map, uint16_t pointer, uint8_t land, uint8_t water,
+                      const std::vector<uint8_t>& landSlots = Slots(10, 0x24),
+                      const std::vector<uint8_t>& waterSlots = Slots(30, 0x99)) {
+    rom.PutWildPointer(map, pointer);
+    const int32_t b = pointer + 0x8000;
+    std::vector<uint8_t> block{land};
+    if (land != 0)
+        block.insert(block.end(), landSlots.begin(), landSlots.end());
+    block.push_back(water);
+    if (water != 0)
+        block.insert(block.end(), waterSlots.begin(), waterSlots.end());
+    rom.Put(b, block);
+    return b;
+}
+
+bool Same(const TWildTable& a, const TWildTable& b) {
+    return std::memcmp(&a, &b, sizeof(TWildTable)) == 0;
+}
+
+bool Same(const TWildTables& a, const TWildTables& b) {
+    return Same(a.LandTable, b.LandTable) && Same(a.WaterTable, b.WaterTable) &&
+           a.WildTableOffset == b.WildTableOffset;
+}
+
+std::vector<uint8_t> SlotBytes(const TWildTable& t) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&t);
+    return std::vector<uint8_t>(p + 1, p + 21);
+}
+
+// --- Reading and writing the tables -----------------------------------------
+
+TEST(WildTables, FourCasesReadAndWriteBackInPlace) {
+    const struct {
+        uint8_t land, water;
+        int wildOffset; // from B; -1: 0, nothing to write
+        int waterOffset;
+    } cases[] = {
+        {200, 7, 0, 21}, // a rate above 100 stays as read
+        {25, 0, 0, 21},
+        {0, 12, 1, 1},
+        {0, 0, -1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "land " << int(c.land) << " water " << int(c.water));
+        TRomBuilder rom(0x20000);
+        // Bytes around the block that no write may touch.
+        rom.Put(0xD000 - 4, std::vector<uint8_t>(60, 0xA5));
+        const int32_t b = PutEncounters(rom, 7, 0x5000, c.land, c.water);
+        RomImage image;
+        image.Data() = rom.Bytes;
+
+        TWildTables t;
+        ReadWildTables(image, 7, t);
+        EXPECT_EQ(t.BlockOffset, 0xD000);
+        EXPECT_EQ(t.WildTableOffset, c.wildOffset < 0 ? 0 : b + c.wildOffset);
+        EXPECT_EQ(t.WaterOffset, b + c.waterOffset);
+        EXPECT_EQ(t.LandTable.Rate, c.land);
+        EXPECT_EQ(t.WaterTable.Rate, c.water);
+        if (c.land) {
+            EXPECT_EQ(SlotBytes(t.LandTable), Slots(10, 0x24));
+        }
+        if (c.water) {
+            EXPECT_EQ(SlotBytes(t.WaterTable), Slots(30, 0x99));
+        }
+
+        // Every slot of both records changes; only present tables go back.
+        for (auto* table : {&t.LandTable, &t.WaterTable})
+            for (auto& s : table->Slots)
+                s = {0x42, 0x43};
+        std::vector<uint8_t> expected = rom.Bytes;
+        auto stored = [&](int32_t at) {
+            for (int i = 0; i < 10; ++i)
+                expected[size_t(at + 1 + 2 * i)] = 0x42, expected[size_t(at + 2 + 2 * i)] = 0x43;
+        };
+        if (c.land)
+            stored(b);
+        if (c.water)
+            stored(b + c.waterOffset);
+        WriteWildTables(image, t);
+        EXPECT_EQ(image.Data(), expected);
+    }
+}
+
+TEST(WildTables, PointerBecomesBlockOffsetWithoutBank) {
+    const struct {
+        uint16_t pointer;
+        int32_t block;
+    } cases[] = {{0x5000, 0xD000}, {0x8123, 0x10123}, {0x0000, 0x8000}, {0xFFFF, 0x17FFF}};
+    for (const auto& c : cases) {
+        TRomBuilder rom(0x20000);
+        rom.PutWildPointer(255, c.pointer); // the last map index, at 0xCEEB + 510
+        RomImage image;
+        image.Data() = rom.Bytes;
+        TWildTables t;
+        ReadWildTables(image, 255, t);
+        EXPECT_EQ(t.BlockOffset, c.block) << std::hex << c.pointer;
+    }
+}
+
+// At the end of the image: rates there count as absent, slot bytes beyond it
+// keep what the records held, and a write never makes the image longer.
+TEST(WildTables, TablesAtTheEndOfTheImage) {
+    TRomBuilder rom(0x20000);
+    const int32_t b = PutEncounters(rom, 3, 0x5000, 9, 0);
+    rom.Bytes.resize(size_t(b) + 8); // rate and the first 7 slot bytes
+    RomImage image;
+    image.Data() = rom.Bytes;
+    TWildTables t;
+    std::memset(&t.LandTable, 0x77, sizeof(TWildTable));
+    std::memset(&t.WaterTable, 0x77, sizeof(TWildTable));
+    ReadWildTables(image, 3, t);
+    EXPECT_EQ(t.WildTableOffset, b);
+    EXPECT_EQ(t.LandTable.Rate, 9);
+    EXPECT_EQ(t.WaterTable.Rate, 0); // its rate byte lies past the end
+    std::vector<uint8_t> landSlots = SlotBytes(t.LandTable);
+    EXPECT_EQ(std::vector<uint8_t>(landSlots.begin(), landSlots.begin() + 7),
+              std::vector<uint8_t>(rom.Bytes.begin() + b + 1, rom.Bytes.end()));
+    EXPECT_EQ(landSlots[7], 0x77);
+
+    t.LandTable.Slots[0] = {50, 0x15};
+    WriteWildTables(image, t);
+    ASSERT_EQ(image.Size(), b + 8);
+    EXPECT_EQ(image.Data()[size_t(b) + 1], 50);
+    EXPECT_EQ(image.Data()[size_t(b) + 2], 0x15);
+
+    image.Data().resize(size_t(b)); // the land rate itself is past the end now
+    ReadWildTables(image, 3, t);
+    EXPECT_EQ(t.WildTableOffset, 0);
+    EXPECT_EQ(t.LandTable.Rate, 0);
+}
+
+// --- Species names ------------------------------------------------------------
+
+TEST(SpeciesNames, EntriesAndGaps) {
+    EXPECT_EQ(SpeciesName(0x00), "00 Missingno");
+    EXPECT_EQ(SpeciesName(0x24), "24 Pidgey");
+    EXPECT_EQ(SpeciesName(0x40), "40 FarFetche'd");
+    EXPECT_EQ(SpeciesName(0x1F), "1F **Bad Pokemon**");
+    EXPECT_EQ(SpeciesName(0xBE), "BE Victreebell");
+    for (int s : {0xBF, 0xC5, 0xFF, -1})
+        EXPECT_TRUE(SpeciesName(s).isEmpty()) << s;
+    int bad = 0;
+    for (int s = 0; s < SpeciesNameCount; ++s) {
+        const QString name = SpeciesName(s);
+        EXPECT_TRUE(name.startsWith(QString("%1 ").arg(s, 2, 16, QChar('0')).toUpper())) << s;
+        bad += name.endsWith(" **Bad Pokemon**");
+    }
+    EXPECT_EQ(bad, 39);
+}
+
+// --- The page -------------------------------------------------------------------
+
+// StandardRom with encounter blocks:
+//   map 0 at 0xD000: land 25 (levels 10.., species 0x24..), water 5 (30.., 0x99..)
+//   map 1 at 0xD100: water 12 only
+//   map 2 shares map 0's block
+TRomBuilder WildRom() {
+    TRomBuilder rom = StandardRom();
+    PutEncounters(rom, 0, 0x5000, 25, 5);
+    PutEncounters(rom, 1, 0x5100, 0, 12);
+    rom.PutWildPointer(2, 0x5000);
+    return rom;
+}
+
+struct WildPage : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    TWildPage& page = *dynamic_cast<TWildPage*>(form.Encounters);
+
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.PageControl1->setCurrentIndex(2);
+    }
+    static void ClickRow(QListWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+    static QStringList Rows(const QListWidget* list) {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
+        return rows;
+    }
+    static QStringList Names(uint8_t first) {
+        QStringList names;
+        for (int i = 0; i < 10; ++i)
+            names << SpeciesName(first + i);
+        return names;
+    }
+    static QStringList Levels(uint8_t first) {
+        QStringList levels;
+        for (int i = 0; i < 10; ++i)
+            levels << QString::number(first + i);
+        return levels;
+    }
+    std::vector<QWidget*> LandControls() const {
+        return {page.LandPkmnBox, page.LandPkmnCombo, page.LandPkmnLevel, page.LandRateTrack,
+                page.LandReplaceBtn};
+    }
+    std::vector<QWidget*> WaterControls() const {
+        return {page.WaterPkmnBox, page.WaterPkmnCombo, page.WaterPkmnLevel, page.WaterRateTrack,
+                page.WaterReplaceBtn};
+    }
+    static bool AllEnabled(const std::vector<QWidget*>& ws, bool enabled) {
+        return std::all_of(ws.begin(), ws.end(),
+                           [&](QWidget* w) { return w->isEnabled() == enabled; });
+    }
+};
+
+TEST_F(WildPage, ControlsStandWhereDesignedWithTheirCaptions) {
+    EXPECT_EQ(form.PageControl1->tabText(2), "Wild Pok\u00e9mon");
+    EXPECT_EQ(page.parentWidget(), form.TabSheet3);
+    const struct {
+        QWidget* control;
+        QWidget* parent;
+        QRect place;
+        QString caption;
+    } controls[] = {
+        {page.NoWildPkmnLabel,
+         &page,
+         {8, 8, 449, 26},
+         "It seems this map does not have wild Pok\u00e9mon data associated to it. Some maps do "
+         "not have wild Pok\u00e9mon at all (e.g. indoor places)."},
+        {page.LandGroup1, &page, {8, 40, 385, 249}, "Land Pok\u00e9mon"},
+        {page.WaterGroup1, &page, {8, 304, 385, 249}, "Water Pok\u00e9mon"},
+        {page.LandPkmnBox, page.LandGroup1, {16, 24, 105, 137}, ""},
+        {page.LandLevelBox, page.LandGroup1, {128, 24, 41, 137}, ""},
+        {page.LandPkmnGroup, page.LandGroup1, {200, 24, 169, 49}, "Pokemon"},
+        {page.LandPkmnCombo, page.LandPkmnGroup, {8, 20, 153, 21}, ""},
+        {page.LandLevelGroup, page.LandGroup1, {200, 80, 169, 49}, "Level"},
+        {page.LandPkmnLevel, page.LandLevelGroup, {8, 19, 153, 22}, ""},
+        {page.LandReplaceBtn, page.LandGroup1, {200, 136, 75, 25}, "Replace"},
+        {page.LandRateGroup, page.LandGroup1, {16, 168, 169, 65}, "Encounter Rate"},
+        {page.LandRateTrack, page.LandRateGroup, {8, 16, 153, 33}, ""},
+        {page.Less1, page.LandRateGroup, {8, 48, 21, 13}, "Less"},
+        {page.More1, page.LandRateGroup, {136, 48, 24, 13}, "More"},
+        {page.LandPercent, page.LandRateGroup, {57, 48, 56, 13}, "%"},
+        {page.OffsetLabel1, page.LandGroup1, {200, 176, 35, 13}, "Offset:"},
+        {page.LandOffset1, page.LandGroup1, {240, 176, 18, 13}, "$00"},
+        {page.WaterPkmnBox, page.WaterGroup1, {16, 24, 105, 137}, ""},
+        {page.WaterLevelBox, page.WaterGroup1, {128, 24, 41, 137}, ""},
+        {page.WaterPkmnGroup, page.WaterGroup1, {200, 24, 169, 49}, "Pokemon"},
+        {page.WaterPkmnCombo, page.WaterPkmnGroup, {8, 20, 153, 21}, ""},
+        {page.WaterLevelGroup, page.WaterGroup1, {200, 80, 169, 49}, "Level"},
+        {page.WaterPkmnLevel, page.WaterLevelGroup, {8, 19, 153, 22}, ""},
+        {page.WaterReplaceBtn, page.WaterGroup1, {200, 136, 75, 25}, "Replace"},
+        {page.WaterRateGroup, page.WaterGroup1, {16, 168, 169, 65}, "Encounter Rate"},
+        {page.WaterRateTrack, page.WaterRateGroup, {8, 16, 153, 33}, ""},
+        {page.Less2, page.WaterRateGroup, {8, 48, 21, 13}, "Less"},
+        {page.More2, page.WaterRateGroup, {136, 48, 24, 13}, "More"},
+        {page.WaterPercent, page.WaterRateGroup, {57, 48, 56, 13}, "%"},
+        {page.OffsetLabel2, page.WaterGroup1, {200, 176, 35, 13}, "Offset:"},
+        {page.WaterOffset1, page.WaterGroup1, {240, 176, 18, 13}, "$00"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        EXPECT_EQ(c.control->parentWidget(), c.parent);
+        EXPECT_EQ(c.control->geometry(), c.place);
+        QString caption;
+        if (auto* l = qobject_cast<QLabel*>(c.control))
+            caption = l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c.control))
+            caption = g->title();
+        else if (auto* b = qobject_cast<QPushButton*>(c.control))
+            caption = b->text();
+        EXPECT_EQ(caption, c.caption);
+    }
+}
+
+TEST_F(WildPage, StartSettingsBeforeTheFirstMap) {
+    EXPECT_TRUE(page.NoWildPkmnLabel->isVisible());
+    EXPECT_TRUE(AllEnabled(LandControls(), false));
+    EXPECT_TRUE(AllEnabled(WaterControls(), false));
+    for (QListWidget* list : {page.LandPkmnBox, page.WaterPkmnBox})
+        EXPECT_EQ(Rows(list), QStringList(10, QString()));
+    for (QListWidget* list : {page.LandLevelBox, page.WaterLevelBox})
+        EXPECT_EQ(list->count(), 0);
+    for (QComboBox* combo : {page.LandPkmnCombo, page.WaterPkmnCombo}) {
+        ASSERT_EQ(combo->count(), 191);
+        EXPECT_FALSE(combo->isEditable());
+        EXPECT_EQ(combo->currentIndex(), -1);
+        for (int i = 0; i < 191; ++i)
+            EXPECT_EQ(combo->itemText(i), SpeciesName(i));
+    }
+    for (QSpinBox* level : {page.LandPkmnLevel, page.WaterPkmnLevel}) {
+        EXPECT_EQ(level->minimum(), 1);
+        EXPECT_EQ(level->maximum(), 255);
+        EXPECT_EQ(level->value(), 1);
+    }
+    for (QSlider* track : {page.LandRateTrack, page.WaterRateTrack}) {
+        EXPECT_EQ(track->minimum(), 1);
+        EXPECT_EQ(track->maximum(), 100);
+        EXPECT_EQ(track->tickInterval(), 10);
+        EXPECT_EQ(track->value(), 1);
+    }
+    EXPECT_EQ(page.LandPkmnBox->visualItemRect(page.LandPkmnBox->item(1)).top() -
+                  page.LandPkmnBox->visualItemRect(page.LandPkmnBox->item(0)).top(),
+              13);
+    EXPECT_EQ(page.WildTableOffset(), 0);
+}
+
+// The page after a load, for each combination of tables present.
+TEST_F(WildPage, LoadShowsTablesOffsetsAndRates) {
+    TRomBuilder rom = WildRom();
+    const struct {
+        int map;
+        uint16_t pointer;
+        uint8_t land, water;
+        QString landOffset, waterOffset;
+    } cases[] = {
+        {10, 0x5000, 25, 200, "$D000", "$D015"}, {11, 0x5200, 40, 0, "$D200", "$D215"},
+        {12, 0x8123, 0, 12, "$10123", "$10124"}, {13, 0x0000, 0, 0, "$8000", "$8001"},
+        {14, 0x7FF0, 3, 0, "$FFF0", "$10005"},
+    };
+    for (const auto& c : cases)
+        PutEncounters(rom, c.map, c.pointer, c.land, c.water);
+    f.Open(rom);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        form.ChooseMap(c.map);
+        ASSERT_EQ(form.ShownMap, c.map);
+        EXPECT_EQ(page.LandOffset1->text(), c.landOffset);
+        EXPECT_EQ(page.WaterOffset1->text(), c.waterOffset);
+        // The captions are shown whole.
+        EXPECT_GE(page.LandOffset1->width(), page.LandOffset1->sizeHint().width());
+        EXPECT_GE(page.WaterOffset1->width(), page.WaterOffset1->sizeHint().width());
+        EXPECT_EQ(page.NoWildPkmnLabel->isVisible(), c.land == 0 && c.water == 0);
+        EXPECT_TRUE(AllEnabled(LandControls(), c.land != 0));
+        EXPECT_TRUE(AllEnabled(WaterControls(), c.water != 0));
+        EXPECT_FALSE(page.LandLevelBox->isEnabled());
+        EXPECT_FALSE(page.WaterLevelBox->isEnabled());
+        EXPECT_EQ(Rows(page.LandPkmnBox), c.land ? Names(0x24) : QStringList());
+        EXPECT_EQ(Rows(page.LandLevelBox), c.land ? Levels(10) : QStringList());
+        EXPECT_EQ(Rows(page.WaterPkmnBox), c.water ? Names(0x99) : QStringList());
+        EXPECT_EQ(Rows(page.WaterLevelBox), c.water ? Levels(30) : QStringList());
+        EXPECT_EQ(page.LandRateTrack->value(), std::clamp<int>(c.land, 1, 100));
+        EXPECT_EQ(page.WaterRateTrack->value(), std::clamp<int>(c.water, 1, 100));
+        EXPECT_EQ(page.LandPercent->text(), QString("%1%").arg(c.land));
+        EXPECT_EQ(page.WaterPercent->text(), QString("%1%").arg(c.water));
+        EXPECT_EQ(page.LandPkmnBox->currentRow(), -1);
+        // All ten rows show at once, long names ("9C **Bad Pokemon**") included.
+        for (QListWidget* list : {page.LandPkmnBox, page.WaterPkmnBox}) {
+            if (list->count() == 10) {
+                const QRect last = list->visualItemRect(list->item(9));
+                EXPECT_EQ(last.top(), 9 * 13);
+                EXPECT_LE(last.bottom(), list->viewport()->height() - 1);
+            }
+        }
+    }
+}
+
+TEST_F(WildPage, RateTakenOverOnlyWhenTheTrackBarLosesFocus) {
+    TRomBuilder rom = StandardRom();
+    const int32_t b = PutEncounters(rom, 0, 0x5000, 200, 0);
+    f.Open(rom);
+    ASSERT_EQ(page.LandRateTrack->value(), 100);
+    ASSERT_EQ(page.LandPercent->text(), "200%");
+
+    // In and out again without moving: the position becomes the rate.
+    page.LandRateTrack->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(page.LandRateTrack->hasFocus());
+    EXPECT_EQ(page.Tables.LandTable.Rate, 200);
+    ClickRow(page.LandPkmnBox, 0);
+    EXPECT_FALSE(page.LandRateTrack->hasFocus());
+    EXPECT_EQ(page.Tables.LandTable.Rate, 100);
+    EXPECT_EQ(page.LandPercent->text(), "100%");
+    EXPECT_TRUE(form.MapDirty);
+
+    // Moving it changes nothing until the focus leaves.
+    page.LandRateTrack->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(page.LandRateTrack, Qt::Key_Home);
+    ASSERT_EQ(page.LandRateTrack->value(), 1);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(page.LandRateTrack, Qt::Key_Right);
+    EXPECT_EQ(page.Tables.LandTable.Rate, 100);
+    EXPECT_EQ(page.LandPercent->text(), "100%");
+    page.LandReplaceBtn->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(page.Tables.LandTable.Rate, 5);
+    EXPECT_EQ(page.LandPercent->text(), "5%");
+
+    form.MenuItem("SaveRom1")->trigger();
+    EXPECT_EQ(f.FileBytes()[size_t(b)], 5);
+}
+
+// Focus that leaves for a while (a menu, another window) or a track bar that
+// is switched off by the next load takes nothing over.
+TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
+    TRomBuilder rom = WildRom();
+    PutEncounters(rom, 3, 0x5300, 60, 0);
+    f.Open(rom);
+    form.ChooseMap(1); // water 12 only
+    page.WaterRateTrack->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(page.WaterRateTrack->hasFocus());
+    QTest::keyClick(page.WaterRateTrack, Qt::Key_End);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(page.WaterRateTrack, &popup);
+    QFocusEvent window(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(page.WaterRateTrack, &window);
+    EXPECT_EQ(page.Tables.WaterTable.Rate, 12);
+    EXPECT_FALSE(form.MapDirty);
+
+    form.ChooseMap(3); // land only: the focused water track bar is disabled
+    EXPECT_EQ(page.Tables.WaterTable.Rate, 0);
+    EXPECT_EQ(page.WildTableOffset(), 0x5300 + 0x8000);
+    EXPECT_FALSE(form.MapDirty);
+    EXPECT_EQ(page.WaterPercent->text(), "0%");
+}
+
+TEST_F(WildPage, ReplaceStoresTheChoiceIntoTheSelectedSlotOnly) {
+    TRomBuilder rom = StandardRom();
+    std::vector<uint8_t> land = Slots(10, 0x24);
+    land[2 * 2 + 1] = 0xC5; // slot 2: a species with no name
+    land[2 * 4] = 0;        // slot 4: level 0
+    const int32_t b = PutEncounters(rom, 0, 0x5000, 25, 5, land);
+    f.Open(rom);
+    const TWildTables loaded = page.Tables;
+    ASSERT_EQ(page.LandPkmnBox->item(2)->text(), "");
+    ASSERT_EQ(page.LandLevelBox->item(4)->text(), "0");
+
+    // A species above 0xBE: no entry selected, and Replace stores 0xFF.
+    page.LandPkmnCombo->setCurrentIndex(7);
+    ClickRow(page.LandPkmnBox, 2);
+    EXPECT_EQ(page.LandPkmnCombo->currentIndex(), -1);
+    EXPECT_EQ(page.LandPkmnLevel->value(), 12);
+    QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
+    EXPECT_EQ(page.Tables.LandTable.Slots[2].Species, 0xFF);
+    EXPECT_EQ(page.Tables.LandTable.Slots[2].Level, 12);
+    EXPECT_TRUE(form.MapDirty);
+    EXPECT_EQ(page.LandPkmnBox->currentRow(), -1);
+
+    // A level of 0 shows as 1 and is stored as 1; a "Bad Pokemon" is chosen
+    // like any other entry.
+    ClickRow(page.LandPkmnBox, 4);
+    EXPECT_EQ(page.LandPkmnLevel->value(), 1);
+    EXPECT_EQ(page.LandPkmnCombo->currentIndex(), 0x28);
+    page.LandPkmnCombo->setCurrentIndex(0x1F);
+    QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
+
+    // A name and a level chosen by the user.
+    ClickRow(page.LandPkmnBox, 9);
+    page.LandPkmnCombo->setCurrentIndex(0x54);
+    page.LandPkmnLevel->setValue(77);
+    QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
+
+    // A level field emptied by the user counts as 1.
+    ClickRow(page.LandPkmnBox, 0);
+    page.LandPkmnLevel->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(page.LandPkmnLevel, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(page.LandPkmnLevel, Qt::Key_Backspace);
+    ASSERT_EQ(page.LandPkmnLevel->cleanText(), "");
+    QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
+
+    TWildTable expected = loaded.LandTable;
+    expected.Slots[0] = {1, 0x24};
+    expected.Slots[2] = {12, 0xFF};
+    expected.Slots[4] = {1, 0x1F};
+    expected.Slots[9] = {77, 0x54};
+    EXPECT_TRUE(Same(page.Tables.LandTable, expected));
+    EXPECT_TRUE(Same(page.Tables.WaterTable, loaded.WaterTable));
+    QStringList names = Names(0x24), levels = Levels(10);
+    names[2] = "", names[4] = "1F **Bad Pokemon**", names[9] = "54 Pikachu";
+    levels[0] = "1", levels[4] = "1", levels[9] = "77";
+    EXPECT_EQ(Rows(page.LandPkmnBox), names);
+    EXPECT_EQ(Rows(page.LandLevelBox), levels);
+
+    form.MenuItem("SaveRom1")->trigger();
+    const std::vector<uint8_t> file = f.FileBytes();
+    const auto* e = reinterpret_cast<const uint8_t*>(&expected);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + b, file.begin() + b + 21),
+              std::vector<uint8_t>(e, e + 21));
+}
+
+TEST_F(WildPage, ReplaceWithoutASelectedRowDoesNothing) {
+    f.Open(WildRom());
+    const TWildTables loaded = page.Tables;
+    page.LandPkmnCombo->setCurrentIndex(3);
+    page.WaterPkmnCombo->setCurrentIndex(3);
+    QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton); // right after the load
+    QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
+    EXPECT_FALSE(form.MapDirty);
+    EXPECT_TRUE(Same(page.Tables, loaded));
+
+    ClickRow(page.WaterPkmnBox, 1);
+    page.WaterPkmnCombo->setCurrentIndex(3);
+    QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
+    const TWildTables replaced = page.Tables;
+    EXPECT_EQ(replaced.WaterTable.Slots[1].Species, 3);
+    QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton); // after a Replace
+    EXPECT_TRUE(Same(page.Tables, replaced));
+}
+
+TEST_F(WildPage, EditsAreDroppedOnNoAndKeptOnYes) {
+    f.Open(WildRom());
+    auto edit = [&] {
+        ClickRow(page.WaterPkmnBox, 0);
+        page.WaterPkmnCombo->setCurrentIndex(0x85);
+        QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
+        ASSERT_TRUE(form.MapDirty);
+    };
+    edit();
+    f.Script->Answers = {TAnswer::No};
+    form.ChooseMap(1);
+    form.ChooseMap(0);
+    EXPECT_EQ(page.WaterPkmnBox->item(0)->text(), "99 Bulbasaur");
+    EXPECT_EQ(f.Script->Questions.size(), 1);
+
+    edit();
+    f.Script->Answers = {TAnswer::Yes};
+    form.ChooseMap(1);
+    EXPECT_EQ(page.WaterPkmnBox->item(0)->text(), SpeciesName(0x99 + 0)); // map 1's own
+    EXPECT_EQ(page.WildTableOffset(), 0xD101);
+    form.ChooseMap(0);
+    EXPECT_EQ(page.WaterPkmnBox->item(0)->text(), "85 Magikarp");
+    EXPECT_EQ(page.Tables.WaterTable.Slots[0].Species, 0x85);
+}
+
+TEST_F(WildPage, MapsSharingABlockSeeEachOthersSavedTables) {
+    f.Open(WildRom());
+    ClickRow(page.LandPkmnBox, 5);
+    page.LandPkmnCombo->setCurrentIndex(0x13);
+    QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
+    form.MenuItem("SaveRom1")->trigger();
+    EXPECT_EQ(f.FileBytes()[0xD000 + 1 + 2 * 5 + 1], 0x13);
+
+    form.ChooseMap(2);
+    EXPECT_EQ(page.LandPkmnBox->item(5)->text(), "13 Lapras");
+    EXPECT_EQ(page.WildTableOffset(), 0xD000);
+}
+
+// A new file whose first map cannot be shown leaves nothing of the old one
+// to edit or to write.
+TEST_F(WildPage, OpeningAnotherFileForgetsThePage) {
+    f.Open(WildRom());
+    TRomBuilder second = StandardRom();
+    second.PutWildPointer(0, 0x5000);
+    second.Put(0xD000, std::vector<uint8_t>(50, 0x33)); // where the old tables were
+    TRomBuilder::TMapSpec bad;
+    bad.Width = 0;
+    second.PutMapHeader(6, 0x4000, bad);
+    second.Save(f.RomFile);
+    const std::vector<uint8_t> before = f.FileBytes();
+    f.Script->NextOpenPath = f.RomFile;
+    form.MenuItem("LoadRom1")->trigger();
+    ASSERT_EQ(f.Script->Warnings.size(), 1);
+
+    EXPECT_EQ(page.WildTableOffset(), 0);
+    EXPECT_TRUE(page.NoWildPkmnLabel->isVisible());
+    EXPECT_TRUE(AllEnabled(LandControls(), false));
+    EXPECT_TRUE(AllEnabled(WaterControls(), false));
+    EXPECT_EQ(page.LandLevelBox->count(), 0);
+    EXPECT_EQ(page.LandOffset1->text(), "$00");
+    EXPECT_EQ(page.LandPercent->text(), "%");
+    form.MenuItem("SaveRom1")->trigger();
+    EXPECT_EQ(f.FileBytes(), before);
+}
+
+} // namespace
