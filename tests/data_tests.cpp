@@ -73,15 +73,15 @@ TEST(MapHeader, StoredLayoutsBecomeFixedSlots) {
             const auto k = std::find(c.filled.begin(), c.filled.end(), d) - c.filled.begin();
             if (size_t(k) == c.filled.size()) {
                 EXPECT_EQ(slot.MapIndex, 0);
-                EXPECT_EQ(slot.StripSourcePtr, 0);
-                EXPECT_EQ(slot.StripDestPtr, 0);
+                EXPECT_EQ(uint16_t(slot.StripSourcePtr), 0);
+                EXPECT_EQ(uint16_t(slot.StripDestPtr), 0);
                 EXPECT_EQ(slot.StripLength, 0);
                 continue;
             }
             const size_t record = 10 + 11 * size_t(k);
             EXPECT_EQ(slot.MapIndex, stored[record]);
-            EXPECT_EQ(slot.StripSourcePtr, Word(stored, record + 1));
-            EXPECT_EQ(slot.StripDestPtr, Word(stored, record + 3));
+            EXPECT_EQ(uint16_t(slot.StripSourcePtr), Word(stored, record + 1));
+            EXPECT_EQ(uint16_t(slot.StripDestPtr), Word(stored, record + 3));
             EXPECT_EQ(slot.StripLength, stored[record + 5]);
             EXPECT_EQ(slot.Unused[4], stored[record + 10]);
         }
@@ -455,6 +455,18 @@ TEST_F(Blocks, ASecondLoadReusesTheBitmaps) {
     EXPECT_EQ(form.SelectedBlock, 1);
     EXPECT_EQ(form.CurrentTileset, 17);
     EXPECT_EQ(form.StatusText(0), "Tileset 17 loaded."); // decimal
+}
+
+// The block editor's item comes on just before the final status text, so
+// the text in force at that moment is the one shown while the blocks load.
+TEST_F(Blocks, StatusTextsWhileLoading) {
+    QAction* blockEditor = form.MenuItem("BlockEditor1");
+    blockEditor->setEnabled(false);
+    QStringList seen;
+    QObject::connect(blockEditor, &QAction::changed, [&] { seen << form.StatusText(0); });
+    form.LoadTileset(17);
+    EXPECT_EQ(seen, QStringList{"Loading Tileset 17 please wait..."});
+    EXPECT_EQ(form.StatusText(0), "Tileset 17 loaded.");
 }
 
 TEST_F(Blocks, BlocksetRunningPastTheEndReadsWhatThereIs) {
