@@ -222,7 +222,7 @@ TEST(Tiles, SheetPlacesSixteenTilesToARow) {
     RomImage image = ImageOf(rom);
     TTilesetHeader header{};
     ReadTilesetHeader(image, 4, header);
-    ASSERT_EQ(header.GraphicsPtr, 0x4100);
+    ASSERT_EQ(uint16_t(header.GraphicsPtr), 0x4100);
 
     QImage target(256, 96, BitmapFormat);
     const QRgb grey = qRgb(0x80, 0x80, 0x80);
@@ -249,8 +249,8 @@ TEST(Tiles, HeaderTableAndGraphicsPastTheEnd) {
     TTilesetHeader header{};
     ReadTilesetHeader(image, 23, header);
     EXPECT_EQ(header.Bank, 0x2C);
-    EXPECT_EQ(header.BlocksetPtr, 0x7654);
-    EXPECT_EQ(header.GraphicsPtr, 0x7FFE);
+    EXPECT_EQ(uint16_t(header.BlocksetPtr), 0x7654);
+    EXPECT_EQ(uint16_t(header.GraphicsPtr), 0x7FFE);
 
     // Header 24 lies beyond the image: nothing is read into it.
     TTilesetHeader beyond{};
