@@ -1,0 +1,583 @@
+// How fast the editor answers, each figure beside its physical floor measured
+// in the same process: opening a ROM, loading maps and tilesets, repainting
+// the canvas, painting and highlight moves, start-up and peak memory.
+
+#include "BenchRom.h"
+#include "FloorReport.h"
+#include "support/WidgetTest.h"
+#include "ui/Abort.h"
+#include "ui/MapCanvas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Nanoseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::nano>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+constexpr QSize DesignedView(983, 660); // the window's designed client size
+constexpr QSize FullHdView(1920, 1080);
+constexpr int CellBytes = 32 * 32 * 4;
+
+// Sums the area of every region MapBox is asked to repaint.
+struct TPaintCounter : QObject {
+    long long Pixels = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                Pixels += (long long)r.width() * r.height();
+        return false;
+    }
+};
+
+// The editor the benchmarks drive: the full edition's main window with
+// scripted dialogs, shown offscreen, with the synthetic ROM opened.
+struct TEditor {
+    TFormFixture Fixture{Full()};
+    TMapEditorForm& Form = *Fixture.Form;
+    RomImage Rom; // a copy of the file for the floors
+
+    TEditor() {
+        Form.show();
+        Fixture.Open(BenchRom());
+        QString error;
+        Rom.LoadFromFile(Fixture.RomFile, &error);
+        QApplication::processEvents();
+    }
+
+    // Shows map m, scrolled to the canvas's top-left corner, in a window
+    // whose map view is exactly view.
+    void Show(int map, QSize view) {
+        if (Form.ShownMap != map)
+            Form.LoadMap(uint8_t(map));
+        for (int i = 0; i < 5; ++i) {
+            const QSize now = Form.MapScrollBox->viewport()->size();
+            if (now == view)
+                break;
+            Form.resize(Form.size() + (view - now));
+            QApplication::processEvents();
+        }
+        Form.MapScrollBox->horizontalScrollBar()->setValue(0);
+        Form.MapScrollBox->verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+    }
+};
+
+std::unique_ptr<TEditor> TheEditor;
+
+TEditor& Editor() {
+    if (!TheEditor)
+        TheEditor = std::make_unique<TEditor>();
+    return *TheEditor;
+}
+
+// A page-aligned buffer, touched, so that no page fault is timed. Both ends
+// of a floor's memcpy are page-aligned: on some processors the string copy
+// that memcpy uses slows down tenfold when source and destination lie a few
+// bytes apart modulo 4 KiB, and the floor is the fastest copy there is.
+struct TBuffer {
+    explicit TBuffer(size_t bytes, uint8_t fill)
+        : Bytes(static_cast<uint8_t*>(std::aligned_alloc(4096, (bytes + 4095) / 4096 * 4096))) {
+        std::memset(Bytes.get(), fill, bytes);
+    }
+    struct TFree {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, TFree> Bytes;
+    uint8_t* Data() const { return Bytes.get(); }
+};
+
+// memcpy of the given number of bytes.
+void CopyFloor(benchmark::State& state, size_t bytes) {
+    const TBuffer from(bytes, 1), to(bytes, 2);
+    for (auto _ : state) {
+        std::memcpy(to.Data(), from.Data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+// ---- Opening a ROM -------------------------------------------------------
+
+void BM_ReadFileFloor(benchmark::State& state) {
+    const QByteArray path = Editor().Fixture.RomFile.toLocal8Bit();
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        struct stat info {};
+        ::fstat(fd, &info);
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(info.st_size)]);
+        for (off_t done = 0; done < info.st_size;) {
+            const ssize_t got = ::read(fd, bytes.get() + done, size_t(info.st_size - done));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.get());
+    }
+}
+
+void BM_OpenRomData(benchmark::State& state) {
+    const QString path = Editor().Fixture.RomFile;
+    for (auto _ : state) {
+        RomImage rom;
+        QString error;
+        if (!rom.LoadFromFile(path, &error)) {
+            state.SkipWithError("the ROM file cannot be read");
+            break;
+        }
+        TPaletteTable palettes;
+        ReadPalettes(rom, palettes);
+        TMapDirectory directory;
+        ReadMapPointers(rom, directory);
+        benchmark::DoNotOptimize(directory);
+    }
+}
+
+// File > Open as the user waits for it: the file read, map 0 (255 x 255)
+// loaded and the window painted.
+void BM_OpenCommand(benchmark::State& state) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    e.Fixture.Script->NextOpenPath = e.Fixture.RomFile;
+    QAction* open = e.Form.MenuItem(QStringLiteral("LoadRom1"));
+    for (auto _ : state) {
+        open->trigger();
+        QApplication::processEvents();
+    }
+    if (e.Form.ShownMap != BenchBigMap || !e.Fixture.Script->Messages().isEmpty())
+        state.SkipWithError("Open did not load map 0");
+}
+
+// ---- Loading maps and tilesets -------------------------------------------
+
+std::vector<double> LoadMapFloorPerMap; // median memcpy time of each map's bytes
+
+void BM_LoadMapFloor(benchmark::State& state) {
+    TEditor& e = Editor();
+    std::vector<int64_t> bytes(BenchMapCount);
+    for (int m = 0; m < BenchMapCount; ++m)
+        bytes[size_t(m)] = BytesReadByLoadMap(e.Rom, e.Form.MapDirectory, m);
+    const size_t most = size_t(*std::max_element(bytes.begin(), bytes.end()));
+    const TBuffer from(most, 1), to(most, 2);
+    std::vector<std::vector<double>> times(BenchMapCount);
+    for (auto _ : state) {
+        double total = 0;
+        for (int m = 0; m < BenchMapCount; ++m) {
+            const Clock::time_point t0 = Clock::now();
+            std::memcpy(to.Data(), from.Data(), size_t(bytes[size_t(m)]));
+            benchmark::ClobberMemory();
+            const double ns = Nanoseconds(Clock::now() - t0);
+            times[size_t(m)].push_back(ns);
+            total += ns;
+        }
+        state.SetIterationTime(total / BenchMapCount / 1e9);
+    }
+    LoadMapFloorPerMap.clear();
+    for (const auto& t : times)
+        LoadMapFloorPerMap.push_back(Median(t));
+    state.counters["avg_ns"] =
+        std::accumulate(LoadMapFloorPerMap.begin(), LoadMapFloorPerMap.end(), 0.0) / BenchMapCount;
+    state.counters["worst_ns"] =
+        *std::max_element(LoadMapFloorPerMap.begin(), LoadMapFloorPerMap.end());
+}
+
+// LoadMap of every map in the directory; each load timed on its own. The
+// window's repaint that follows (in the designed window) is timed apart as
+// the map switch the user sees.
+void BM_LoadMap(benchmark::State& state) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    std::vector<std::vector<double>> load(BenchMapCount), shown(BenchMapCount);
+    for (auto _ : state) {
+        double total = 0;
+        for (int m = 0; m < BenchMapCount; ++m) {
+            const Clock::time_point t0 = Clock::now();
+            try {
+                e.Form.LoadMap(uint8_t(m));
+            } catch (const TAbort&) {
+                state.SkipWithError("a map load was refused");
+                return;
+            }
+            const Clock::time_point t1 = Clock::now();
+            QApplication::processEvents();
+            const Clock::time_point t2 = Clock::now();
+            load[size_t(m)].push_back(Nanoseconds(t1 - t0));
+            shown[size_t(m)].push_back(Nanoseconds(t2 - t0));
+            total += Nanoseconds(t1 - t0);
+        }
+        state.SetIterationTime(total / BenchMapCount / 1e9);
+    }
+    std::vector<double> loads, switches;
+    for (int m = 0; m < BenchMapCount; ++m) {
+        loads.push_back(Median(load[size_t(m)]));
+        switches.push_back(Median(shown[size_t(m)]));
+    }
+    const auto worst = std::max_element(loads.begin(), loads.end());
+    const size_t worstMap = size_t(worst - loads.begin());
+    state.counters["avg_ns"] = std::accumulate(loads.begin(), loads.end(), 0.0) / BenchMapCount;
+    state.counters["worst_ns"] = *worst;
+    state.counters["worst_map"] = double(worstMap);
+    state.counters["switch_avg_ns"] =
+        std::accumulate(switches.begin(), switches.end(), 0.0) / BenchMapCount;
+    state.counters["switch_worst_ns"] = *std::max_element(switches.begin(), switches.end());
+    if (LoadMapFloorPerMap.size() == size_t(BenchMapCount)) {
+        state.counters["floor_avg_ns"] =
+            std::accumulate(LoadMapFloorPerMap.begin(), LoadMapFloorPerMap.end(), 0.0) /
+            BenchMapCount;
+        state.counters["floor_worst_ns"] = LoadMapFloorPerMap[worstMap];
+    }
+}
+
+constexpr size_t TilesetPixelBytes = size_t(256 * 96 + 129 * 32 * 32) * 4;
+
+void BM_LoadTilesetFloor(benchmark::State& state) {
+    CopyFloor(state, TilesetPixelBytes);
+}
+
+void BM_LoadTileset(benchmark::State& state) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    int tileset = 0;
+    for (auto _ : state) {
+        e.Form.LoadTileset(uint8_t(tileset));
+        tileset = (tileset + 1) % 24;
+    }
+    QApplication::processEvents();
+    e.Form.LoadMap(uint8_t(BenchBigMap)); // the map's own tileset again
+    QApplication::processEvents();
+}
+
+// ---- Repainting the canvas -----------------------------------------------
+
+void BM_RepaintViewFloor(benchmark::State& state) {
+    CopyFloor(state, size_t(FullHdView.width()) * FullHdView.height() * 4);
+}
+
+// A full repaint of the 1920 x 1080 view at the canvas's top-left corner
+// (margin, border blocks, the north and west strips, map cells), through
+// Qt's repaint into the window's backing store.
+void BM_RepaintView(benchmark::State& state) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, FullHdView);
+    if (e.Form.MapScrollBox->viewport()->size() != FullHdView) {
+        state.SkipWithError("the window cannot show a 1920x1080 view");
+        return;
+    }
+    TPaintCounter counter;
+    e.Form.MapBox->installEventFilter(&counter);
+    const QRect view(QPoint(0, 0), FullHdView);
+    for (auto _ : state)
+        e.Form.MapBox->repaint(view);
+    e.Form.MapBox->removeEventFilter(&counter);
+    state.counters["pixels"] = double(counter.Pixels) / double(state.iterations());
+    e.Show(BenchBigMap, DesignedView);
+}
+
+constexpr int CanvasSide = 255 * 32 + 192; // 8352
+
+void BM_DrawCanvasFloor(benchmark::State& state) {
+    CopyFloor(state, size_t(CanvasSide) * CanvasSide * 4);
+}
+
+// DrawMap over the whole 8352 x 8352 canvas of the 255 x 255 map, into an image.
+void BM_DrawCanvas(benchmark::State& state) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    QImage canvas(CanvasSide, CanvasSide, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        e.Form.DrawMap(painter, canvas.rect());
+    }
+    benchmark::DoNotOptimize(canvas.constBits());
+}
+
+// ---- Pointer moves ---------------------------------------------------------
+
+void BM_CellFloor(benchmark::State& state) {
+    CopyFloor(state, CellBytes);
+}
+
+QPoint CellPoint(int c, int r, int dx) {
+    return QPoint(32 * c + dx, 32 * r + 10);
+}
+
+// Moves the pointer back and forth between a and b over map 0, as the window
+// system delivers moves (through the window, then the event loop, which paints
+// what the move asked to repaint), with the left button held when painting.
+void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    QWindow* window = e.Form.windowHandle();
+    const auto at = [&](QPoint p) { return e.Form.MapBox->mapTo(&e.Form, p); };
+    e.Form.SelectedBlock = 7;
+    QTest::mouseMove(window, at(a));
+    if (painting)
+        QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+    QApplication::processEvents();
+    TPaintCounter counter;
+    e.Form.MapBox->installEventFilter(&counter);
+    bool toB = true;
+    for (auto _ : state) {
+        QTest::mouseMove(window, at(toB ? b : a));
+        toB = !toB;
+    }
+    e.Form.MapBox->removeEventFilter(&counter);
+    if (painting)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(toB ? a : b));
+    state.counters["pixels"] = double(counter.Pixels) / double(state.iterations());
+    if (painting && !e.Form.MapDirty)
+        state.SkipWithError("the moves painted nothing");
+    // Undo the strokes: the next benchmarks start from the map as stored.
+    e.Form.MapDirty = false;
+    e.Form.LoadMap(uint8_t(BenchBigMap));
+    QApplication::processEvents();
+}
+
+// Two points in map cell (5, 5): every move paints the cell again.
+void BM_PaintingMove(benchmark::State& state) {
+    PointerMoves(state, true, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
+}
+// Cells (5, 5) and (6, 5) in turn: each move paints the cell it enters and
+// the highlight leaves the other.
+void BM_PaintingMoveNextCell(benchmark::State& state) {
+    PointerMoves(state, true, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
+}
+void BM_HighlightMove(benchmark::State& state) {
+    PointerMoves(state, false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
+}
+// Within one cell without a button nothing changes: Qt's delivery of a move.
+void BM_IdleMove(benchmark::State& state) {
+    PointerMoves(state, false, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
+}
+
+// ---- Start-up and memory -----------------------------------------------------
+
+struct TChildRun {
+    double Ns = 0;
+    double PeakKib = 0; // the VmHWM the program reported
+    bool Ok = false;
+};
+
+std::string ProgramBeside(const char* name) {
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? size_t(n) : 0);
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+// Starts a program and waits for its end; its standard output goes to a file
+// from which the peak memory it reports is read, its errors go nowhere.
+TChildRun RunChild(const std::string& program, const std::vector<std::string>& args) {
+    const std::string output = Editor().Fixture.Folder.filePath("child.out").toStdString();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    TChildRun run;
+    const Clock::time_point t0 = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid) {
+            run.Ns = Nanoseconds(Clock::now() - t0);
+            run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+    }
+    posix_spawn_file_actions_destroy(&files);
+    std::ifstream reported(output);
+    for (std::string word; reported >> word;)
+        if (word == "VmHWM:")
+            reported >> run.PeakKib;
+    return run;
+}
+
+// Both programs start, show their window, and end after its first paint; they
+// run in turn, so a drift of the machine's speed falls on both alike.
+void BM_Startup(benchmark::State& state) {
+    const std::string bare = ProgramBeside("bare_window"), editor = ProgramBeside("editor_window");
+    RunChild(bare, {}), RunChild(editor, {}); // warm the page cache
+    std::vector<double> bareNs, editorNs;
+    bool editorFirst = false;
+    for (auto _ : state) {
+        TChildRun b, ed;
+        if (editorFirst)
+            ed = RunChild(editor, {}), b = RunChild(bare, {});
+        else
+            b = RunChild(bare, {}), ed = RunChild(editor, {});
+        editorFirst = !editorFirst;
+        if (!b.Ok || !ed.Ok) {
+            state.SkipWithError("a start-up program failed");
+            return;
+        }
+        bareNs.push_back(b.Ns);
+        editorNs.push_back(ed.Ns);
+        state.SetIterationTime(ed.Ns / 1e9);
+    }
+    state.counters["bare_ns"] = Median(bareNs);
+    state.counters["editor_ns"] = Median(editorNs);
+}
+
+// Peak resident memory: the bare window, and the editor after File > Open
+// has loaded and painted map 0 (255 x 255, three 255 x 255 neighbours).
+void BM_PeakMemory(benchmark::State& state) {
+    const std::string bare = ProgramBeside("bare_window"), editor = ProgramBeside("editor_window");
+    const std::string rom = Editor().Fixture.RomFile.toStdString();
+    std::vector<double> bareKib, editorKib;
+    for (auto _ : state) {
+        const TChildRun b = RunChild(bare, {});
+        const TChildRun ed = RunChild(editor, {rom});
+        if (!b.Ok || !ed.Ok) {
+            state.SkipWithError("a start-up program failed");
+            return;
+        }
+        bareKib.push_back(b.PeakKib);
+        editorKib.push_back(ed.PeakKib);
+        state.SetIterationTime(ed.Ns / 1e9);
+    }
+    state.counters["bare_kib"] = Median(bareKib);
+    state.counters["editor_kib"] = Median(editorKib);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadFileFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenRomData)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenCommand)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMapFloor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMap)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTilesetFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTileset)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintViewFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintView)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawCanvasFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCanvas)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellFloor)->UseRealTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PaintingMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintingMoveNextCell)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HighlightMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Startup)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+static std::vector<TFigure> Figures() {
+    std::vector<TFigure> all;
+    all.reserve(32); // the references handed out stay valid
+    const auto add = [&](std::string title, TSource measured, std::string floorTitle,
+                         TSource floor) -> TFigure& {
+        TFigure f;
+        f.Title = std::move(title);
+        f.Measured = std::move(measured);
+        f.FloorTitle = std::move(floorTitle);
+        f.Floor = std::move(floor);
+        return all.emplace_back(std::move(f));
+    };
+    const auto pixels = [](TFigure& f, const char* benchmark, double expected, const char* goal) {
+        f.Pixels = {benchmark, "pixels"};
+        f.PixelsExpected = expected;
+        f.PixelsGoal = goal;
+    };
+    const std::string read = "read(2) of the file into memory", cell = "memcpy of a 32×32 cell";
+    const std::string bytes = "memcpy of the bytes it reads";
+    add("Open a 1 MiB ROM: read, palettes, map directory", {"BM_OpenRomData", ""}, read,
+        {"BM_ReadFileFloor", ""});
+    add("File > Open until map 0 (255×255) is painted", {"BM_OpenCommand", ""}, read,
+        {"BM_ReadFileFloor", ""});
+    add("LoadMap, average of 249 maps", {"BM_LoadMap", "avg_ns"}, bytes,
+        {"BM_LoadMap", "floor_avg_ns"})
+        .GoalNs = 1e6;
+    add("LoadMap, worst map", {"BM_LoadMap", "worst_ns"}, bytes, {"BM_LoadMap", "floor_worst_ns"})
+        .GoalNs = 1e6;
+    add("Map switch until painted (983×660 window), worst", {"BM_LoadMap", "switch_worst_ns"},
+        "memcpy of the bytes LoadMap reads", {"BM_LoadMap", "floor_worst_ns"});
+    add("LoadTileset: 96 tiles decoded, 129 blocks composed", {"BM_LoadTileset", ""},
+        "memcpy of the 626,688 bytes of pixels it writes", {"BM_LoadTilesetFloor", ""});
+    TFigure& view = add("Repaint of a 1920×1080 view of a 255×255 map", {"BM_RepaintView", ""},
+                        "memcpy of 1920×1080 pixels", {"BM_RepaintViewFloor", ""});
+    view.GoalRatio = 3;
+    pixels(view, "BM_RepaintView", 1920 * 1080, "the view");
+    add("Whole 8352×8352 canvas drawn into an image", {"BM_DrawCanvas", ""},
+        "memcpy of 8352×8352 pixels", {"BM_DrawCanvasFloor", ""})
+        .GoalRatio = 3;
+    TFigure& stroke = add("Painting move within a cell (event handled, cell drawn)",
+                          {"BM_PaintingMove", ""}, cell, {"BM_CellFloor", ""});
+    stroke.GoalRatio = 3;
+    pixels(stroke, "BM_PaintingMove", 32 * 32, "one cell");
+    TFigure& next = add("Painting move into the next cell", {"BM_PaintingMoveNextCell", ""}, cell,
+                        {"BM_CellFloor", ""});
+    next.GoalRatio = 3;
+    pixels(next, "BM_PaintingMoveNextCell", 2 * 32 * 32,
+           "the painted cell + the cell the highlight left");
+    TFigure& highlight = add("Highlight move to the next cell", {"BM_HighlightMove", ""}, cell,
+                             {"BM_CellFloor", ""});
+    highlight.GoalRatio = 3;
+    pixels(highlight, "BM_HighlightMove", 2 * 32 * 32, "the cell left + the cell covered");
+    pixels(add("Pointer move that changes nothing (Qt's delivery alone)", {"BM_IdleMove", ""}, cell,
+               {"BM_CellFloor", ""}),
+           "BM_IdleMove", 0, "nothing");
+    add("Start-up to the first painted main window", {"BM_Startup", "editor_ns"},
+        "a bare Qt window program", {"BM_Startup", "bare_ns"})
+        .GoalRatio = 1.3;
+    TFigure& memory = add("Peak memory, 255×255 map loaded", {"BM_PeakMemory", "editor_kib"},
+                          "a bare Qt window program", {"BM_PeakMemory", "bare_kib"});
+    memory.Unit = TFigure::KiB;
+    memory.GoalRatio = 1.5;
+    return all;
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TFloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool met = reporter.PrintTable(Figures());
+    std::printf("\n%s\n", met ? "Every goal is met." : "Some goals are MISSED (see the table).");
+    TheEditor.reset();
+    benchmark::Shutdown();
+    return 0;
+}
