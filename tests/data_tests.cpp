@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 RomImage ImageOf(const TRomBuilder& rom) {
@@ -180,6 +182,11 @@ TEST(Colours, Rgb15To24) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ColorFromRgb15(c.value), c.color) << std::hex << c.value;
+    // Every channel value rounds c * 255 / 31 to the nearest integer.
+    for (unsigned c = 0; c < 32; ++c) {
+        const auto c8 = TColor24(std::lround(c * 255.0 / 31.0));
+        EXPECT_EQ(ColorFromRgb15(uint16_t(c | c << 5 | c << 10)), c8 | c8 << 8 | c8 << 16) << c;
+    }
 }
 
 constexpr TPalette4 Distinct = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x00FFFFFF};

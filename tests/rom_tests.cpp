@@ -12,6 +12,7 @@
 #include <numeric>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +205,23 @@ TEST_F(RomFiles, SaveIntoAMissingFolderFails) {
     EXPECT_FALSE(image.SaveToFile(path, &error));
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A folder the user may not write into: the file in it stays as it was.
+TEST_F(RomFiles, SaveIntoAReadOnlyFolderFails) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as a user who may write anywhere";
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("locked"));
+    const QString path = Path("locked/rom.gb");
+    WriteFile(path, Counting(100));
+    ASSERT_EQ(chmod(QFile::encodeName(Path("locked")).constData(), 0500), 0);
+    RomImage image = ImageOf(Counting(300));
+    QString error;
+    const bool saved = image.SaveToFile(path, &error);
+    chmod(QFile::encodeName(Path("locked")).constData(), 0700);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), Counting(100));
 }
 
 // A write that fails part-way (here: the process may not write files longer
