@@ -38,7 +38,9 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex) {
         case TAnswer::Cancel:
             Abandon();
         case TAnswer::Yes:
-            SaveMap();
+            // The same write-back as Save, into the image only.
+            if (MapDataOffset > 0)
+                SaveMap();
             if (Encounters && Encounters->WildTableOffset() > 0)
                 Encounters->SavePokemon();
             break;
