@@ -134,10 +134,10 @@ void TMapEditorForm::LoadTileset(uint8_t n) {
     ReadTilesetHeader(*Rom, n, header);
     BlocksetOffset = RomAddress(Edition.Addressing, header.Bank, header.BlocksetPtr);
 
-    // Decode into a white scratch sheet, then copy it over TileSheet whole.
-    QImage scratch = NewBitmap(256, 96);
-    DrawTileGraphics(*Rom, header, TilePalette4, scratch, Edition.Addressing);
-    TileSheet = scratch;
+    // The sheet is decoded afresh over white: the same picture as decoding
+    // into a white scratch sheet and copying it over, without the copy.
+    TileSheet.fill(Qt::white);
+    DrawTileGraphics(*Rom, header, TilePalette4, TileSheet, Edition.Addressing);
 
     SetStatus(0, QStringLiteral("Loading Tileset %1 please wait...").arg(n));
     Rom->Position = BlocksetOffset;
