@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -20,23 +19,13 @@ static const char* const Acknowledgements =
     "Pok\u00e9mon and all related names are trademarks of Nintendo, Creatures "
     "Inc. and GAME FREAK inc., who hold the rights in the game.";
 
+// The icon drawn in resources/tessary-icon.txt, rendered at build time in
+// the sizes the desktop asks for and compiled in as resources.
 QIcon ProgramIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    const QColor grass(0x58, 0xA8, 0x40), path(0xE0, 0xC8, 0x88), water(0x48, 0x88, 0xE0),
-        roof(0xC0, 0x38, 0x30);
-    p.fillRect(1, 1, 15, 15, grass);
-    p.fillRect(16, 1, 15, 15, roof);
-    p.fillRect(1, 16, 15, 15, path);
-    p.fillRect(16, 16, 15, 15, water);
-    p.setPen(QColor(0x20, 0x20, 0x20));
-    p.drawRect(0, 0, 31, 31);
-    p.drawLine(16, 0, 16, 31);
-    p.drawLine(0, 16, 31, 16);
-    p.setPen(QPen(Qt::white, 2));
-    p.drawRect(17, 17, 13, 13);
-    return QIcon(pixmap);
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tessary-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {

@@ -19,6 +19,5 @@ public:
     QPushButton* Button1 = nullptr;
 };
 
-// The program's icon, drawn from its own pixels: a 2x2 arrangement of map
-// blocks under a painting cursor.
+// The program's icon: four map blocks in a frame (resources/tessary-icon.txt).
 QIcon ProgramIcon();

@@ -1,0 +1,649 @@
+#include "DemoRom.h"
+
+#include "rom/RomLocations.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int TilesPerTileset = 96;
+constexpr int BlocksPerTileset = 129; // 0..128: the editor reads one block past the palette
+constexpr int GraphicsSize = TilesPerTileset * 16;
+constexpr int BlocksetSize = BlocksPerTileset * 16;
+constexpr int TilesetCount = 24;
+constexpr int PaletteCount = 12;
+constexpr int WildEntries = 256;
+
+const char* const DirectionNames[] = {"north", "south", "west", "east"};
+enum { North, South, West, East };
+
+struct TFault {
+    int Line;
+    QString Text;
+};
+
+[[noreturn]] void Fail(int line, const QString& text) {
+    throw TFault{line, text};
+}
+
+using TTilePixels = std::array<std::array<uint8_t, 8>, 8>;
+
+struct TTilesetDesc {
+    int Number = 0;
+    std::vector<TTilePixels> Tiles;
+    QHash<QString, int> TileNames;
+    std::map<int, std::array<uint8_t, 16>> Blocks;
+    QHash<QChar, int> Symbols; // map symbol -> block number
+};
+
+struct TMapDesc {
+    int Index = 0;
+    int Line = 0;
+    int Width = 0, Height = 0;
+    int Tileset = 0;
+    uint8_t Border = 0;
+    std::vector<uint8_t> Blocks;
+};
+
+struct TLinkDesc {
+    int Line = 0;
+    int From = 0, Direction = 0, To = 0, Shift = 0;
+};
+
+struct TWildDesc {
+    int Line = 0;
+    int Map = 0;
+    bool Water = false;
+    std::array<uint8_t, 21> Table{};
+};
+
+// A line of the description without its comment, with its number.
+struct TLine {
+    int Number = 0;
+    QString Text;
+    QStringList Words;
+};
+
+class TReader {
+public:
+    explicit TReader(const QString& text) {
+        const QStringList lines = text.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            QString line = lines[i];
+            const qsizetype comment = line.indexOf(u';');
+            if (comment >= 0)
+                line.truncate(comment);
+            line = line.trimmed();
+            if (line.isEmpty())
+                continue;
+            TLine l;
+            l.Number = i + 1;
+            l.Text = line;
+            l.Words = line.split(QRegularExpression(QStringLiteral("\\s+")));
+            Lines.push_back(l);
+        }
+    }
+    bool AtEnd() const { return Next >= Lines.size(); }
+    const TLine& Take(int after, const char* what) {
+        if (AtEnd())
+            Fail(after, QStringLiteral("the description ends where %1 should follow")
+                            .arg(QString::fromLatin1(what)));
+        return Lines[Next++];
+    }
+
+private:
+    std::vector<TLine> Lines;
+    size_t Next = 0;
+};
+
+int Number(const TLine& line, const QString& word, int low, int high, const char* what) {
+    bool ok = false;
+    const int value = word.toInt(&ok, 10);
+    if (!ok || value < low || value > high)
+        Fail(line.Number, QStringLiteral("%1 must be a number from %2 to %3, not \"%4\"")
+                              .arg(QString::fromLatin1(what))
+                              .arg(low)
+                              .arg(high)
+                              .arg(word));
+    return value;
+}
+
+// Block and species numbers are written in hexadecimal, as the editor shows
+// them; a leading "$" is allowed.
+int HexNumber(const TLine& line, QString word, int high, const char* what) {
+    if (word.startsWith(u'$'))
+        word.remove(0, 1);
+    bool ok = false;
+    const int value = word.toInt(&ok, 16);
+    if (!ok || word.size() > 2 || value < 0 || value > high)
+        Fail(line.Number,
+             QStringLiteral("%1 must be a hexadecimal number from 00 to %2, not \"%3\"")
+                 .arg(QString::fromLatin1(what))
+                 .arg(high, 2, 16, QLatin1Char('0'))
+                 .arg(word));
+    return value;
+}
+
+// "12x10" -> (12, 10).
+std::pair<int, int> Size(const TLine& line, const QString& word, int high, const char* what) {
+    const QStringList parts = word.split(u'x');
+    if (parts.size() != 2)
+        Fail(line.Number, QStringLiteral("%1 must be given as WIDTHxHEIGHT, not \"%2\"")
+                              .arg(QString::fromLatin1(what), word));
+    return {Number(line, parts[0], 1, high, what), Number(line, parts[1], 1, high, what)};
+}
+
+void ExpectWords(const TLine& line, int count, const char* form) {
+    if (line.Words.size() != count)
+        Fail(line.Number, QStringLiteral("expected \"%1\"").arg(QString::fromLatin1(form)));
+}
+
+int PixelIndex(QChar c) {
+    switch (c.unicode()) {
+    case '.':
+        return 0;
+    case '+':
+        return 1;
+    case 'o':
+        return 2;
+    case '#':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+// The game's 15-bit colour nearest to "#RRGGBB".
+uint16_t Rgb15(const TLine& line, const QString& word) {
+    bool ok = word.size() == 7 && word.startsWith(u'#');
+    const uint value = ok ? word.mid(1).toUInt(&ok, 16) : 0;
+    if (!ok)
+        Fail(line.Number, QStringLiteral("a colour must be written #RRGGBB, not \"%1\"").arg(word));
+    const auto five = [](uint c8) { return (c8 * 31 + 127) / 255; };
+    return uint16_t(five((value >> 16) & 0xFF) | five((value >> 8) & 0xFF) << 5 |
+                    five(value & 0xFF) << 10);
+}
+
+struct TDescription {
+    std::array<std::optional<std::array<uint16_t, 4>>, PaletteCount> Palettes;
+    std::map<int, TTilesetDesc> Tilesets;
+    std::map<int, TMapDesc> Maps;
+    std::vector<TLinkDesc> Links;
+    std::vector<TWildDesc> Wild;
+};
+
+class TParser {
+public:
+    TParser(const QString& text, TDescription& out) : Reader(text), Out(out) {}
+
+    void Run() {
+        while (!Reader.AtEnd()) {
+            const TLine& line = Reader.Take(0, "a statement");
+            const QString& what = line.Words[0];
+            if (what == QLatin1String("palette"))
+                Palette(line);
+            else if (what == QLatin1String("tileset"))
+                Tileset(line);
+            else if (what == QLatin1String("tile"))
+                Tile(line);
+            else if (what == QLatin1String("block"))
+                Block(line);
+            else if (what == QLatin1String("symbol"))
+                Symbol(line);
+            else if (what == QLatin1String("map"))
+                Map(line);
+            else if (what == QLatin1String("connect"))
+                Connect(line);
+            else if (what == QLatin1String("wild"))
+                Wild(line);
+            else
+                Fail(line.Number, QStringLiteral("unknown statement \"%1\"").arg(what));
+        }
+    }
+
+private:
+    TReader Reader;
+    TDescription& Out;
+    TTilesetDesc* Current = nullptr;
+
+    TTilesetDesc& CurrentTileset(const TLine& line) {
+        if (!Current)
+            Fail(line.Number,
+                 QStringLiteral("\"%1\" needs a \"tileset\" line before it").arg(line.Words[0]));
+        return *Current;
+    }
+
+    void Palette(const TLine& line) {
+        ExpectWords(line, 6, "palette N #RRGGBB #RRGGBB #RRGGBB #RRGGBB");
+        const int n = Number(line, line.Words[1], 0, PaletteCount - 1, "a palette number");
+        if (Out.Palettes[n])
+            Fail(line.Number, QStringLiteral("palette %1 is described twice").arg(n));
+        std::array<uint16_t, 4> colours{};
+        for (int k = 0; k < 4; ++k)
+            colours[k] = Rgb15(line, line.Words[2 + k]);
+        Out.Palettes[n] = colours;
+    }
+
+    void Tileset(const TLine& line) {
+        ExpectWords(line, 2, "tileset N");
+        const int n = Number(line, line.Words[1], 0, TilesetCount - 1, "a tileset number");
+        if (Out.Tilesets.count(n))
+            Fail(line.Number, QStringLiteral("tileset %1 is described twice").arg(n));
+        Current = &Out.Tilesets[n];
+        Current->Number = n;
+    }
+
+    // "tile NAME" and 8 rows of 8 pixels, or "tile NAME WxH" and a picture
+    // of W x H tiles, which become NAME.0, NAME.1, ... row by row. Tiles with
+    // the same pixels are stored once.
+    void Tile(const TLine& line) {
+        TTilesetDesc& set = CurrentTileset(line);
+        if (line.Words.size() != 2 && line.Words.size() != 3)
+            Fail(line.Number, QStringLiteral("expected \"tile NAME\" or \"tile NAME WxH\""));
+        const QString name = line.Words[1];
+        int across = 1, down = 1;
+        if (line.Words.size() == 3)
+            std::tie(across, down) = Size(line, line.Words[2], 8, "the size of a tile picture");
+        std::vector<QString> rows;
+        for (int r = 0; r < 8 * down; ++r) {
+            const TLine& row = Reader.Take(line.Number, "a row of tile pixels");
+            if (row.Text.size() != 8 * across)
+                Fail(row.Number, QStringLiteral("a row of tile \"%1\" must have %2 pixels")
+                                     .arg(name)
+                                     .arg(8 * across));
+            for (QChar c : row.Text)
+                if (PixelIndex(c) < 0)
+                    Fail(row.Number, QStringLiteral("pixel \"%1\" is not one of . + o #").arg(c));
+            rows.push_back(row.Text);
+        }
+        for (int ty = 0; ty < down; ++ty) {
+            for (int tx = 0; tx < across; ++tx) {
+                TTilePixels pixels{};
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        pixels[y][x] = uint8_t(PixelIndex(rows[8 * ty + y][8 * tx + x]));
+                const QString tileName =
+                    across * down == 1 ? name
+                                       : QStringLiteral("%1.%2").arg(name).arg(ty * across + tx);
+                if (set.TileNames.contains(tileName))
+                    Fail(line.Number,
+                         QStringLiteral("tile \"%1\" is described twice").arg(tileName));
+                auto same = std::find(set.Tiles.begin(), set.Tiles.end(), pixels);
+                if (same == set.Tiles.end()) {
+                    if (int(set.Tiles.size()) == TilesPerTileset)
+                        Fail(line.Number,
+                             QStringLiteral("a tileset holds at most %1 different tiles")
+                                 .arg(TilesPerTileset));
+                    set.Tiles.push_back(pixels);
+                    same = set.Tiles.end() - 1;
+                }
+                set.TileNames.insert(tileName, int(same - set.Tiles.begin()));
+            }
+        }
+    }
+
+    void NewSymbol(const TLine& line, TTilesetDesc& set, const QString& word, int block) {
+        if (word.size() != 1)
+            Fail(line.Number,
+                 QStringLiteral("a map symbol is one character, not \"%1\"").arg(word));
+        if (set.Symbols.contains(word[0]))
+            Fail(line.Number, QStringLiteral("map symbol \"%1\" is used twice").arg(word));
+        set.Symbols.insert(word[0], block);
+    }
+
+    // "block NN S" and 4 rows of 4 tile names: block NN, drawn with symbol S.
+    void Block(const TLine& line) {
+        TTilesetDesc& set = CurrentTileset(line);
+        ExpectWords(line, 3, "block NN SYMBOL");
+        const int b = HexNumber(line, line.Words[1], BlocksPerTileset - 1, "a block number");
+        if (set.Blocks.count(b))
+            Fail(line.Number, QStringLiteral("block %1 is described twice").arg(line.Words[1]));
+        NewSymbol(line, set, line.Words[2], b);
+        std::array<uint8_t, 16> tiles{};
+        for (int r = 0; r < 4; ++r) {
+            const TLine& row = Reader.Take(line.Number, "a row of four tile names");
+            if (row.Words.size() != 4)
+                Fail(row.Number, QStringLiteral("a row of a block names four tiles"));
+            for (int c = 0; c < 4; ++c) {
+                const auto t = set.TileNames.find(row.Words[c]);
+                if (t == set.TileNames.end())
+                    Fail(row.Number, QStringLiteral("unknown tile \"%1\"").arg(row.Words[c]));
+                tiles[4 * r + c] = uint8_t(*t);
+            }
+        }
+        set.Blocks[b] = tiles;
+    }
+
+    // "symbol S NN": a map symbol for a block number that has no definition.
+    void Symbol(const TLine& line) {
+        TTilesetDesc& set = CurrentTileset(line);
+        ExpectWords(line, 3, "symbol SYMBOL NN");
+        NewSymbol(line, set, line.Words[1], HexNumber(line, line.Words[2], 0xFF, "a block number"));
+    }
+
+    uint8_t Lookup(const TLine& line, const TTilesetDesc& set, QChar symbol) {
+        const auto b = set.Symbols.find(symbol);
+        if (b == set.Symbols.end())
+            Fail(line.Number, QStringLiteral("map symbol \"%1\" is not a block of tileset %2")
+                                  .arg(symbol)
+                                  .arg(set.Number));
+        return uint8_t(*b);
+    }
+
+    // "map N WxH tileset T border S" and H rows of W symbols.
+    void Map(const TLine& line) {
+        ExpectWords(line, 7, "map N WxH tileset T border SYMBOL");
+        if (line.Words[3] != QLatin1String("tileset") || line.Words[5] != QLatin1String("border"))
+            Fail(line.Number, QStringLiteral("expected \"map N WxH tileset T border SYMBOL\""));
+        TMapDesc map;
+        map.Line = line.Number;
+        map.Index =
+            Number(line, line.Words[1], 0, RomLocations::MapDirectoryEntries - 1, "a map number");
+        if (Out.Maps.count(map.Index))
+            Fail(line.Number, QStringLiteral("map %1 is described twice").arg(map.Index));
+        std::tie(map.Width, map.Height) = Size(line, line.Words[2], 255, "the size of a map");
+        map.Tileset = Number(line, line.Words[4], 0, TilesetCount - 1, "a tileset number");
+        const auto set = Out.Tilesets.find(map.Tileset);
+        if (set == Out.Tilesets.end())
+            Fail(line.Number, QStringLiteral("tileset %1 is not described").arg(map.Tileset));
+        if (line.Words[6].size() != 1)
+            Fail(line.Number, QStringLiteral("a map symbol is one character"));
+        map.Border = Lookup(line, set->second, line.Words[6][0]);
+        for (int r = 0; r < map.Height; ++r) {
+            const TLine& row = Reader.Take(line.Number, "a row of the map");
+            if (row.Text.size() != map.Width)
+                Fail(row.Number, QStringLiteral("a row of map %1 must have %2 blocks")
+                                     .arg(map.Index)
+                                     .arg(map.Width));
+            for (QChar c : row.Text)
+                map.Blocks.push_back(Lookup(row, set->second, c));
+        }
+        Out.Maps[map.Index] = map;
+    }
+
+    // "connect FROM DIRECTION TO SHIFT": map TO lies beyond the DIRECTION edge
+    // of FROM; its first column (north, south) or row (west, east) lies next
+    // to FROM's column or row SHIFT, which may be negative.
+    void Connect(const TLine& line) {
+        ExpectWords(line, 5, "connect FROM north|south|west|east TO SHIFT");
+        TLinkDesc link;
+        link.Line = line.Number;
+        link.From =
+            Number(line, line.Words[1], 0, RomLocations::MapDirectoryEntries - 1, "a map number");
+        link.Direction = -1;
+        for (int d = North; d <= East; ++d)
+            if (line.Words[2] == QLatin1String(DirectionNames[d]))
+                link.Direction = d;
+        if (link.Direction < 0)
+            Fail(line.Number,
+                 QStringLiteral("a direction is north, south, west or east, not \"%1\"")
+                     .arg(line.Words[2]));
+        link.To =
+            Number(line, line.Words[3], 0, RomLocations::MapDirectoryEntries - 1, "a map number");
+        link.Shift = Number(line, line.Words[4], -255, 255, "a shift");
+        for (const TLinkDesc& other : Out.Links)
+            if (other.From == link.From && other.Direction == link.Direction)
+                Fail(line.Number, QStringLiteral("map %1 already has a connection to the %2")
+                                      .arg(link.From)
+                                      .arg(QLatin1String(DirectionNames[link.Direction])));
+        Out.Links.push_back(link);
+    }
+
+    // "wild MAP land|water RATE" and ten LEVEL:SPECIES pairs, species in hex.
+    void Wild(const TLine& line) {
+        ExpectWords(line, 14, "wild MAP land|water RATE and ten LEVEL:SPECIES");
+        TWildDesc wild;
+        wild.Line = line.Number;
+        wild.Map =
+            Number(line, line.Words[1], 0, RomLocations::MapDirectoryEntries - 1, "a map number");
+        if (line.Words[2] != QLatin1String("land") && line.Words[2] != QLatin1String("water"))
+            Fail(line.Number,
+                 QStringLiteral("a table is land or water, not \"%1\"").arg(line.Words[2]));
+        wild.Water = line.Words[2] == QLatin1String("water");
+        for (const TWildDesc& other : Out.Wild)
+            if (other.Map == wild.Map && other.Water == wild.Water)
+                Fail(line.Number, QStringLiteral("map %1 already has a %2 table")
+                                      .arg(wild.Map)
+                                      .arg(line.Words[2]));
+        // A rate of 0 would mean "no table"; an absent table is simply not written.
+        wild.Table[0] = uint8_t(Number(line, line.Words[3], 1, 255, "an encounter rate"));
+        for (int i = 0; i < 10; ++i) {
+            const QStringList pair = line.Words[4 + i].split(u':');
+            if (pair.size() != 2)
+                Fail(line.Number, QStringLiteral("a slot is written LEVEL:SPECIES, not \"%1\"")
+                                      .arg(line.Words[4 + i]));
+            wild.Table[1 + 2 * i] = uint8_t(Number(line, pair[0], 1, 255, "a level"));
+            wild.Table[2 + 2 * i] = uint8_t(HexNumber(line, pair[1], 0xFF, "a species number"));
+        }
+        Out.Wild.push_back(wild);
+    }
+};
+
+// Hands out room in 16 KiB banks for data reached through banked pointers.
+class TBankSpace {
+public:
+    TBankSpace(int firstBank, int lastBank) : Bank(firstBank), LastBank(lastBank) {}
+    // The bank and pointer of size bytes that share one bank.
+    std::pair<uint8_t, uint16_t> Take(int size, const QString& what) {
+        if (Pointer + size > 0x8000) {
+            ++Bank;
+            Pointer = 0x4000;
+        }
+        if (Bank > LastBank || size > 0x4000)
+            Fail(0, QStringLiteral("no room left in the ROM for %1").arg(what));
+        const std::pair<uint8_t, uint16_t> at{uint8_t(Bank), uint16_t(Pointer)};
+        Pointer += size;
+        return at;
+    }
+
+private:
+    int Bank, LastBank;
+    int Pointer = 0x4000;
+};
+
+// Banks of the layout: bank 3 holds the game's directory, tileset, and
+// encounter tables and stays clear; the palettes sit in bank 28.
+constexpr int FirstTilesetBank = 4, LastTilesetBank = 9;
+constexpr int FirstMapBank = 10, LastMapBank = 27;
+constexpr int32_t WildDataStart = 0xD100; // behind the encounter pointer table
+constexpr int32_t WildDataEnd = 0x10000;  // pointers stay below 0x8000
+
+struct TPlacedMap {
+    uint8_t Bank = 0;
+    uint16_t HeaderPtr = 0, ObjectPtr = 0, DataPtr = 0;
+};
+
+// The connection record the game would hold for link: the strip of the
+// neighbour that the margin shows, where it starts in the neighbour's block
+// array and where in the block buffer at 0xC6E8 (row stride W + 6).
+TRomBuilder::TConnection Connection(const TLinkDesc& link, const TMapDesc& from, const TMapDesc& to,
+                                    const TPlacedMap& placedTo) {
+    const int W = from.Width, H = from.Height, nW = to.Width, nH = to.Height;
+    const int stride = W + 6;
+    const bool vertical = link.Direction == North || link.Direction == South;
+    if (vertical ? nH < 3 : nW < 3)
+        Fail(link.Line, QStringLiteral("map %1 is too small to show three rows of it along an edge")
+                            .arg(to.Index));
+    // The neighbour's columns (north, south) or rows (west, east) that meet
+    // the margin: canvas column or row 3 + i + shift for its column or row i.
+    const int length = vertical ? nW : nH, across = vertical ? W : H;
+    const int first = std::max(0, -3 - link.Shift);
+    const int last = std::min(length - 1, across + 2 - link.Shift);
+    if (last < first)
+        Fail(link.Line, QStringLiteral("map %1 does not meet map %2 with this shift")
+                            .arg(to.Index)
+                            .arg(from.Index));
+    const int start = 3 + first + link.Shift; // first canvas column or row of the strip
+    int source = 0, destination = 0;
+    switch (link.Direction) {
+    case North: // the neighbour's last three rows, in canvas rows 0..2
+        source = (nH - 3) * nW + first;
+        destination = start;
+        break;
+    case South: // its first three rows, in canvas rows H + 3..H + 5
+        source = first;
+        destination = (H + 3) * stride + start;
+        break;
+    case West: // its last three columns, in canvas columns 0..2
+        source = first * nW + nW - 3;
+        destination = start * stride;
+        break;
+    default: // its first three columns, in canvas columns W + 3..W + 5
+        source = first * nW;
+        destination = start * stride + W + 3;
+        break;
+    }
+    const int sourcePtr = placedTo.DataPtr + source;
+    const int destPtr = RomLocations::BlockBuffer + destination;
+    if (sourcePtr > 0x7FFF || destPtr > 0xFFFF)
+        Fail(link.Line, QStringLiteral("the strip of map %1 cannot be addressed").arg(to.Index));
+    TRomBuilder::TConnection c;
+    c.MapIndex = uint8_t(to.Index);
+    c.SourcePtr = uint16_t(sourcePtr);
+    c.DestPtr = uint16_t(destPtr);
+    c.Length = uint8_t(last - first + 1);
+    return c;
+}
+
+void Layout(const TDescription& d, TRomBuilder& rom) {
+    // Palettes; those not described repeat palette 0 (or a plain grey ramp).
+    const std::array<uint16_t, 4> grey = {0x7FFF, 0x56B5, 0x294A, 0x0000};
+    for (int p = 0; p < PaletteCount; ++p)
+        rom.PutPalette(p, d.Palettes[p] ? *d.Palettes[p] : d.Palettes[0] ? *d.Palettes[0] : grey);
+
+    // Tilesets: 96 tiles of graphics and 129 block definitions, in one bank.
+    TBankSpace tilesetSpace(FirstTilesetBank, LastTilesetBank);
+    for (const auto& [n, set] : d.Tilesets) {
+        const auto [bank, graphicsPtr] =
+            tilesetSpace.Take(GraphicsSize + BlocksetSize, QStringLiteral("tileset %1").arg(n));
+        const uint16_t blocksetPtr = uint16_t(graphicsPtr + GraphicsSize);
+        rom.PutTilesetHeader(n, bank, blocksetPtr, graphicsPtr);
+        const int32_t graphics = TRomBuilder::Offset(bank, graphicsPtr);
+        for (int t = 0; t < TilesPerTileset; ++t) {
+            if (t < int(set.Tiles.size()))
+                rom.PutTile(graphics + 16 * t, set.Tiles[t]);
+            else
+                rom.PutSolidTile(graphics + 16 * t, 0);
+        }
+        const int32_t blockset = TRomBuilder::Offset(bank, blocksetPtr);
+        for (int b = 0; b < BlocksPerTileset; ++b) {
+            const auto defined = set.Blocks.find(b);
+            std::array<uint8_t, 16> tiles{}; // a block not described is tile 0 throughout
+            if (defined != set.Blocks.end())
+                tiles = defined->second;
+            rom.PutBlock(blockset, b, tiles);
+        }
+    }
+
+    // Maps: header, object data (its first byte is the border block) and
+    // block array of each map in one bank, as the game keeps them.
+    TBankSpace mapSpace(FirstMapBank, LastMapBank);
+    std::map<int, TPlacedMap> placed;
+    for (const auto& [index, map] : d.Maps) {
+        int links = 0;
+        for (const TLinkDesc& l : d.Links)
+            links += l.From == index;
+        const int headerSize = 12 + 11 * links, objectSize = 4;
+        const auto [bank, headerPtr] = mapSpace.Take(
+            headerSize + objectSize + map.Width * map.Height, QStringLiteral("map %1").arg(index));
+        TPlacedMap& p = placed[index];
+        p.Bank = bank;
+        p.HeaderPtr = headerPtr;
+        p.ObjectPtr = uint16_t(headerPtr + headerSize);
+        p.DataPtr = uint16_t(p.ObjectPtr + objectSize);
+    }
+    // Directory entries of maps not described lead to a header of size 0,
+    // which the editor refuses with its header message.
+    const auto [emptyBank, emptyPtr] = mapSpace.Take(16, QStringLiteral("the empty map header"));
+    TRomBuilder::TMapSpec empty;
+    empty.Width = 0, empty.Height = 0, empty.ObjectPtr = uint16_t(emptyPtr + 12);
+    rom.PutMapHeader(emptyBank, emptyPtr, empty);
+    for (int m = 0; m < RomLocations::MapDirectoryEntries; ++m)
+        rom.SetMapEntry(m, emptyBank, emptyPtr);
+
+    for (const TLinkDesc& l : d.Links) {
+        if (!d.Maps.count(l.From) || !d.Maps.count(l.To))
+            Fail(l.Line, QStringLiteral("map %1 is not described")
+                             .arg(d.Maps.count(l.From) ? l.To : l.From));
+    }
+    for (const auto& [index, map] : d.Maps) {
+        const TPlacedMap& p = placed[index];
+        TRomBuilder::TMapSpec spec;
+        spec.Tileset = uint8_t(map.Tileset);
+        spec.Width = uint8_t(map.Width);
+        spec.Height = uint8_t(map.Height);
+        spec.DataPtr = p.DataPtr;
+        spec.ObjectPtr = p.ObjectPtr;
+        for (int dir = North; dir <= East; ++dir) {
+            for (const TLinkDesc& l : d.Links) {
+                if (l.From != index || l.Direction != dir)
+                    continue;
+                spec.Flags |= uint8_t(8 >> dir);
+                spec.Connections.push_back(Connection(l, map, d.Maps.at(l.To), placed[l.To]));
+            }
+        }
+        rom.AddMap(index, p.Bank, p.HeaderPtr, spec, map.Blocks, map.Border);
+        // No warps, signs or people follow the border block.
+        rom.Put(TRomBuilder::Offset(p.Bank, p.ObjectPtr) + 1, {0, 0, 0});
+    }
+
+    // Encounter blocks: the land table (when there is one) then the water
+    // table, each behind its rate; a map without tables shares a block of two
+    // zero rates.
+    int32_t at = WildDataStart;
+    const int32_t none = at;
+    rom.Put(none, {0, 0});
+    at += 2;
+    for (int m = 0; m < WildEntries; ++m)
+        rom.PutWildPointer(m, uint16_t(none - RomLocations::WildBlockBase));
+    for (const TWildDesc& w : d.Wild)
+        if (!d.Maps.count(w.Map))
+            Fail(w.Line, QStringLiteral("map %1 is not described").arg(w.Map));
+    for (const auto& [index, map] : d.Maps) {
+        const TWildDesc *land = nullptr, *water = nullptr;
+        for (const TWildDesc& w : d.Wild)
+            if (w.Map == index)
+                (w.Water ? water : land) = &w;
+        if (!land && !water)
+            continue;
+        std::vector<uint8_t> block;
+        if (land)
+            block.insert(block.end(), land->Table.begin(), land->Table.end());
+        else
+            block.push_back(0);
+        if (water)
+            block.insert(block.end(), water->Table.begin(), water->Table.end());
+        else
+            block.push_back(0);
+        if (at + int32_t(block.size()) > WildDataEnd)
+            Fail(0, QStringLiteral("no room left in the ROM for the encounter tables"));
+        rom.Put(at, block);
+        rom.PutWildPointer(index, uint16_t(at - RomLocations::WildBlockBase));
+        at += int32_t(block.size());
+    }
+}
+
+} // namespace
+
+bool MakeDemoRom(const QString& description, TRomBuilder& rom, QString* error) {
+    try {
+        TDescription d;
+        TParser(description, d).Run();
+        if (d.Maps.empty())
+            Fail(0, QStringLiteral("the description has no map"));
+        Layout(d, rom);
+        return true;
+    } catch (const TFault& fault) {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(fault.Line).arg(fault.Text);
+        return false;
+    }
+}
