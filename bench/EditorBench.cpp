@@ -339,6 +339,12 @@ QPoint CellPoint(int c, int r, int dx) {
     return QPoint(32 * c + dx, 32 * r + 10);
 }
 
+// Kept out of line so that a profiler can count just the moves
+// (valgrind --tool=callgrind --toggle-collect='*MovePointer*').
+[[gnu::noinline]] void MovePointer(QWindow* window, QPoint at) {
+    QTest::mouseMove(window, at);
+}
+
 // Moves the pointer back and forth between a and b over map 0, as the window
 // system delivers moves (through the window, then the event loop, which paints
 // what the move asked to repaint), with the left button held when painting.
@@ -356,7 +362,7 @@ void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
     e.Form.MapBox->installEventFilter(&counter);
     bool toB = true;
     for (auto _ : state) {
-        QTest::mouseMove(window, at(toB ? b : a));
+        MovePointer(window, at(toB ? b : a));
         toB = !toB;
     }
     e.Form.MapBox->removeEventFilter(&counter);

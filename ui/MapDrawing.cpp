@@ -40,25 +40,31 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
 
     const QImage* border =
         BlockImages[MapHeader.BorderBlock].isNull() ? nullptr : &BlockImages[MapHeader.BorderBlock];
-    for (int c = c0; c <= cEnd + 6; ++c) {
-        for (int r = r0; r <= rEnd + 6; ++r) {
+    // Cells never overlap, so the order of the visit shows nowhere; going row
+    // by row writes the target line after line instead of striding down whole
+    // columns of a large canvas.
+    for (int r = r0; r <= rEnd + 6; ++r) {
+        for (int c = c0; c <= cEnd + 6; ++c) {
             const QRect cell(32 * c, 32 * r, 32, 32);
             // Cells the visit reaches beyond the clip rectangle would not show.
             if (!cell.intersects(clip))
                 continue;
             const bool margin = c < 3 || r < 3 || c > cEnd + 3 || r > rEnd + 3;
             if (margin) {
-                if (border)
-                    canvas.drawImage(cell.topLeft(), *border);
-                else
-                    canvas.fillRect(cell, face);
+                // The border block, overlaid by the strips in the order north,
+                // south, west, east: only the last image there shows.
+                const QImage* shown = border;
                 for (int d = North; d <= East; ++d) {
                     if (!present[d] || !strips[d].Contains(c, r))
                         continue;
                     const int b = StripBlock(strips[d], ConnectionBlocks[d], c, r);
                     if (b >= 0 && !BlockImages[b].isNull())
-                        canvas.drawImage(cell.topLeft(), BlockImages[b]);
+                        shown = &BlockImages[b];
                 }
+                if (shown)
+                    canvas.drawImage(cell.topLeft(), *shown);
+                else
+                    canvas.fillRect(cell, face);
             } else {
                 const int b = MapBlocks[size_t((r - 3) * W + (c - 3))];
                 if (b <= BlockCount && !BlockImages[b].isNull()) {
