@@ -1,3 +1,210 @@
 #include "BlockEditor.h"
 
-void RunBlockEditor(TMapEditorForm&) {}
+#include "Abort.h"
+#include "MapCanvas.h"
+#include "MapEditor.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
+
+static QString Hex2(int64_t value) {
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+void RunBlockEditor(TMapEditorForm& form) {
+    // The menu item is enabled only once a tileset is loaded; without one
+    // there is no blockset to edit.
+    if (!form.Rom || form.BlockCount <= 0)
+        return;
+    TBlockEditorForm dialog(form);
+    form.Dialogs.RunModal(dialog);
+}
+
+TBlockEditorBox::TBlockEditorBox(TBlockEditorForm& form, QWidget* parent, TMouseDown mouseDown,
+                                 TMouseMove mouseMove, TPaint paint)
+    : QWidget(parent), Form(form), MouseDown(mouseDown), MouseMove(mouseMove), Paint(paint) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void TBlockEditorBox::paintEvent(QPaintEvent* event) {
+    if (Paint) {
+        Guarded([&] { (Form.*Paint)(event); });
+        return;
+    }
+    QPainter canvas(this);
+    canvas.fillRect(event->rect(), palette().color(QPalette::Window));
+    canvas.drawImage(0, 0, Picture);
+}
+
+void TBlockEditorBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    Guarded([&] { (Form.*MouseDown)(event->button(), p.x(), p.y()); });
+}
+
+void TBlockEditorBox::mouseMoveEvent(QMouseEvent* event) {
+    // With a button held the box keeps receiving moves beyond its edges; they
+    // describe no tile or block of it.
+    const QPoint p = event->position().toPoint();
+    if (!rect().contains(p))
+        return;
+    Guarded([&] { (Form.*MouseMove)(p.x(), p.y()); });
+}
+
+TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), Editor(editor) {
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(283, 135);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    TileLabel = new QLabel(QStringLiteral("Tile:"), this);
+    TileLabel->move(120, 8);
+    BlockLabel = new QLabel(QStringLiteral("Block:"), this);
+    BlockLabel->move(120, 24);
+    AddressLabel = new QLabel(QStringLiteral("Address:"), this);
+    AddressLabel->move(120, 40);
+    for (QLabel* label : {TileLabel, BlockLabel, AddressLabel})
+        label->adjustSize();
+
+    BlockEditBox = new TBlockEditorBox(*this, this, &TBlockEditorForm::BlockEditBoxMouseDown,
+                                       &TBlockEditorForm::BlockEditBoxMouseMove);
+    BlockEditBox->setGeometry(72, 16, 32, 32);
+    BlockEditBox->setCursor(Qt::DragMoveCursor);
+
+    TilePalette = new TBlockEditorBox(*this, this, &TBlockEditorForm::TilePaletteMouseDown,
+                                      &TBlockEditorForm::TilePaletteMouseMove);
+    TilePalette->setGeometry(72, 64, 128, 48);
+    TilePalette->setCursor(Qt::PointingHandCursor);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setGeometry(8, 8, 49, 113);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    BlockBox =
+        new TBlockEditorBox(*this, nullptr, &TBlockEditorForm::BlockBoxMouseDown,
+                            &TBlockEditorForm::BlockBoxMouseMove, &TBlockEditorForm::BlockBoxPaint);
+    BlockBox->setCursor(Qt::PointingHandCursor);
+    BlockBox->resize(32, 0);
+    ScrollBox1->setWidget(BlockBox);
+
+    UpdateButton = new QPushButton(QStringLiteral("Update"), this);
+    UpdateButton->setGeometry(216, 8, 57, 25);
+    UpdateButton->setDefault(true);
+    connect(UpdateButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { UpdateButtonClick(); }); });
+
+    FormCreate();
+
+    if (const QScreen* screen = editor.screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TBlockEditorForm::FormCreate() {
+    BlockEditBox->Picture = NewBitmap(32, 32);
+    BlockBox->resize(32, Editor.BlockPalette->height());
+    TilePalette->Picture = Editor.TileSheet.copy();
+    setWindowTitle(QStringLiteral("Block Editor - Tileset %1").arg(Editor.CurrentTileset));
+    BlockStart = Editor.BlocksetOffset;
+    LoadTile();
+    UpdateTile();
+}
+
+void TBlockEditorForm::LoadTile() {
+    // A definition cut short by the end of the image keeps zeros for the rest,
+    // as the palette's image of it was composed.
+    BlockData.fill(0);
+    RomImage& rom = *Editor.Rom;
+    rom.Position = BlockStart;
+    rom.Read(BlockData.data(), int64_t(BlockData.size()));
+}
+
+void TBlockEditorForm::SaveTile() {
+    // Only the bytes that lie inside the image are written back: a blockset
+    // that runs past the end must not make the file grow.
+    RomImage& rom = *Editor.Rom;
+    const int64_t room = rom.Size() - BlockStart;
+    if (BlockStart < 0 || room <= 0)
+        return;
+    rom.Position = BlockStart;
+    rom.Write(BlockData.data(), std::min<int64_t>(int64_t(BlockData.size()), room));
+}
+
+void TBlockEditorForm::UpdateTile() {
+    ComposeBlock(Editor.TileSheet, BlockData.data(), BlockEditBox->Picture);
+    BlockEditBox->update();
+}
+
+void TBlockEditorForm::BlockBoxPaint(QPaintEvent* event) {
+    QPainter canvas(BlockBox);
+    canvas.setClipRegion(event->region());
+    canvas.fillRect(event->rect(), palette().color(QPalette::Window));
+    Editor.DrawBlocks(canvas);
+}
+
+void TBlockEditorForm::BlockBoxMouseMove(int, int Y) {
+    const int b = Y / 32;
+    SetCaption(BlockLabel, QStringLiteral("Block: $") + Hex2(b));
+    SetCaption(AddressLabel,
+               QStringLiteral("Offset: $") + Hex2(int64_t(Editor.BlocksetOffset) + 16 * b));
+}
+
+void TBlockEditorForm::BlockBoxMouseDown(Qt::MouseButton, int, int Y) {
+    const int b = Y / 32;
+    BlockStart = Editor.BlocksetOffset + 16 * b;
+    TileNumber = b;
+    LoadTile();
+    UpdateTile();
+}
+
+void TBlockEditorForm::TilePaletteMouseMove(int X, int Y) {
+    const int t = X / 8 + 16 * (Y / 8);
+    SetCaption(TileLabel, QStringLiteral("Tile: $") + Hex2(t));
+}
+
+void TBlockEditorForm::TilePaletteMouseDown(Qt::MouseButton, int X, int Y) {
+    Editor.HoverCell = X / 8 + 16 * (Y / 8);
+}
+
+void TBlockEditorForm::BlockEditBoxMouseMove(int X, int Y) {
+    const int k = X / 8 + 4 * (Y / 8);
+    SetCaption(TileLabel, QStringLiteral("Tile: $") + Hex2(BlockData[size_t(k)]));
+}
+
+void TBlockEditorForm::BlockEditBoxMouseDown(Qt::MouseButton button, int X, int Y) {
+    const int k = X / 8 + 4 * (Y / 8);
+    if (button == Qt::LeftButton) {
+        BlockData[size_t(k)] = uint8_t(Editor.HoverCell & 0xFF);
+        UpdateTile();
+    } else {
+        Editor.HoverCell = BlockData[size_t(k)];
+    }
+}
+
+void TBlockEditorForm::UpdateButtonClick() {
+    SaveTile();
+    QImage& image = Editor.BlockImages[size_t(TileNumber)];
+    if (image.isNull())
+        image = NewBitmap(32, 32);
+    {
+        QPainter canvas(&image);
+        canvas.drawImage(0, 0, BlockEditBox->Picture);
+    }
+    Editor.RedrawBlockPalette();
+    BlockBox->update();
+    Editor.RedrawMap();
+}
+
+// The labels size themselves to their text.
+void TBlockEditorForm::SetCaption(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}

@@ -1,6 +1,84 @@
 #pragma once
 
+#include <QDialog>
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QPaintEvent;
+class QPushButton;
+class QScrollArea;
+class TBlockEditorForm;
 class TMapEditorForm;
 
 // Tools > Block Editor: a fresh modal dialog on the current tileset.
 void RunBlockEditor(TMapEditorForm& form);
+
+// An image or paint box of the block editor. It shows its picture at natural
+// size from its top-left corner (or leaves painting to the dialog) and hands
+// its pointer events to the dialog's handlers.
+class TBlockEditorBox : public QWidget {
+public:
+    using TMouseDown = void (TBlockEditorForm::*)(Qt::MouseButton button, int X, int Y);
+    using TMouseMove = void (TBlockEditorForm::*)(int X, int Y);
+    using TPaint = void (TBlockEditorForm::*)(QPaintEvent* event);
+
+    TBlockEditorBox(TBlockEditorForm& form, QWidget* parent, TMouseDown mouseDown,
+                    TMouseMove mouseMove, TPaint paint = nullptr);
+
+    QImage Picture;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    TBlockEditorForm& Form;
+    TMouseDown MouseDown;
+    TMouseMove MouseMove;
+    TPaint Paint;
+};
+
+// Changes which of the tileset's tiles make up one block. Update writes the
+// block's 16 tile numbers into the ROM image and shows the new block at once
+// in the main window's palette and on the map.
+class TBlockEditorForm : public QDialog {
+public:
+    explicit TBlockEditorForm(TMapEditorForm& editor);
+
+    int32_t BlockStart = 0;              // file offset of the definition being edited
+    int32_t SelTile = 0;                 // unused
+    int32_t TileNumber = 0;              // the block being edited
+    std::array<uint8_t, 16> BlockData{}; // its tile numbers, row-major 4x4
+
+    QLabel* TileLabel = nullptr;
+    QLabel* BlockLabel = nullptr;
+    QLabel* AddressLabel = nullptr;
+    TBlockEditorBox* BlockEditBox = nullptr; // the block at 32x32; its picture is the edit image
+    TBlockEditorBox* TilePalette = nullptr;  // the tileset's 96 tiles
+    QScrollArea* ScrollBox1 = nullptr;
+    TBlockEditorBox* BlockBox = nullptr; // the tileset's blocks, as the main palette shows them
+    QPushButton* UpdateButton = nullptr;
+
+    void FormCreate();
+    void LoadTile();
+    void SaveTile();
+    void UpdateTile();
+
+    void BlockBoxPaint(QPaintEvent* event);
+    void BlockBoxMouseMove(int X, int Y);
+    void BlockBoxMouseDown(Qt::MouseButton button, int X, int Y);
+    void TilePaletteMouseMove(int X, int Y);
+    void TilePaletteMouseDown(Qt::MouseButton button, int X, int Y);
+    void BlockEditBoxMouseMove(int X, int Y);
+    void BlockEditBoxMouseDown(Qt::MouseButton button, int X, int Y);
+    void UpdateButtonClick();
+
+private:
+    void SetCaption(QLabel* label, const QString& text);
+
+    TMapEditorForm& Editor;
+};
