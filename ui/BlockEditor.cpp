@@ -36,7 +36,9 @@ TBlockEditorBox::TBlockEditorBox(TBlockEditorForm& form, QWidget* parent, TMouse
 
 void TBlockEditorBox::paintEvent(QPaintEvent* event) {
     if (Paint) {
-        Guarded([&] { (Form.*Paint)(event); });
+        TBlockEditorForm& form = Form;
+        const TPaint paint = Paint;
+        Guarded([&] { (form.*paint)(event); });
         return;
     }
     QPainter canvas(this);
@@ -46,7 +48,10 @@ void TBlockEditorBox::paintEvent(QPaintEvent* event) {
 
 void TBlockEditorBox::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    Guarded([&] { (Form.*MouseDown)(event->button(), p.x(), p.y()); });
+    TBlockEditorForm& form = Form;
+    const TMouseDown handler = MouseDown;
+    const Qt::MouseButton button = event->button();
+    Guarded([&] { (form.*handler)(button, p.x(), p.y()); });
 }
 
 void TBlockEditorBox::mouseMoveEvent(QMouseEvent* event) {
@@ -55,7 +60,9 @@ void TBlockEditorBox::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (!rect().contains(p))
         return;
-    Guarded([&] { (Form.*MouseMove)(p.x(), p.y()); });
+    TBlockEditorForm& form = Form;
+    const TMouseMove handler = MouseMove;
+    Guarded([&] { (form.*handler)(p.x(), p.y()); });
 }
 
 TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), Editor(editor) {
