@@ -243,15 +243,15 @@ TEST_F(MapPointer, BlockPaletteSelectsAndDescribes) {
     EXPECT_EQ(palette->size(), QSize(32, 4096));
     EXPECT_EQ(palette->cursor().shape(), Qt::PointingHandCursor);
     // Pointer events reach what is visible at their place: scroll there first.
-    form.BlockPaletteScrollBox->ensureVisible(10, 4095, 0, 0);
+    form.BlockPaletteScrollBox->ensureVisible(10, 4095, 0, 16);
     QTest::mouseMove(palette, QPoint(10, 4095));
     EXPECT_EQ(form.StatusText(0), "Block: $7F Offset: $57F0");
-    form.BlockPaletteScrollBox->ensureVisible(10, 26 * 32 + 3, 0, 0);
+    form.BlockPaletteScrollBox->ensureVisible(10, 26 * 32 + 3, 0, 16);
     QTest::mouseMove(palette, QPoint(10, 26 * 32 + 3));
     EXPECT_EQ(form.StatusText(0), "Block: $1A Offset: $51A0");
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         form.SelectedBlock = 0;
-        form.BlockPaletteScrollBox->ensureVisible(3, 5 * 32 + 31, 0, 0);
+        form.BlockPaletteScrollBox->ensureVisible(3, 5 * 32 + 31, 0, 16);
         QTest::mouseClick(palette, b, {}, QPoint(3, 5 * 32 + 31));
         EXPECT_EQ(form.SelectedBlock, 5);
     }
