@@ -31,8 +31,10 @@ struct MapPointer : ::testing::Test {
     void SetUp() override {
         form.resize(983, 700);
         form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         f.Open(ConnectedRom());
         ASSERT_TRUE(f.Script->Messages().isEmpty());
+        QApplication::processEvents(); // lay out the canvas and the palette
         box = form.MapBox;
     }
     static QPoint Cell(int c, int r) { return QPoint(32 * c + 10, 32 * r + 10); }
