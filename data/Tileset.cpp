@@ -42,9 +42,10 @@ void DecodeTile(RomImage& rom, const TPalette4& palette, QImage& target, int x, 
     // Bytes the image cannot supply are taken as zero.
     uint8_t data[16] = {};
     rom.Read(data, sizeof data);
+    uchar* first = target.bits() + y * target.bytesPerLine(); // one check for sharing per tile
     for (int row = 0; row < 8; ++row) {
         const uint8_t lo = data[2 * row], hi = data[2 * row + 1];
-        auto* line = reinterpret_cast<QRgb*>(target.scanLine(y + row)) + x;
+        auto* line = reinterpret_cast<QRgb*>(first + row * target.bytesPerLine()) + x;
         for (int col = 0; col < 8; ++col) {
             const int b = 7 - col;
             line[col] = pixels[((lo >> b) & 1) + 2 * ((hi >> b) & 1)];
@@ -62,16 +63,24 @@ void DrawTileGraphics(RomImage& rom, const TTilesetHeader& header, const TPalett
 void ComposeBlock(const QImage& tileSheet, const uint8_t definition[16], QImage& block) {
     static const QRgb white[8] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                                   0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    // The lines are addressed from the first one: scanLine() on a writable
+    // image checks for sharing on every call, bits() once for the block.
+    uchar* out = block.bits();
+    const qsizetype outStride = block.bytesPerLine();
+    const uchar* sheet = tileSheet.constBits();
+    const qsizetype sheetStride = tileSheet.bytesPerLine();
+    const int sheetHeight = tileSheet.height();
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             const uint8_t t = definition[4 * r + c];
             const int sx = 8 * (t & 0x0F), sy = 8 * (t >> 4);
             for (int row = 0; row < 8; ++row) {
-                auto* out = reinterpret_cast<QRgb*>(block.scanLine(8 * r + row)) + 8 * c;
-                const QRgb* in = sy + row < tileSheet.height()
-                                     ? reinterpret_cast<const QRgb*>(tileSheet.constScanLine(sy + row)) + sx
-                                     : white;
-                std::memcpy(out, in, 8 * sizeof(QRgb));
+                auto* to = reinterpret_cast<QRgb*>(out + (8 * r + row) * outStride) + 8 * c;
+                const QRgb* from =
+                    sy + row < sheetHeight
+                        ? reinterpret_cast<const QRgb*>(sheet + (sy + row) * sheetStride) + sx
+                        : white;
+                std::memcpy(to, from, 8 * sizeof(QRgb));
             }
         }
     }
