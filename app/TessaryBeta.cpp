@@ -1,14 +1,4 @@
-#include "ui/About.h"
-#include "ui/MapEditor.h"
+#include "ui/Edition.h"
+#include "ui/Program.h"
 
-#include <QApplication>
-
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessary"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessary"));
-    QApplication::setWindowIcon(ProgramIcon());
-    TMapEditorForm form(BetaEdition());
-    form.show();
-    return app.exec();
-}
+int main(int argc, char* argv[]) { return RunProgram(argc, argv, BetaEdition(), "tessary_beta"); }
