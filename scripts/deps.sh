@@ -17,5 +17,7 @@ tessary_install_missing() {
 
 TESSARY_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev)
 TESSARY_TEST_PACKAGES=(libgtest-dev)
+# scripts/fuzz: clang with libFuzzer and the sanitizer runtimes.
+TESSARY_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 tessary_jobs() { nproc 2>/dev/null || echo 2; }

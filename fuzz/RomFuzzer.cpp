@@ -1,0 +1,473 @@
+// libFuzzer target: arbitrary bytes are the ROM file, and the real main window
+// is driven offscreen as a user would drive it. Open, then every map number
+// of the list; each map that loads is drawn, pointed at cell by cell, and its
+// connection strips are pressed. Then Save, a painting stroke, encounter edits
+// and a block editor Update, each followed by a Save whose file may differ
+// from the one before only in the bytes that edit owns.
+//
+// Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
+// broken promise about the saved file is a finding: the target aborts.
+
+#include "data/MapStrips.h"
+#include "ui/Abort.h"
+#include "ui/Edition.h"
+#include "ui/FullEdition.h"
+#include "ui/MapCanvas.h"
+#include "ui/MapEditor.h"
+#include "ui/WildPage.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFocusEvent>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* Folder = nullptr;
+
+using TBytes = std::vector<uint8_t>;
+
+[[noreturn]] void Finding(const char* what, long long detail = 0) {
+    std::fprintf(stderr, "\n*** tessary_fuzz: %s (%lld)\n", what, detail);
+    std::fflush(stderr);
+    std::abort();
+}
+
+TBytes ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    return TBytes(all.begin(), all.end());
+}
+
+bool WriteFile(const QString& path, const uint8_t* data, size_t size) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+}
+
+// The modal seam of the window, answered without a modal loop: the question
+// is always answered No, messages are counted, and a dialog run modally
+// (the block editor) is handed to OnModal instead of exec().
+struct TFuzzDialogs {
+    QString OpenPath;
+    int Messages = 0;
+    std::function<void(QDialog&)> OnModal;
+
+    TDialogs Make() {
+        TDialogs d;
+        d.OpenFile = [this](QWidget*, const QString&, const QString&) { return OpenPath; };
+        d.SaveFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+        d.Warning = [this](QWidget*, const QString&) { ++Messages; };
+        d.Error = [this](QWidget*, const QString&) { ++Messages; };
+        d.Question = [](QWidget*, const QString&) { return TAnswer::No; };
+        d.RunModal = [this](QDialog& dialog) {
+            if (OnModal)
+                OnModal(dialog);
+        };
+        d.Beep = [] {};
+        d.DebugOutput = [](const QString&) {};
+        return d;
+    }
+};
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Move(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::NoButton) {
+    SendMouse(w, QEvent::MouseMove, at, Qt::NoButton, held);
+}
+
+void Click(QWidget* w, QPoint at, Qt::MouseButton button) {
+    SendMouse(w, QEvent::MouseButtonPress, at, button, button);
+    SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+// A pixel inside canvas cell (c, r); the offset varies so that cell edges
+// are hit as well as their insides.
+QPoint InCell(int c, int r) {
+    return QPoint(32 * c + (c * 7) % 32, 32 * r + (r * 13) % 32);
+}
+
+// The canvas cells visited: all of them on a small map; on a big one, the
+// margin's edges, the map's edges, the edges of every strip and a few in
+// between, so the pointer meets every kind of boundary without a visit of
+// 65,000 cells.
+std::vector<int> CellLines(int count, const std::vector<int>& edges) {
+    std::vector<int> lines;
+    if (count <= 12) {
+        for (int i = 0; i < count; ++i)
+            lines.push_back(i);
+        return lines;
+    }
+    for (int i : {0, 2, 3, count / 2, count - 4, count - 3, count - 1})
+        lines.push_back(i);
+    for (int e : edges)
+        for (int i : {e - 1, e})
+            if (i >= 0 && i < count)
+                lines.push_back(i);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+struct TExercise {
+    TMapEditorForm& Form;
+    bool Deep; // strips pressed, palette drawn: the full editor's run
+
+    int Width() const { return Form.MapHeader.Width; }
+    int Height() const { return Form.MapHeader.Height; }
+
+    std::vector<TStrip> Strips() const {
+        std::vector<TStrip> strips;
+        for (int d = North; d <= East; ++d)
+            if (Form.MapHeader.HasConnection(d))
+                strips.push_back(StripOf(Form.MapHeader, d, Form.ConnectedHeaders[d]));
+        return strips;
+    }
+
+    // DrawMap of the visible part and of clip rectangles spread over the
+    // canvas, each into a picture of its own size.
+    void Draw() {
+        const QRect canvas = Form.MapBox->rect();
+        const int w = canvas.width(), h = canvas.height();
+        const QRect clips[] = {
+            Form.VisibleCanvas(),
+            QRect(0, 0, 96, 96),
+            QRect(w - 96, 0, 96, 96),
+            QRect(0, h - 96, 96, 96),
+            QRect(w - 96, h - 96, 96, 96),
+            QRect(64, 64, 64, 64),
+            QRect(w / 2 - 50, h / 2 - 35, 100, 70),
+            QRect(0, h - 96, std::min(w, 2048), 96), // the south strip's rows
+            QRect(w - 96, 0, 96, std::min(h, 2048)), // the east strip's columns
+            QRect(w - 1, h - 1, 1, 1),
+            QRect(33, 17, 1, 300),
+        };
+        // The canvas's own paint handler over the part in view, highlight included.
+        const QRect view = Form.VisibleCanvas();
+        if (!view.isEmpty()) {
+            QImage shown(view.size(), QImage::Format_RGB32);
+            Form.MapBox->render(&shown, QPoint(), QRegion(view));
+        }
+        for (const QRect& wanted : clips) {
+            const QRect clip = wanted & canvas;
+            if (clip.isEmpty())
+                continue;
+            QImage picture(clip.size(), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.translate(-clip.topLeft());
+            Form.DrawMap(painter, clip);
+        }
+    }
+
+    void Point() {
+        const int W = Width(), H = Height();
+        std::vector<int> columnEdges = {3, W + 3}, rowEdges = {3, H + 3};
+        for (const TStrip& s : Strips()) {
+            columnEdges.insert(columnEdges.end(), {s.FirstColumn, s.FirstColumn + s.Columns});
+            rowEdges.insert(rowEdges.end(), {s.FirstRow, s.FirstRow + s.Rows});
+        }
+        QWidget* box = Form.MapBox;
+        for (int r : CellLines(H + 6, rowEdges))
+            for (int c : CellLines(W + 6, columnEdges))
+                Move(box, InCell(c, r));
+        // While a button is held the canvas keeps the pointer: positions left
+        // of, above and beyond the canvas arrive too.
+        const int w = box->width(), h = box->height();
+        for (QPoint p : {QPoint(-1, 100), QPoint(100, -1), QPoint(-31, -31), QPoint(-32, 5),
+                         QPoint(w, h), QPoint(w + 40, 100), QPoint(100, h + 40),
+                         QPoint(w + 32 * 300, h + 32 * 300), QPoint(-100000, 100000)})
+            Move(box, p, Qt::RightButton);
+        // Picking, which changes nothing in the map.
+        Click(box, InCell(3, 3), Qt::RightButton);
+        Click(box, InCell(W + 2, H + 2), Qt::MiddleButton);
+    }
+
+    // A press on every connection strip (its first cell on the canvas) opens
+    // the connected map; afterwards the map under test is loaded again.
+    void PressStrips(int map) {
+        const int W = Width(), H = Height();
+        for (const TStrip& s : Strips()) {
+            const QRect cells =
+                QRect(s.FirstColumn, s.FirstRow, s.Columns, s.Rows) & QRect(0, 0, W + 6, H + 6);
+            if (cells.isEmpty())
+                continue;
+            Click(Form.MapBox, InCell(cells.left(), cells.top()), Qt::LeftButton);
+            if (Form.ShownMap != map) {
+                Draw();
+                Form.ChooseMap(map);
+                if (Form.ShownMap != map)
+                    Finding("a map that loaded once no longer loads", map);
+            }
+        }
+    }
+
+    void Palette() {
+        QWidget* palette = Form.BlockPalette;
+        const int last = std::max(0, 32 * Form.BlockCount - 1);
+        for (int y : {0, 31, 32, last / 2, last})
+            Move(palette, QPoint(5, y));
+        Move(palette, QPoint(5, last + 500), Qt::LeftButton);
+        Move(palette, QPoint(5, -40), Qt::LeftButton);
+        Click(palette, QPoint(5, last), Qt::LeftButton);
+        Click(palette, QPoint(5, 40), Qt::RightButton);
+        const QImage picture = Form.BlocksPicture();
+        (void)picture;
+    }
+
+    void Run(int map) {
+        Point();
+        Draw();
+        if (Deep)
+            PressStrips(map);
+    }
+};
+
+// Maps whose headers and connected maps are alike behave alike; only the
+// first of each kind is exercised in full.
+QByteArray MapKind(const TMapEditorForm& form) {
+    QByteArray key;
+    const auto add = [&key](const void* p, size_t n) {
+        key.append(static_cast<const char*>(p), qsizetype(n));
+    };
+    const TMapHeader& h = form.MapHeader;
+    add(&form.MapDataOffset, sizeof form.MapDataOffset);
+    add(&form.BlocksetOffset, sizeof form.BlocksetOffset);
+    for (uint8_t b : {h.Width, h.Height, h.BorderBlock, h.ConnectionFlags})
+        add(&b, 1);
+    for (int d = North; d <= East; ++d) {
+        if (!h.HasConnection(d))
+            continue;
+        add(&h.Connections[d], 6);
+        const TMapHeader& c = form.ConnectedHeaders[d];
+        for (uint16_t v : {uint16_t(c.Width), uint16_t(c.Height), c.DataPtr})
+            add(&v, 2);
+    }
+    return key;
+}
+
+// Every map number through the list, as the user would choose them.
+void VisitAllMaps(TMapEditorForm& form, bool deep) {
+    constexpr int DeepVisits = 6;
+    QSet<QByteArray> seen;
+    TExercise exercise{form, deep};
+    for (int m = 0; m < form.MapSelectCombo->count(); ++m) {
+        form.ChooseMap(m);
+        if (form.ShownMap != m || int(seen.size()) >= DeepVisits)
+            continue;
+        const QByteArray kind = MapKind(form);
+        if (seen.contains(kind))
+            continue;
+        seen.insert(kind);
+        if (seen.size() == 1)
+            exercise.Palette();
+        exercise.Run(m);
+    }
+}
+
+// Save into a file of its own and compare with the bytes before the edit:
+// only [from, to) may differ; past the old end only that range may appear.
+struct TSaves {
+    TMapEditorForm& Form;
+    TBytes Before;
+
+    void Expect(const char* edit, int64_t from, int64_t to) {
+        const QString path = Folder->filePath(QStringLiteral("saved.gb"));
+        QFile::remove(path);
+        Guarded([&] { Form.SaveRom(path); });
+        if (!QFile::exists(path))
+            Finding("saving into a temporary folder failed");
+        const TBytes after = ReadFile(path);
+        const int64_t oldSize = int64_t(Before.size()), newSize = int64_t(after.size());
+        if (newSize != oldSize && newSize != std::max(oldSize, to))
+            Finding(edit, newSize - oldSize);
+        // Outside [from, to) every byte is what it was, and what grew past
+        // the old end is zero there.
+        const int64_t common = std::min(oldSize, newSize);
+        const auto same = [&](int64_t begin, int64_t end) {
+            begin = std::clamp<int64_t>(begin, 0, newSize);
+            end = std::clamp<int64_t>(end, begin, newSize);
+            const int64_t kept = std::clamp<int64_t>(common, begin, end);
+            if (!std::equal(after.begin() + begin, after.begin() + kept, Before.begin() + begin))
+                Finding(edit, begin);
+            if (std::any_of(after.begin() + kept, after.begin() + end, [](uint8_t v) { return v; }))
+                Finding(edit, kept);
+        };
+        same(0, from);
+        same(std::max(from, to), newSize);
+        Before = after;
+    }
+};
+
+void PaintStroke(TMapEditorForm& form, TSaves& saves, size_t seed) {
+    if (form.MapDataOffset <= 0 || form.ShownMap < 0)
+        return;
+    const int W = form.MapHeader.Width, H = form.MapHeader.Height;
+    QWidget* box = form.MapBox;
+    Click(form.BlockPalette, QPoint(5, 32 * int(seed % 128) + 3), Qt::LeftButton);
+    SendMouse(box, QEvent::MouseButtonPress, InCell(3, 3), Qt::LeftButton, Qt::LeftButton);
+    for (QPoint p : {InCell(W + 2, 3), InCell(3, H + 2), InCell(W + 2, H + 2), QPoint(-5, -5),
+                     InCell(W + 5, H + 5), InCell(W / 2 + 3, H / 2 + 3)})
+        Move(box, p, Qt::LeftButton);
+    SendMouse(box, QEvent::MouseButtonRelease, InCell(3, 3), Qt::LeftButton, Qt::NoButton);
+    saves.Expect("painting changed bytes outside the map's block array", form.MapDataOffset,
+                 int64_t(form.MapDataOffset) + int64_t(W) * H);
+}
+
+// Pressing Replace with no row selected must leave the table as it is.
+bool Replace(QAbstractButton* button) {
+    if (!button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+void EditEncounters(TMapEditorForm& form, TSaves& saves, size_t seed) {
+    auto* page = dynamic_cast<TWildPage*>(form.Encounters);
+    if (!page || form.ShownMap < 0)
+        return;
+    struct {
+        QListWidget* Box;
+        QComboBox* Species;
+        QSpinBox* Level;
+        QAbstractButton* Replace;
+        QSlider* Rate;
+        bool Land;
+    } tables[] = {
+        {page->LandPkmnBox, page->LandPkmnCombo, page->LandPkmnLevel, page->LandReplaceBtn,
+         page->LandRateTrack, true},
+        {page->WaterPkmnBox, page->WaterPkmnCombo, page->WaterPkmnLevel, page->WaterReplaceBtn,
+         page->WaterRateTrack, false},
+    };
+    for (auto& t : tables) {
+        const TWildTables& w = page->Tables;
+        const int32_t offset = t.Land ? w.WildTableOffset : w.WaterOffset;
+        // The reads: every row, then Replace on one of them.
+        for (int row = 0; row < t.Box->count(); ++row)
+            t.Box->setCurrentRow(row);
+        t.Box->clearSelection();
+        if (Replace(t.Replace))
+            saves.Expect("Replace without a selected row changed the file", 0, 0);
+        if (t.Box->count() == 0 || !t.Replace->isEnabled())
+            continue;
+        const int slot = int(seed % 10);
+        t.Box->setCurrentRow(slot);
+        t.Species->setCurrentIndex(int(seed % 192) - 1);
+        t.Level->setValue(int(seed % 255) + 1);
+        t.Replace->click();
+        saves.Expect("Replace changed bytes outside its slot", offset + 1 + 2 * slot,
+                     offset + 3 + 2 * slot);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(t.Rate, &out);
+        saves.Expect("a rate take-over changed bytes outside its rate", offset, offset + 1);
+    }
+}
+
+void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves) {
+    QAction* item = form.MenuItem(QStringLiteral("BlockEditor1"));
+    if (!item || !item->isEnabled())
+        return;
+    bool updated = false;
+    script.OnModal = [&](QDialog& dialog) {
+        if (auto* update = dialog.findChild<QAbstractButton*>(QStringLiteral("UpdateButton"))) {
+            update->click();
+            updated = true;
+        }
+    };
+    const int32_t block = form.BlocksetOffset;
+    item->trigger();
+    script.OnModal = nullptr;
+    if (updated)
+        saves.Expect("Update changed bytes outside block 0's definition", block,
+                     int64_t(block) + 16);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notes would drown libFuzzer's own output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg)
+            Finding(qPrintable(text));
+    });
+    static int argc = 1;
+    static char name[] = "tessary_fuzz";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    Folder = new QTemporaryDir;
+    if (!Folder->isValid())
+        Finding("no temporary folder");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString romPath = Folder->filePath(QStringLiteral("input.gb"));
+    if (!WriteFile(romPath, data, size))
+        Finding("cannot write the input file");
+    const TBytes input(data, data + size);
+    // The byte that varies the edits, so the fuzzer steers them too.
+    const size_t seed = size ? data[size / 2] + 7 * size : 0;
+
+    {
+        TFuzzDialogs script;
+        script.OpenPath = romPath;
+        TMapEditorForm form(FullEdition(), script.Make());
+        form.resize(983, 700);
+        form.show();
+        form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
+        if (!form.Rom || form.Rom->Data() != input)
+            Finding("Open did not read the file as it is");
+        VisitAllMaps(form, true);
+
+        TSaves saves{form, input};
+        saves.Expect("Save without edits changed the file", 0, 0);
+        if (ReadFile(romPath) != input)
+            Finding("saving elsewhere touched the opened file");
+        PaintStroke(form, saves, seed);
+        EditEncounters(form, saves, seed);
+        UpdateBlockZero(form, script, saves);
+        form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
+        if (ReadFile(romPath) != saves.Before)
+            Finding("Save wrote other bytes than the save into a temporary file");
+    }
+    // The beta reads the same file with its own addressing and counts; one
+    // input in four, chosen by its content, so a finding reproduces.
+    if (seed % 4 == 0) {
+        if (!WriteFile(romPath, data, size))
+            Finding("cannot write the input file");
+        TFuzzDialogs script;
+        script.OpenPath = romPath;
+        TMapEditorForm beta(BetaEdition(), script.Make());
+        beta.resize(639, 601);
+        beta.MenuItem(QStringLiteral("LoadRom1"))->trigger();
+        VisitAllMaps(beta, false);
+    }
+    return 0;
+}
