@@ -1,0 +1,267 @@
+// Faults of the file system around Open and Save, as the user meets them:
+// every failed Save shows one error naming the file and leaves the file and
+// its folder exactly as they were, with the edits still in the editor; a file
+// that cannot be read is refused with a message, and a huge one is no fault.
+//
+// Permission faults are simulated also when the tests run as root (as CI
+// does): the test thread gives up the capabilities that let root ignore file
+// permissions while the fault is in force.
+
+#include "support/WidgetTest.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <linux/capability.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// While alive, the calling thread is subject to file permissions even as
+// root: without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH in its effective set.
+class TPermissionsApply {
+public:
+    TPermissionsApply() {
+        if (syscall(SYS_capget, &Header, Saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, Saved, sizeof reduced);
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        Dropped = syscall(SYS_capset, &Header, reduced) == 0;
+    }
+    ~TPermissionsApply() {
+        if (Dropped)
+            syscall(SYS_capset, &Header, Saved);
+    }
+
+private:
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Saved[2]{};
+    bool Dropped = false;
+};
+
+// While alive, the process may not write files longer than limit bytes: a
+// disk that fills up part-way through a write.
+class TDiskFull {
+public:
+    explicit TDiskFull(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &Old);
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN); // write() fails with EFBIG instead
+        rlimit limited = Old;
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~TDiskFull() {
+        setrlimit(RLIMIT_FSIZE, &Old);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+
+private:
+    rlimit Old{};
+    void (*OldHandler)(int) = nullptr;
+};
+
+using TTree = std::map<QString, QByteArray>; // relative path -> content ("/" for folders)
+
+// Everything below a folder, hidden files included.
+TTree Snapshot(const QString& root) {
+    TTree tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(root).relativeFilePath(path);
+        QFile file(path);
+        if (it.fileInfo().isDir())
+            tree[name] = "/";
+        else if (file.open(QIODevice::ReadOnly))
+            tree[name] = file.readAll();
+        else
+            tree[name] = "unreadable";
+    }
+    return tree;
+}
+
+void SetMode(const QString& path, mode_t mode) {
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+struct FileFaults : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    TScriptedDialogs& script = *f.Script;
+    QString Roms, RomFile; // the folder the ROM is opened from, and the ROM
+
+    void SetUp() override {
+        Roms = f.Folder.filePath(QStringLiteral("roms"));
+        RomFile = Roms + QStringLiteral("/red.gb");
+        ASSERT_TRUE(QDir().mkpath(Roms));
+    }
+    void TearDown() override {
+        // Whatever a case left locked is opened again so the folder can go.
+        chmod(QFile::encodeName(Roms).constData(), 0755);
+        chmod(QFile::encodeName(RomFile).constData(), 0644);
+    }
+    void OpenFile(const QString& path) {
+        script.NextOpenPath = path;
+        form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
+    }
+    // The ROM opened, with one painted block not yet saved.
+    void OpenAndEdit() {
+        ASSERT_TRUE(StandardRom().Save(RomFile));
+        OpenFile(RomFile);
+        ASSERT_TRUE(script.Messages().isEmpty());
+        form.MapBlocks[7] = 0x42;
+        form.MapDirty = true;
+    }
+    std::vector<uint8_t> Edited() const {
+        std::vector<uint8_t> bytes = StandardRom().Bytes;
+        bytes[StandardMap0Data + 7] = 0x42;
+        return bytes;
+    }
+    void Save() { form.MenuItem(QStringLiteral("SaveRom1"))->trigger(); }
+    static std::vector<uint8_t> Bytes(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray all = file.readAll();
+        return std::vector<uint8_t>(all.begin(), all.end());
+    }
+};
+
+// Each fault in force during one Save; afterwards, with the fault gone, the
+// next Save writes the edit.
+TEST_F(FileFaults, FailedSaveNamesTheFileAndLeavesEverythingAsItWas) {
+    const struct {
+        const char* Name;
+        std::function<void(FileFaults&)> Break; // brings the fault about
+        std::function<bool(FileFaults&)> Holds; // whether the fault can be simulated here
+        std::function<void(FileFaults&)> Mend;  // takes it away again
+        bool Scoped;                            // the fault lasts only during the Save
+    } faults[] = {
+        {"folder the user may not write into", [](FileFaults& t) { SetMode(t.Roms, 0555); },
+         [](FileFaults& t) {
+             const TPermissionsApply apply;
+             QFile probe(t.Roms + QStringLiteral("/probe"));
+             const bool created = probe.open(QIODevice::WriteOnly);
+             if (created)
+                 probe.remove();
+             return !created;
+         },
+         [](FileFaults& t) { SetMode(t.Roms, 0755); }, true},
+        {"file replaced by a folder",
+         [](FileFaults& t) {
+             QFile::rename(t.RomFile, t.Roms + QStringLiteral("/kept.gb"));
+             QDir().mkpath(t.RomFile + QStringLiteral("/inside"));
+         },
+         nullptr,
+         [](FileFaults& t) {
+             QDir(t.RomFile).removeRecursively();
+             QFile::rename(t.Roms + QStringLiteral("/kept.gb"), t.RomFile);
+         },
+         false},
+        {"folder removed (moved away) since Open",
+         [](FileFaults& t) { QDir().rename(t.Roms, t.Roms + QStringLiteral("-moved")); }, nullptr,
+         [](FileFaults& t) { QDir().rename(t.Roms + QStringLiteral("-moved"), t.Roms); }, false},
+        {"disk full part-way through the file", nullptr, nullptr, nullptr, true},
+    };
+
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.Name);
+        script.Errors.clear();
+        OpenAndEdit();
+        if (fault.Break)
+            fault.Break(*this);
+        if (fault.Holds && !fault.Holds(*this)) {
+            fault.Mend(*this);
+            std::cout << "[ SKIPPED  ] cannot simulate here: " << fault.Name << "\n";
+            continue;
+        }
+        const TTree before = Snapshot(f.Folder.path());
+        {
+            std::unique_ptr<TPermissionsApply> apply;
+            std::unique_ptr<TDiskFull> full;
+            if (fault.Holds)
+                apply = std::make_unique<TPermissionsApply>();
+            if (!fault.Break)
+                full = std::make_unique<TDiskFull>(64 * 1024);
+            Save();
+        }
+        ASSERT_EQ(script.Errors.size(), 1);
+        EXPECT_TRUE(script.Errors[0].contains(RomFile)) << script.Errors[0].toStdString();
+        EXPECT_EQ(Snapshot(f.Folder.path()), before); // no temporary file left either
+        EXPECT_EQ(form.Rom->Data(), Edited());        // the edit is kept in the image
+
+        if (fault.Mend)
+            fault.Mend(*this);
+        EXPECT_EQ(Bytes(RomFile), StandardRom().Bytes);
+        Save();
+        EXPECT_EQ(script.Errors.size(), 1);
+        EXPECT_EQ(Bytes(RomFile), Edited());
+    }
+}
+
+// A file deleted since Open is written anew: Save puts the whole image where
+// the file was.
+TEST_F(FileFaults, SaveRecreatesAFileDeletedSinceOpen) {
+    OpenAndEdit();
+    ASSERT_TRUE(QFile::remove(RomFile));
+    Save();
+    EXPECT_TRUE(script.Messages().isEmpty());
+    EXPECT_EQ(Bytes(RomFile), Edited());
+}
+
+// A file that may not be read is refused like a missing one: an error that
+// names it, and the ROM open before stays open, edit included.
+TEST_F(FileFaults, OpenOfAFileThatMayNotBeRead) {
+    OpenAndEdit();
+    const QString locked = Roms + QStringLiteral("/locked.gb");
+    ASSERT_TRUE(StandardRom().Save(locked));
+    SetMode(locked, 0000);
+    {
+        const TPermissionsApply apply;
+        QFile probe(locked);
+        if (probe.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "this user reads files whatever their permissions";
+        OpenFile(locked);
+    }
+    ASSERT_EQ(script.Errors.size(), 1);
+    EXPECT_TRUE(script.Errors[0].contains(locked)) << script.Errors[0].toStdString();
+    EXPECT_EQ(form.RomPath, RomFile);
+    EXPECT_EQ(form.MapBlocks[7], 0x42);
+    EXPECT_TRUE(form.MapDirty);
+    Save();
+    EXPECT_EQ(Bytes(RomFile), Edited());
+}
+
+// No size is refused: a 64 MiB file opens, shows its maps and is saved back
+// unchanged.
+TEST_F(FileFaults, OpenOfA64MiBFile) {
+    TRomBuilder rom = StandardRom();
+    rom.Bytes.resize(64u << 20);
+    for (size_t i = 0x80000; i < rom.Bytes.size(); ++i)
+        rom.Bytes[i] = uint8_t(i * 7 >> 3);
+    ASSERT_TRUE(rom.Save(RomFile));
+    OpenFile(RomFile);
+    EXPECT_TRUE(script.Messages().isEmpty());
+    ASSERT_EQ(form.Rom->Size(), int64_t(64) << 20);
+    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
+    form.ChooseMap(1);
+    EXPECT_EQ(form.ShownMap, 1);
+    Save();
+    EXPECT_TRUE(Bytes(RomFile) == rom.Bytes);
+}
+
+} // namespace
