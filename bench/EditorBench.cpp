@@ -187,6 +187,11 @@ void BM_OpenCommand(benchmark::State& state) {
 
 // ---- Loading maps and tilesets -------------------------------------------
 
+// Out of line for the profiler, as MovePointer below.
+[[gnu::noinline]] void ProcessEventsAfterLoad() {
+    QApplication::processEvents();
+}
+
 std::vector<double> LoadMapFloorPerMap; // median memcpy time of each map's bytes
 
 void BM_LoadMapFloor(benchmark::State& state) {
@@ -236,7 +241,7 @@ void BM_LoadMap(benchmark::State& state) {
                 return;
             }
             const Clock::time_point t1 = Clock::now();
-            QApplication::processEvents();
+            ProcessEventsAfterLoad();
             const Clock::time_point t2 = Clock::now();
             load[size_t(m)].push_back(Nanoseconds(t1 - t0));
             shown[size_t(m)].push_back(Nanoseconds(t2 - t0));

@@ -100,8 +100,10 @@ void TMapEditorForm::ReadConnectedMaps() {
 
 void TMapEditorForm::ShowCanvas() {
     MapBox->resize(MapHeader.Width * 32 + 192, MapHeader.Height * 32 + 192);
-    MapScrollBox->hide();
-    MapScrollBox->show();
+    // Qt's scroll area follows the canvas's size by itself; hiding and showing
+    // it again would only make the page and tab frame behind it repaint.
+    if (MapScrollBox->isHidden())
+        MapScrollBox->show();
     if (Edition.ScrollsToOrigin) {
         MapScrollBox->horizontalScrollBar()->setValue(0);
         MapScrollBox->verticalScrollBar()->setValue(0);
