@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -414,60 +413,77 @@ std::string ProgramBeside(const char* name) {
     return path.substr(0, path.rfind('/') + 1) + name;
 }
 
-// Starts a program and waits for its end; its standard output goes to a file
-// from which the peak memory it reports is read, its errors go nowhere.
+// Starts a program and reads its standard output until it ends: the time
+// is taken when it reports its first paint, its peak memory from its last
+// line. Its errors go nowhere.
 TChildRun RunChild(const std::string& program, const std::vector<std::string>& args) {
-    const std::string output = Editor().Fixture.Folder.filePath("child.out").toStdString();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, out[1], 1);
+    posix_spawn_file_actions_addclose(&files, out[0]);
+    posix_spawn_file_actions_addclose(&files, out[1]);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     TChildRun run;
     const Clock::time_point t0 = Clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) == pid) {
-            run.Ns = Nanoseconds(Clock::now() - t0);
-            run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
-    }
+    const bool started =
+        posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&files);
-    std::ifstream reported(output);
-    for (std::string word; reported >> word;)
-        if (word == "VmHWM:")
-            reported >> run.PeakKib;
+    ::close(out[1]);
+    std::string text;
+    char chunk[512];
+    for (ssize_t got; started && (got = ::read(out[0], chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, size_t(got));
+        if (run.Ns == 0 && text.find("painted\n") != std::string::npos)
+            run.Ns = Nanoseconds(Clock::now() - t0);
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (started && ::waitpid(pid, &status, 0) == pid)
+        run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.Ns > 0;
+    const size_t peak = text.find("VmHWM:");
+    if (peak != std::string::npos)
+        run.PeakKib = std::atof(text.c_str() + peak + 6);
     return run;
 }
 
-// Both programs start, show their window, and end after its first paint; they
-// run in turn, so a drift of the machine's speed falls on both alike.
+// The programs start, show their window, and end after its first paint; they
+// run in turn, so a drift of the machine's speed falls on all alike.
 void BM_Startup(benchmark::State& state) {
     const std::string bare = ProgramBeside("bare_window"), editor = ProgramBeside("editor_window");
-    RunChild(bare, {}), RunChild(editor, {}); // warm the page cache
-    std::vector<double> bareNs, editorNs;
-    bool editorFirst = false;
+    // The three programs: the bare window, the bare window showing one line of
+    // text (Qt's font database loaded), the editor.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
+        {bare, {}}, {bare, {"--text"}}, {editor, {}}};
+    for (const auto& p : programs)
+        RunChild(p.first, p.second); // warm the page cache
+    std::vector<std::vector<double>> ns(programs.size());
+    size_t first = 0;
     for (auto _ : state) {
-        TChildRun b, ed;
-        if (editorFirst)
-            ed = RunChild(editor, {}), b = RunChild(bare, {});
-        else
-            b = RunChild(bare, {}), ed = RunChild(editor, {});
-        editorFirst = !editorFirst;
-        if (!b.Ok || !ed.Ok) {
-            state.SkipWithError("a start-up program failed");
-            return;
+        // Each round starts with another program, so that no program always
+        // follows the same one.
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const size_t i = (first + k) % programs.size();
+            const TChildRun run = RunChild(programs[i].first, programs[i].second);
+            if (!run.Ok) {
+                state.SkipWithError("a start-up program failed");
+                return;
+            }
+            ns[i].push_back(run.Ns);
         }
-        bareNs.push_back(b.Ns);
-        editorNs.push_back(ed.Ns);
-        state.SetIterationTime(ed.Ns / 1e9);
+        first = (first + 1) % programs.size();
+        state.SetIterationTime(ns.back().back() / 1e9);
     }
-    state.counters["bare_ns"] = Median(bareNs);
-    state.counters["editor_ns"] = Median(editorNs);
+    state.counters["bare_ns"] = Median(ns[0]);
+    state.counters["bare_text_ns"] = Median(ns[1]);
+    state.counters["editor_ns"] = Median(ns[2]);
 }
 
 // Peak resident memory: the bare window, and the editor after File > Open
@@ -509,7 +525,7 @@ BENCHMARK(BM_PaintingMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintingMoveNextCell)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HighlightMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Startup)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 static std::vector<TFigure> Figures() {
@@ -569,6 +585,9 @@ static std::vector<TFigure> Figures() {
            "BM_IdleMove", 0, "nothing");
     add("Start-up to the first painted main window", {"BM_Startup", "editor_ns"},
         "a bare Qt window program", {"BM_Startup", "bare_ns"})
+        .GoalRatio = 1.3;
+    add("Start-up, against a bare window showing a line of text", {"BM_Startup", "editor_ns"},
+        "a bare Qt window program with one label", {"BM_Startup", "bare_text_ns"})
         .GoalRatio = 1.3;
     TFigure& memory = add("Peak memory, 255×255 map loaded", {"BM_PeakMemory", "editor_kib"},
                           "a bare Qt window program", {"BM_PeakMemory", "bare_kib"});

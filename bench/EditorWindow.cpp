@@ -2,7 +2,7 @@
 // main window's first paint. Given a ROM file, it then opens it as
 // File > Open does and ends after the canvas has painted map 0.
 
-#include "PeakMemory.h"
+#include "ChildReport.h"
 #include "ui/About.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
@@ -15,7 +15,8 @@
 namespace {
 struct TQuitAfterPaint : QObject {
     TMapEditorForm* Form = nullptr;
-    bool OpenFirst = false;
+    bool OpenRom = false;   // open a ROM, and end once the canvas has painted its map
+    bool OpenFirst = false; // the Open is still to come
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint)
             return false;
@@ -24,8 +25,8 @@ struct TQuitAfterPaint : QObject {
             QMetaObject::invokeMethod(
                 Form, [this] { Form->MenuItem(QStringLiteral("LoadRom1"))->trigger(); },
                 Qt::QueuedConnection);
-        } else if (watched == Form->MapBox || (watched == Form && !Form->Rom)) {
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        } else if (watched == (OpenRom ? static_cast<QObject*>(Form->MapBox) : Form)) {
+            QMetaObject::invokeMethod(qApp, &ReportPaintedAndQuit, Qt::QueuedConnection);
         }
         return false;
     }
@@ -44,7 +45,7 @@ int main(int argc, char* argv[]) {
     TMapEditorForm form(FullEdition(), std::move(dialogs));
     TQuitAfterPaint quit;
     quit.Form = &form;
-    quit.OpenFirst = !rom.isEmpty();
+    quit.OpenRom = quit.OpenFirst = !rom.isEmpty();
     form.installEventFilter(&quit);
     form.MapBox->installEventFilter(&quit);
     form.show();
