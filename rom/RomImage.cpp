@@ -65,7 +65,10 @@ bool RomImage::LoadFromFile(const QString& path, QString* error) {
         }
         if (got == 0)
             break;
-        content.insert(content.end(), chunk, chunk + got);
+        // As bytes of the vector's own type: a char range would be copied
+        // one element at a time instead of in one block.
+        const auto* bytes = reinterpret_cast<const uint8_t*>(chunk);
+        content.insert(content.end(), bytes, bytes + got);
     }
     Bytes.swap(content);
     Position = 0;
