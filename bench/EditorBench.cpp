@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -50,7 +51,7 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-constexpr QSize DesignedView(983, 660); // the window's designed client size
+constexpr QSize DesignedView; // no view size: the window at its designed size
 constexpr QSize FullHdView(1920, 1080);
 constexpr int CellBytes = 32 * 32 * 4;
 
@@ -81,11 +82,17 @@ struct TEditor {
     }
 
     // Shows map m, scrolled to the canvas's top-left corner, in a window
-    // whose map view is exactly view.
+    // whose map view is exactly view, or in the window of the designed size
+    // (983 x 660 below the menu bar).
     void Show(int map, QSize view) {
         if (Form.ShownMap != map)
             Form.LoadMap(uint8_t(map));
-        for (int i = 0; i < 5; ++i) {
+        if (view.isEmpty()) {
+            const QSize client = Form.Edition.ClientSize;
+            Form.resize(client.width(), client.height() + Form.menuBar()->height());
+            QApplication::processEvents();
+        }
+        for (int i = 0; i < 5 && !view.isEmpty(); ++i) {
             const QSize now = Form.MapScrollBox->viewport()->size();
             if (now == view)
                 break;
