@@ -2,10 +2,14 @@
 #include "MapEditor.h"
 #include "data/MapStrips.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <cstring>
+#include <vector>
 
 // The one-pixel black outline along a rectangle's own outermost pixels.
 static void DrawOutline(QPainter& canvas, const QRect& r) {
@@ -15,6 +19,82 @@ static void DrawOutline(QPainter& canvas, const QRect& r) {
     canvas.fillRect(r.x(), r.y(), 1, r.height(), black);
     canvas.fillRect(r.x() + r.width() - 1, r.y(), 1, r.height(), black);
 }
+
+namespace {
+
+// The 32-bit image that a raster painter draws into, when block images can be
+// copied into it directly with the very pixels drawImage would give: no
+// scaling, a whole-pixel offset, plain drawing, no clip of the painter's own.
+// Copying a row of cells line by line writes the target once, front to back,
+// where drawImage writes it in 32-line pieces cell after cell.
+struct TDirectTarget {
+    uchar* Bits = nullptr;
+    qsizetype Stride = 0;
+    QPoint Offset; // canvas to image coordinates
+    QRegion Area;  // what may be written, in canvas coordinates
+};
+
+bool FindDirectTarget(QPainter& canvas, const QRect& clip, TDirectTarget& target) {
+    QPaintEngine* engine = canvas.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || canvas.hasClipping() ||
+        canvas.compositionMode() != QPainter::CompositionMode_SourceOver || canvas.opacity() != 1)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1 || !image->isDetached())
+        return false;
+    const QTransform transform = canvas.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx()) ||
+        transform.dy() != int(transform.dy()))
+        return false;
+    target.Offset = QPoint(int(transform.dx()), int(transform.dy()));
+    target.Area = QRegion(image->rect().translated(-target.Offset)) & clip;
+    // While a widget paints, the engine's system clip is the region to repaint.
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty())
+        target.Area &= system.translated(-target.Offset);
+    target.Bits = image->bits();
+    target.Stride = image->bytesPerLine();
+    return true;
+}
+
+// A block image that can be copied as it is: 32 x 32, 32-bit, opaque.
+bool Copyable(const QImage& image) {
+    return image.format() == QImage::Format_RGB32 && image.width() == 32 && image.height() == 32;
+}
+
+// Copies the images of canvas row r, columns c0 onwards (null: nothing to
+// copy there), into the target line by line.
+void CopyRow(const TDirectTarget& target, int r, int c0, const std::vector<const QImage*>& shown) {
+    const QRect band(32 * c0, 32 * r, 32 * int(shown.size()), 32);
+    for (const QRect& area : target.Area) {
+        const QRect part = area & band;
+        if (part.isEmpty())
+            continue;
+        const int first = part.left() / 32, last = part.right() / 32;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* line =
+                reinterpret_cast<QRgb*>(target.Bits + (y + target.Offset.y()) * target.Stride) +
+                target.Offset.x();
+            for (int c = first; c <= last; ++c) {
+                const QImage* image = shown[size_t(c - c0)];
+                if (!image)
+                    continue;
+                const int x0 = std::max(32 * c, part.left()),
+                          x1 = std::min(32 * c + 31, part.right());
+                const QRgb* from =
+                    reinterpret_cast<const QRgb*>(image->constScanLine(y - 32 * r)) + (x0 - 32 * c);
+                std::memcpy(line + x0, from, size_t(x1 - x0 + 1) * sizeof(QRgb));
+            }
+        }
+    }
+}
+
+} // namespace
 
 void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
     const int W = MapHeader.Width, H = MapHeader.Height;
@@ -38,6 +118,10 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
             strips[d] = StripOf(MapHeader, d, ConnectedHeaders[d]);
     }
 
+    TDirectTarget direct;
+    const bool copying = FindDirectTarget(canvas, clip, direct);
+    std::vector<const QImage*> copied(size_t(cEnd + 6 - c0 + 1));
+
     const QImage* border =
         BlockImages[MapHeader.BorderBlock].isNull() ? nullptr : &BlockImages[MapHeader.BorderBlock];
     // Cells never overlap, so the order of the visit shows nowhere; going row
@@ -46,6 +130,8 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
     for (int r = r0; r <= rEnd + 6; ++r) {
         for (int c = c0; c <= cEnd + 6; ++c) {
             const QRect cell(32 * c, 32 * r, 32, 32);
+            const QImage* image = nullptr;
+            copied[size_t(c - c0)] = nullptr;
             // Cells the visit reaches beyond the clip rectangle would not show.
             if (!cell.intersects(clip))
                 continue;
@@ -53,30 +139,37 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
             if (margin) {
                 // The border block, overlaid by the strips in the order north,
                 // south, west, east: only the last image there shows.
-                const QImage* shown = border;
+                image = border;
                 for (int d = North; d <= East; ++d) {
                     if (!present[d] || !strips[d].Contains(c, r))
                         continue;
                     const int b = StripBlock(strips[d], ConnectionBlocks[d], c, r);
                     if (b >= 0 && !BlockImages[b].isNull())
-                        shown = &BlockImages[b];
+                        image = &BlockImages[b];
                 }
-                if (shown)
-                    canvas.drawImage(cell.topLeft(), *shown);
-                else
+                if (!image)
                     canvas.fillRect(cell, face);
             } else {
                 const int b = MapBlocks[size_t((r - 3) * W + (c - 3))];
                 if (b <= BlockCount && !BlockImages[b].isNull()) {
-                    canvas.drawImage(cell.topLeft(), BlockImages[b]);
+                    image = &BlockImages[b];
                 } else {
                     canvas.fillRect(cell, face);
                     DrawOutline(canvas, cell);
                 }
             }
-            if (grid)
-                DrawOutline(canvas, cell);
+            if (image && copying && Copyable(*image))
+                copied[size_t(c - c0)] = image;
+            else if (image)
+                canvas.drawImage(cell.topLeft(), *image);
         }
+        if (copying)
+            CopyRow(direct, r, c0, copied);
+        // Each outline lies on its own cell's pixels, drawn above.
+        if (grid)
+            for (int c = c0; c <= cEnd + 6; ++c)
+                if (QRect(32 * c, 32 * r, 32, 32).intersects(clip))
+                    DrawOutline(canvas, QRect(32 * c, 32 * r, 32, 32));
     }
 }
 
@@ -106,7 +199,9 @@ QRect TMapEditorForm::VisibleCanvas() const {
     return QRect(origin, MapScrollBox->viewport()->size()) & MapBox->rect();
 }
 
-void TMapEditorForm::RedrawMap() { MapBox->update(VisibleCanvas()); }
+void TMapEditorForm::RedrawMap() {
+    MapBox->update(VisibleCanvas());
+}
 
 void TMapEditorForm::MoveHighlight(const QRect& bounds, QRgb color) {
     if (bounds == shpHighlight.Bounds && color == shpHighlight.Color)
