@@ -1,55 +1,65 @@
-// The editor started as app/Tessary.cpp starts it, ending right after the
-// main window's first paint. Given a ROM file, it then opens it as
+// The editor started exactly as app/Tessary.cpp starts it, ending right after
+// the main window's first paint. Given a ROM file, it then opens it as
 // File > Open does and ends after the canvas has painted map 0.
 
 #include "ChildReport.h"
-#include "ui/About.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/Program.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 
 namespace {
+
+QString RomToOpen;
+
+// Watches every paint of the application, since the program makes its main
+// window itself.
 struct TQuitAfterPaint : QObject {
-    TMapEditorForm* Form = nullptr;
-    bool OpenRom = false;   // open a ROM, and end once the canvas has painted its map
-    bool OpenFirst = false; // the Open is still to come
+    bool OpenFirst = true; // with a ROM to open: the Open is still to come
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint)
             return false;
-        if (watched == Form && OpenFirst) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* form = widget ? dynamic_cast<TMapEditorForm*>(widget->window()) : nullptr;
+        if (!form)
+            return false;
+        if (RomToOpen.isEmpty()) {
+            if (watched == form)
+                QMetaObject::invokeMethod(qApp, &ReportPaintedAndQuit, Qt::QueuedConnection);
+        } else if (watched == form && OpenFirst) {
             OpenFirst = false;
+            form->Dialogs.OpenFile = [](QWidget*, const QString&, const QString&) {
+                return RomToOpen;
+            };
+            // A file that cannot be read or a map refused ends the run as failed.
+            form->Dialogs.Error =
+                form->Dialogs.Warning = [](QWidget*, const QString&) { QCoreApplication::exit(1); };
             QMetaObject::invokeMethod(
-                Form, [this] { Form->MenuItem(QStringLiteral("LoadRom1"))->trigger(); },
+                form, [form] { form->MenuItem(QStringLiteral("LoadRom1"))->trigger(); },
                 Qt::QueuedConnection);
-        } else if (watched == (OpenRom ? static_cast<QObject*>(Form->MapBox) : Form)) {
+        } else if (watched == form->MapBox && !OpenFirst) {
             QMetaObject::invokeMethod(qApp, &ReportPaintedAndQuit, Qt::QueuedConnection);
         }
         return false;
     }
 };
+
+// Runs as the program's QApplication is made.
+void WatchPaints() {
+    qApp->installEventFilter(new TQuitAfterPaint);
+}
+Q_COREAPP_STARTUP_FUNCTION(WatchPaints)
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const QString rom = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessary"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessary"));
-    QApplication::setWindowIcon(ProgramIcon());
-    TDialogs dialogs = QtDialogs();
-    if (!rom.isEmpty())
-        dialogs.OpenFile = [rom](QWidget*, const QString&, const QString&) { return rom; };
-    TMapEditorForm form(FullEdition(), std::move(dialogs));
-    TQuitAfterPaint quit;
-    quit.Form = &form;
-    quit.OpenRom = quit.OpenFirst = !rom.isEmpty();
-    form.installEventFilter(&quit);
-    form.MapBox->installEventFilter(&quit);
-    form.show();
-    const int result = app.exec();
+    if (argc > 1)
+        RomToOpen = QString::fromLocal8Bit(argv[1]);
+    const int result = RunProgram(argc, argv, FullEdition(), "tessary");
     ReportPeakMemory();
-    return result == 0 && (rom.isEmpty() || form.MapDataOffset > 0) ? 0 : 1;
+    return result;
 }
