@@ -272,14 +272,30 @@ QByteArray MapKind(const TMapEditorForm& form) {
     return key;
 }
 
+// What Save writes into the image for the map just loaded, without an edit:
+// its block array and its encounter tables, each back where it was read.
+// The image must stay byte for byte the file that was opened.
+void WriteBackUnchanged(TMapEditorForm& form, int map, const TBytes& opened) {
+    if (!form.Edition.WritesRom)
+        return;
+    form.SaveMap();
+    if (form.Encounters && form.Encounters->WildTableOffset() > 0)
+        form.Encounters->SavePokemon();
+    if (form.Rom->Data() != opened)
+        Finding("writing back a map without edits changed the image", map);
+}
+
 // Every map number through the list, as the user would choose them.
-void VisitAllMaps(TMapEditorForm& form, bool deep) {
+void VisitAllMaps(TMapEditorForm& form, bool deep, const TBytes& opened) {
     constexpr int DeepVisits = 6;
     QSet<QByteArray> seen;
     TExercise exercise{form, deep};
     for (int m = 0; m < form.MapSelectCombo->count(); ++m) {
         form.ChooseMap(m);
-        if (form.ShownMap != m || int(seen.size()) >= DeepVisits)
+        if (form.ShownMap != m)
+            continue;
+        WriteBackUnchanged(form, m, opened);
+        if (int(seen.size()) >= DeepVisits)
             continue;
         const QByteArray kind = MapKind(form);
         if (seen.contains(kind))
@@ -444,7 +460,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
         if (!form.Rom || form.Rom->Data() != input)
             Finding("Open did not read the file as it is");
-        VisitAllMaps(form, true);
+        VisitAllMaps(form, true, input);
 
         TSaves saves{form, input};
         saves.Expect("Save without edits changed the file", 0, 0);
@@ -467,7 +483,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TMapEditorForm beta(BetaEdition(), script.Make());
         beta.resize(639, 601);
         beta.MenuItem(QStringLiteral("LoadRom1"))->trigger();
-        VisitAllMaps(beta, false);
+        VisitAllMaps(beta, false, input);
     }
     return 0;
 }
