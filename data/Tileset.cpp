@@ -74,13 +74,20 @@ void ComposeBlock(const QImage& tileSheet, const uint8_t definition[16], QImage&
         for (int c = 0; c < 4; ++c) {
             const uint8_t t = definition[4 * r + c];
             const int sx = 8 * (t & 0x0F), sy = 8 * (t >> 4);
+            uchar* to = out + 8 * r * outStride + 8 * c * sizeof(QRgb);
+            if (sy + 8 <= sheetHeight) {
+                // The usual case: the whole tile lies on the sheet.
+                const uchar* from = sheet + sy * sheetStride + sx * sizeof(QRgb);
+                for (int row = 0; row < 8; ++row)
+                    std::memcpy(to + row * outStride, from + row * sheetStride, sizeof white);
+                continue;
+            }
             for (int row = 0; row < 8; ++row) {
-                auto* to = reinterpret_cast<QRgb*>(out + (8 * r + row) * outStride) + 8 * c;
-                const QRgb* from =
-                    sy + row < sheetHeight
-                        ? reinterpret_cast<const QRgb*>(sheet + (sy + row) * sheetStride) + sx
-                        : white;
-                std::memcpy(to, from, 8 * sizeof(QRgb));
+                const void* from = sy + row < sheetHeight
+                                       ? static_cast<const void*>(sheet + (sy + row) * sheetStride +
+                                                                  sx * sizeof(QRgb))
+                                       : static_cast<const void*>(white);
+                std::memcpy(to + row * outStride, from, sizeof white);
             }
         }
     }
