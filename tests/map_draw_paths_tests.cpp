@@ -74,4 +74,29 @@ TEST(MapDrawPaths, WidgetPaintEqualsImagePaint) {
     EXPECT_EQ(shown, RenderCanvas(*f.Form));
 }
 
+// A repaint of several rectangles that cut through the highlighted cell:
+// drawing the cell for one rectangle must not wipe the tint already laid over
+// another. Into RGB888 every image goes through drawImage, whole cells.
+TEST(MapDrawPaths, HighlightStaysOverEveryRectangleOfARepaint) {
+    TFormFixture f(Full());
+    f.Open(ConnectedRom());
+    ASSERT_TRUE(f.Script->Messages().isEmpty());
+    TMapEditorForm& form = *f.Form;
+    form.shpHighlight.Bounds = QRect(128, 128, 33, 33); // map cell (4, 4)
+    form.shpHighlight.Color = HighlightMap;
+    const QImage& block = form.BlockImages[form.MapBlocks[size_t(1 * 10 + 1)]];
+    QRegion region(128, 128, 20, 10);
+    region += QRect(133, 138, 20, 10);
+    for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32}) {
+        QImage target(form.MapBox->size(), format);
+        target.fill(Qt::magenta);
+        // The region's top-left corner goes to the given point of the target.
+        form.MapBox->render(&target, region.boundingRect().topLeft(), region,
+                            QWidget::RenderFlags());
+        for (QPoint p : {QPoint(130, 130), QPoint(140, 140)})
+            EXPECT_EQ(target.pixel(p) & 0xFFFFFF, block.pixel(p - QPoint(128, 128)) & 0x00FF00)
+                << format << " at " << p.x() << "," << p.y();
+    }
+}
+
 } // namespace

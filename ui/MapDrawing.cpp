@@ -180,17 +180,19 @@ void TMapEditorForm::MapBoxPaint(QPaintEvent* event) {
         return;
     }
     // The exposed region may be several rectangles (a highlight move leaves
-    // one cell and covers another); each is drawn on its own.
-    for (const QRect& clip : event->region()) {
+    // one cell and covers another); each is drawn on its own. A cell can reach
+    // into several of them, so the tint comes once all are drawn.
+    const QRegion region = event->region();
+    for (const QRect& clip : region)
         DrawMap(canvas, clip);
-        // The highlight tints what lies beneath: each channel ANDed with its colour.
+    // The highlight tints what lies beneath: each channel ANDed with its colour.
+    canvas.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    for (const QRect& clip : region) {
         const QRect tint = shpHighlight.FilledArea() & clip;
-        if (!tint.isEmpty()) {
-            canvas.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        if (!tint.isEmpty())
             canvas.fillRect(tint, QColor::fromRgb(shpHighlight.Color));
-            canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
     }
+    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 QRect TMapEditorForm::VisibleCanvas() const {
