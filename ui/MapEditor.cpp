@@ -80,7 +80,9 @@ void TMapEditorForm::BuildWindow() {
     bar->setFixedHeight(20);
     bar->setSizeGripEnabled(false);
     StatusPanels[0] = new QLabel(QStringLiteral("Ready."), bar);
-    StatusPanels[0]->setFixedWidth(200);
+    // Fixed in both directions, so that a new text (most pointer moves set one)
+    // repaints the panel without laying out the whole status bar again.
+    StatusPanels[0]->setFixedSize(200, StatusPanels[0]->sizeHint().height());
     StatusPanels[1] = new QLabel(QStringLiteral("Start by opening a rom file from File->Open..."), bar);
     bar->addWidget(StatusPanels[0]);
     bar->addWidget(StatusPanels[1], 1);
