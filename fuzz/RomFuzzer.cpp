@@ -66,20 +66,32 @@ bool WriteFile(const QString& path, const uint8_t* data, size_t size) {
     return file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
 }
 
+// What a ROM's data may make the editor say; anything else means that some
+// check fired that no file's content should reach.
+void ExpectLoaderMessage(const QString& text) {
+    static const QStringList known = {
+        QStringLiteral("There seems be error in map header. Map will not be loaded."),
+        QStringLiteral("Map is too big to be read from file."),
+        QStringLiteral(
+            "Tileset information in rom seem to be corrupted. Loading will be cancelled."),
+    };
+    if (!known.contains(text))
+        Finding(qPrintable(QStringLiteral("unexpected message: ") + text));
+}
+
 // The modal seam of the window, answered without a modal loop: the question
-// is always answered No, messages are counted, and a dialog run modally
-// (the block editor) is handed to OnModal instead of exec().
+// is always answered No, messages must be the loader's, and a dialog run
+// modally (the block editor) is handed to OnModal instead of exec().
 struct TFuzzDialogs {
     QString OpenPath;
-    int Messages = 0;
     std::function<void(QDialog&)> OnModal;
 
     TDialogs Make() {
         TDialogs d;
         d.OpenFile = [this](QWidget*, const QString&, const QString&) { return OpenPath; };
         d.SaveFile = [](QWidget*, const QString&, const QString&) { return QString(); };
-        d.Warning = [this](QWidget*, const QString&) { ++Messages; };
-        d.Error = [this](QWidget*, const QString&) { ++Messages; };
+        d.Warning = [](QWidget*, const QString& text) { ExpectLoaderMessage(text); };
+        d.Error = [](QWidget*, const QString& text) { ExpectLoaderMessage(text); };
         d.Question = [](QWidget*, const QString&) { return TAnswer::No; };
         d.RunModal = [this](QDialog& dialog) {
             if (OnModal)
@@ -137,7 +149,7 @@ std::vector<int> CellLines(int count, const std::vector<int>& edges) {
 
 struct TExercise {
     TMapEditorForm& Form;
-    bool Deep; // strips pressed, palette drawn: the full editor's run
+    bool Deep; // strips pressed: the full editor's strips lead to their maps
 
     int Width() const { return Form.MapHeader.Width; }
     int Height() const { return Form.MapHeader.Height; }
