@@ -198,44 +198,20 @@ void BM_OpenCommand(benchmark::State& state) {
     QApplication::processEvents();
 }
 
-std::vector<double> LoadMapFloorPerMap; // median memcpy time of each map's bytes
-
-void BM_LoadMapFloor(benchmark::State& state) {
-    TEditor& e = Editor();
-    std::vector<int64_t> bytes(BenchMapCount);
-    for (int m = 0; m < BenchMapCount; ++m)
-        bytes[size_t(m)] = BytesReadByLoadMap(e.Rom, e.Form.MapDirectory, m);
-    const size_t most = size_t(*std::max_element(bytes.begin(), bytes.end()));
-    const TBuffer from(most, 1), to(most, 2);
-    std::vector<std::vector<double>> times(BenchMapCount);
-    for (auto _ : state) {
-        double total = 0;
-        for (int m = 0; m < BenchMapCount; ++m) {
-            const Clock::time_point t0 = Clock::now();
-            std::memcpy(to.Data(), from.Data(), size_t(bytes[size_t(m)]));
-            benchmark::ClobberMemory();
-            const double ns = Nanoseconds(Clock::now() - t0);
-            times[size_t(m)].push_back(ns);
-            total += ns;
-        }
-        state.SetIterationTime(total / BenchMapCount / 1e9);
-    }
-    LoadMapFloorPerMap.clear();
-    for (const auto& t : times)
-        LoadMapFloorPerMap.push_back(Median(t));
-    state.counters["avg_ns"] =
-        std::accumulate(LoadMapFloorPerMap.begin(), LoadMapFloorPerMap.end(), 0.0) / BenchMapCount;
-    state.counters["worst_ns"] =
-        *std::max_element(LoadMapFloorPerMap.begin(), LoadMapFloorPerMap.end());
-}
-
-// LoadMap of every map in the directory; each load timed on its own. The
+// LoadMap of every map in the directory, each load timed on its own; right
+// after each load, its floor: memcpy of as many bytes as the load reads. The
 // window's repaint that follows (in the designed window) is timed apart as
 // the map switch the user sees.
 void BM_LoadMap(benchmark::State& state) {
     TEditor& e = Editor();
     e.Show(BenchBigMap, DesignedView);
-    std::vector<std::vector<double>> load(BenchMapCount), shown(BenchMapCount);
+    std::vector<int64_t> bytes(BenchMapCount);
+    for (int m = 0; m < BenchMapCount; ++m)
+        bytes[size_t(m)] = BytesReadByLoadMap(e.Rom, e.Form.MapDirectory, m);
+    const size_t most = size_t(*std::max_element(bytes.begin(), bytes.end()));
+    const TBuffer from(most, 1), to(most, 2);
+    std::vector<std::vector<double>> load(BenchMapCount), shown(BenchMapCount),
+        floor(BenchMapCount);
     for (auto _ : state) {
         double total = 0;
         for (int m = 0; m < BenchMapCount; ++m) {
@@ -249,31 +225,33 @@ void BM_LoadMap(benchmark::State& state) {
             const Clock::time_point t1 = Clock::now();
             ProcessEventsAfterLoad();
             const Clock::time_point t2 = Clock::now();
+            std::memcpy(to.Data(), from.Data(), size_t(bytes[size_t(m)]));
+            benchmark::ClobberMemory();
+            const Clock::time_point t3 = Clock::now();
             load[size_t(m)].push_back(Nanoseconds(t1 - t0));
             shown[size_t(m)].push_back(Nanoseconds(t2 - t0));
+            floor[size_t(m)].push_back(Nanoseconds(t3 - t2));
             total += Nanoseconds(t1 - t0);
         }
         state.SetIterationTime(total / BenchMapCount / 1e9);
     }
-    std::vector<double> loads, switches;
+    std::vector<double> loads, switches, floors;
     for (int m = 0; m < BenchMapCount; ++m) {
         loads.push_back(Median(load[size_t(m)]));
         switches.push_back(Median(shown[size_t(m)]));
+        floors.push_back(Median(floor[size_t(m)]));
     }
-    const auto worst = std::max_element(loads.begin(), loads.end());
-    const size_t worstMap = size_t(worst - loads.begin());
-    state.counters["avg_ns"] = std::accumulate(loads.begin(), loads.end(), 0.0) / BenchMapCount;
-    state.counters["worst_ns"] = *worst;
-    state.counters["worst_map"] = double(worstMap);
-    state.counters["switch_avg_ns"] =
-        std::accumulate(switches.begin(), switches.end(), 0.0) / BenchMapCount;
+    const auto mean = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    };
+    const size_t worst = size_t(std::max_element(loads.begin(), loads.end()) - loads.begin());
+    state.counters["avg_ns"] = mean(loads);
+    state.counters["worst_ns"] = loads[worst];
+    state.counters["worst_map"] = double(worst);
+    state.counters["floor_avg_ns"] = mean(floors);
+    state.counters["floor_worst_ns"] = floors[worst];
+    state.counters["switch_avg_ns"] = mean(switches);
     state.counters["switch_worst_ns"] = *std::max_element(switches.begin(), switches.end());
-    if (LoadMapFloorPerMap.size() == size_t(BenchMapCount)) {
-        state.counters["floor_avg_ns"] =
-            std::accumulate(LoadMapFloorPerMap.begin(), LoadMapFloorPerMap.end(), 0.0) /
-            BenchMapCount;
-        state.counters["floor_worst_ns"] = LoadMapFloorPerMap[worstMap];
-    }
 }
 
 constexpr size_t TilesetPixelBytes = size_t(256 * 96 + 129 * 32 * 32) * 4;
@@ -519,7 +497,6 @@ void BM_PeakMemory(benchmark::State& state) {
 BENCHMARK(BM_ReadFileFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenRomData)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenCommand)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadMapFloor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMap)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadTilesetFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadTileset)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -563,7 +540,7 @@ static std::vector<TFigure> Figures() {
         .GoalNs = 1e6;
     add("LoadMap, worst map", {"BM_LoadMap", "worst_ns"}, bytes, {"BM_LoadMap", "floor_worst_ns"})
         .GoalNs = 1e6;
-    add("Map switch until painted (983×660 window), worst", {"BM_LoadMap", "switch_worst_ns"},
+    add("Map switch until painted (designed window), worst", {"BM_LoadMap", "switch_worst_ns"},
         "memcpy of the bytes LoadMap reads", {"BM_LoadMap", "floor_worst_ns"});
     add("LoadTileset: 96 tiles decoded, 129 blocks composed", {"BM_LoadTileset", ""},
         "memcpy of the 626,688 bytes of pixels it writes", {"BM_LoadTilesetFloor", ""});
