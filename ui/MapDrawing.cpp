@@ -62,14 +62,16 @@ bool FindDirectTarget(QPainter& canvas, const QRect& clip, TDirectTarget& target
     return true;
 }
 
-// A block image that can be copied as it is: 32 x 32, 32-bit, opaque.
+// A block image that can be copied as it is: 32 x 32, 32-bit, opaque, its
+// lines without padding.
 bool Copyable(const QImage& image) {
-    return image.format() == QImage::Format_RGB32 && image.width() == 32 && image.height() == 32;
+    return image.format() == QImage::Format_RGB32 && image.width() == 32 && image.height() == 32 &&
+           image.bytesPerLine() == 128;
 }
 
-// Copies the images of canvas row r, columns c0 onwards (null: nothing to
-// copy there), into the target line by line.
-void CopyRow(const TDirectTarget& target, int r, int c0, const std::vector<const QImage*>& shown) {
+// Copies the images of canvas row r, columns c0 onwards, given by their pixels
+// (null: nothing to copy there), into the target line by line.
+void CopyRow(const TDirectTarget& target, int r, int c0, const std::vector<const uchar*>& shown) {
     const QRect band(32 * c0, 32 * r, 32 * int(shown.size()), 32);
     for (const QRect& area : target.Area) {
         const QRect part = area & band;
@@ -80,15 +82,20 @@ void CopyRow(const TDirectTarget& target, int r, int c0, const std::vector<const
             auto* line =
                 reinterpret_cast<QRgb*>(target.Bits + (y + target.Offset.y()) * target.Stride) +
                 target.Offset.x();
+            const int row = y - 32 * r;
             for (int c = first; c <= last; ++c) {
-                const QImage* image = shown[size_t(c - c0)];
-                if (!image)
+                const uchar* pixels = shown[size_t(c - c0)];
+                if (!pixels)
                     continue;
+                // Copyable images are 32 x 32 RGB32, 128 bytes a line.
+                const auto* from = reinterpret_cast<const QRgb*>(pixels + 128 * row);
                 const int x0 = std::max(32 * c, part.left()),
                           x1 = std::min(32 * c + 31, part.right());
-                const QRgb* from =
-                    reinterpret_cast<const QRgb*>(image->constScanLine(y - 32 * r)) + (x0 - 32 * c);
-                std::memcpy(line + x0, from, size_t(x1 - x0 + 1) * sizeof(QRgb));
+                if (x1 - x0 == 31)
+                    std::memcpy(line + x0, from, 128);
+                else
+                    std::memcpy(line + x0, from + (x0 - 32 * c),
+                                size_t(x1 - x0 + 1) * sizeof(QRgb));
             }
         }
     }
@@ -120,7 +127,7 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
 
     TDirectTarget direct;
     const bool copying = FindDirectTarget(canvas, clip, direct);
-    std::vector<const QImage*> copied(size_t(cEnd + 6 - c0 + 1));
+    std::vector<const uchar*> copied(size_t(cEnd + 6 - c0 + 1));
 
     const QImage* border =
         BlockImages[MapHeader.BorderBlock].isNull() ? nullptr : &BlockImages[MapHeader.BorderBlock];
@@ -159,7 +166,7 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
                 }
             }
             if (image && copying && Copyable(*image))
-                copied[size_t(c - c0)] = image;
+                copied[size_t(c - c0)] = image->constBits();
             else if (image)
                 canvas.drawImage(cell.topLeft(), *image);
         }
