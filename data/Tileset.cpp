@@ -42,10 +42,11 @@ void DecodeTile(RomImage& rom, const TPalette4& palette, QImage& target, int x, 
     // Bytes the image cannot supply are taken as zero.
     uint8_t data[16] = {};
     rom.Read(data, sizeof data);
-    uchar* first = target.bits() + y * target.bytesPerLine(); // one check for sharing per tile
+    const qsizetype stride = target.bytesPerLine();
+    uchar* first = target.bits() + y * stride; // one check for sharing per tile
     for (int row = 0; row < 8; ++row) {
         const uint8_t lo = data[2 * row], hi = data[2 * row + 1];
-        auto* line = reinterpret_cast<QRgb*>(first + row * target.bytesPerLine()) + x;
+        auto* line = reinterpret_cast<QRgb*>(first + row * stride) + x;
         for (int col = 0; col < 8; ++col) {
             const int b = 7 - col;
             line[col] = pixels[((lo >> b) & 1) + 2 * ((hi >> b) & 1)];
