@@ -115,6 +115,10 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
     const int cEnd = std::min(right / 32, W - 1), rEnd = std::min(bottom / 32, H - 1);
     if (c0 > cEnd + 6 || r0 > rEnd + 6)
         return;
+    // Of the cells visited, those past the clip rectangle's last pixel column
+    // and row would draw nothing that shows: the visit stops before them.
+    const int cLast = std::min(cEnd + 6, (right - 1) / 32),
+              rLast = std::min(rEnd + 6, (bottom - 1) / 32);
 
     // Strips of the connected directions, in the order north, south, west, east.
     TStrip strips[DirectionCount];
@@ -127,15 +131,15 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
 
     TDirectTarget direct;
     const bool copying = FindDirectTarget(canvas, clip, direct);
-    std::vector<const uchar*> copied(size_t(cEnd + 6 - c0 + 1));
+    std::vector<const uchar*> copied(size_t(std::max(0, cLast - c0 + 1)));
 
     const QImage* border =
         BlockImages[MapHeader.BorderBlock].isNull() ? nullptr : &BlockImages[MapHeader.BorderBlock];
     // Cells never overlap, so the order of the visit shows nowhere; going row
     // by row writes the target line after line instead of striding down whole
     // columns of a large canvas.
-    for (int r = r0; r <= rEnd + 6; ++r) {
-        for (int c = c0; c <= cEnd + 6; ++c) {
+    for (int r = r0; r <= rLast; ++r) {
+        for (int c = c0; c <= cLast; ++c) {
             const QRect cell(32 * c, 32 * r, 32, 32);
             const QImage* image = nullptr;
             copied[size_t(c - c0)] = nullptr;
@@ -174,7 +178,7 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
             CopyRow(direct, r, c0, copied);
         // Each outline lies on its own cell's pixels, drawn above.
         if (grid)
-            for (int c = c0; c <= cEnd + 6; ++c)
+            for (int c = c0; c <= cLast; ++c)
                 if (QRect(32 * c, 32 * r, 32, 32).intersects(clip))
                     DrawOutline(canvas, QRect(32 * c, 32 * r, 32, 32));
     }
