@@ -10,6 +10,7 @@
 
 #include "data/MapStrips.h"
 #include "ui/Abort.h"
+#include "ui/BlockEditor.h"
 #include "ui/Edition.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
@@ -297,16 +298,23 @@ void WriteBackUnchanged(TMapEditorForm& form, int map, const TBytes& opened) {
         Finding("writing back a map without edits changed the image", map);
 }
 
-// Every map number through the list, as the user would choose them.
-void VisitAllMaps(TMapEditorForm& form, bool deep, const TBytes& opened) {
+// Every map number through the list, as the user would choose them. Returns
+// the first map that loaded with encounter tables (else the first that
+// loaded, else -1): the one the edits are made on.
+int VisitAllMaps(TMapEditorForm& form, bool deep, const TBytes& opened) {
     constexpr int DeepVisits = 6;
     QSet<QByteArray> seen;
     TExercise exercise{form, deep};
+    int editMap = -1;
+    bool editMapHasTables = false;
     for (int m = 0; m < form.MapSelectCombo->count(); ++m) {
         form.ChooseMap(m);
         if (form.ShownMap != m)
             continue;
         WriteBackUnchanged(form, m, opened);
+        const bool tables = form.Encounters && form.Encounters->WildTableOffset() > 0;
+        if (editMap < 0 || (tables && !editMapHasTables))
+            editMap = m, editMapHasTables = tables;
         if (int(seen.size()) >= DeepVisits)
             continue;
         const QByteArray kind = MapKind(form);
@@ -315,8 +323,11 @@ void VisitAllMaps(TMapEditorForm& form, bool deep, const TBytes& opened) {
         seen.insert(kind);
         if (seen.size() == 1)
             exercise.Palette();
+        // Every other map is drawn with the gridlines on.
+        form.MenuItem(QStringLiteral("Grid1"))->trigger();
         exercise.Run(m);
     }
+    return editMap;
 }
 
 // Save into a file of its own and compare with the bytes before the edit:
@@ -417,23 +428,35 @@ void EditEncounters(TMapEditorForm& form, TSaves& saves, size_t seed) {
     }
 }
 
-void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves) {
+// Tools > Block Editor on block 0: a tile picked from the palette, placed
+// into one cell of the block, and Update.
+void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, size_t seed) {
     QAction* item = form.MenuItem(QStringLiteral("BlockEditor1"));
     if (!item || !item->isEnabled())
         return;
     bool updated = false;
     script.OnModal = [&](QDialog& dialog) {
-        if (auto* update = dialog.findChild<QAbstractButton*>(QStringLiteral("UpdateButton"))) {
-            update->click();
-            updated = true;
-        }
+        auto* editor = dynamic_cast<TBlockEditorForm*>(&dialog);
+        if (!editor)
+            Finding("Tools > Block Editor ran another dialog");
+        Move(editor->BlockBox, QPoint(5, 5));
+        Click(editor->BlockBox, QPoint(5, 5), Qt::LeftButton); // block 0
+        const QPoint tile(int(seed % 128), int(seed / 128 % 48));
+        Move(editor->TilePalette, tile);
+        Click(editor->TilePalette, tile, Qt::LeftButton);
+        const QPoint cell(8 * int(seed % 4) + 3, 8 * int(seed / 4 % 4) + 3);
+        Move(editor->BlockEditBox, cell);
+        Click(editor->BlockEditBox, cell, Qt::LeftButton);
+        Click(editor->BlockEditBox, QPoint(29, 29), Qt::RightButton);
+        editor->UpdateButton->click();
+        updated = true;
     };
     const int32_t block = form.BlocksetOffset;
     item->trigger();
     script.OnModal = nullptr;
-    if (updated)
-        saves.Expect("Update changed bytes outside block 0's definition", block,
-                     int64_t(block) + 16);
+    if (!updated)
+        Finding("Tools > Block Editor showed no dialog");
+    saves.Expect("Update changed bytes outside block 0's definition", block, int64_t(block) + 16);
 }
 
 } // namespace
@@ -472,15 +495,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
         if (!form.Rom || form.Rom->Data() != input)
             Finding("Open did not read the file as it is");
-        VisitAllMaps(form, true, input);
+        const int editMap = VisitAllMaps(form, true, input);
 
         TSaves saves{form, input};
         saves.Expect("Save without edits changed the file", 0, 0);
         if (ReadFile(romPath) != input)
             Finding("saving elsewhere touched the opened file");
+        if (editMap >= 0)
+            form.ChooseMap(editMap);
         PaintStroke(form, saves, seed);
         EditEncounters(form, saves, seed);
-        UpdateBlockZero(form, script, saves);
+        UpdateBlockZero(form, script, saves, seed);
         form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
         if (ReadFile(romPath) != saves.Before)
             Finding("Save wrote other bytes than the save into a temporary file");
