@@ -1,6 +1,6 @@
 #include "support/WidgetTest.h"
 #include "ui/MapNames.h"
-#include "ui/SpeciesNames.h"
+#include "ui/PokemonNames.h"
 
 #include <QComboBox>
 #include <QLineEdit>

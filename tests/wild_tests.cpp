@@ -1,6 +1,6 @@
 #include "data/Wild.h"
 #include "support/WidgetTest.h"
-#include "ui/SpeciesNames.h"
+#include "ui/PokemonNames.h"
 #include "ui/WildPage.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "WildPage.h"
 
 #include "MapEditor.h"
-#include "SpeciesNames.h"
+#include "PokemonNames.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

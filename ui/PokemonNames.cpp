@@ -1,4 +1,4 @@
-#include "SpeciesNames.h"
+#include "PokemonNames.h"
 
 // Species numbers 0x00..0xBE as the game numbers them internally; the text
 // starts with the number in hex. Unused numbers read "**Bad Pokemon**".
