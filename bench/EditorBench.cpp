@@ -2,6 +2,7 @@
 // in the same process: opening a ROM, loading maps and tilesets, repainting
 // the canvas, painting and highlight moves, start-up and peak memory.
 
+#include "BareCellWindow.h"
 #include "BenchRom.h"
 #include "FloorReport.h"
 #include "support/WidgetTest.h"
@@ -328,36 +329,68 @@ QPoint CellPoint(int c, int r, int dx) {
     return QPoint(32 * c + dx, 32 * r + 10);
 }
 
+// Out of line for the profiler (--toggle-collect='*DrawOneCell*').
+[[gnu::noinline]] void DrawOneCell(TMapEditorForm& form, QPainter& painter, const QRect& cell) {
+    form.DrawMap(painter, cell);
+}
+
+// DrawMap of one map cell, (5, 5), into an image in the painter's coordinates
+// of the canvas, as the canvas's paint draws a painted cell into the window.
+void BM_DrawCell(benchmark::State& state) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    const QRect cell(32 * 8, 32 * 8, 32, 32); // map cell (5, 5) lies 3 cells in
+    QImage target(320, 320, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    painter.translate(-cell.topLeft() + QPoint(64, 64));
+    for (auto _ : state)
+        DrawOneCell(e.Form, painter, cell);
+    painter.end();
+    benchmark::DoNotOptimize(target.constBits());
+    const int b = e.Form.MapBlocks[size_t(5 * e.Form.MapHeader.Width + 5)];
+    if (target.copy(64, 64, 32, 32) != e.Form.BlockImages[b])
+        state.SkipWithError("the cell drawn is not its block");
+}
+
 // Kept out of line so that a profiler can count just the moves
 // (valgrind --tool=callgrind --toggle-collect='*MovePointer*').
 [[gnu::noinline]] void MovePointer(QWindow* window, QPoint at) {
     QTest::mouseMove(window, at);
 }
 
-// Moves the pointer back and forth between a and b over map 0, as the window
-// system delivers moves (through the window, then the event loop, which paints
-// what the move asked to repaint), with the left button held when painting.
-void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
-    TEditor& e = Editor();
-    e.Show(BenchBigMap, DesignedView);
-    QWindow* window = e.Form.windowHandle();
-    const auto at = [&](QPoint p) { return e.Form.MapBox->mapTo(&e.Form, p); };
-    e.Form.SelectedBlock = 7;
+// Moves the pointer back and forth between a and b (in canvas's coordinates)
+// as the window system delivers moves: through the window, then the event
+// loop, which paints what the move asked to repaint. The left button is held
+// when painting. Returns whether the button is still to be released at a.
+bool MoveBackAndForth(benchmark::State& state, QWidget* canvas, bool painting, QPoint a, QPoint b) {
+    QWidget* top = canvas->window();
+    QWindow* window = top->windowHandle();
+    const auto at = [&](QPoint p) { return canvas->mapTo(top, p); };
     QTest::mouseMove(window, at(a));
     if (painting)
         QTest::mousePress(window, Qt::LeftButton, {}, at(a));
     QApplication::processEvents();
     TPaintCounter counter;
-    e.Form.MapBox->installEventFilter(&counter);
+    canvas->installEventFilter(&counter);
     bool toB = true;
     for (auto _ : state) {
         MovePointer(window, at(toB ? b : a));
         toB = !toB;
     }
-    e.Form.MapBox->removeEventFilter(&counter);
+    canvas->removeEventFilter(&counter);
     if (painting)
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(toB ? a : b));
     state.counters["pixels"] = double(counter.Pixels) / double(state.iterations());
+    return toB;
+}
+
+// Moves over map 0 in the editor; see MoveBackAndForth.
+void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    e.Form.SelectedBlock = 7;
+    MoveBackAndForth(state, e.Form.MapBox, painting, a, b);
     if (painting && !e.Form.MapDirty)
         state.SkipWithError("the moves painted nothing");
     // Undo the strokes: the next benchmarks start from the map as stored.
@@ -381,6 +414,24 @@ void BM_HighlightMove(benchmark::State& state) {
 // Within one cell without a button nothing changes: Qt's delivery of a move.
 void BM_IdleMove(benchmark::State& state) {
     PointerMoves(state, false, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
+}
+
+// The same moves in the thinnest Qt program that repaints the cell left and
+// the cell entered, without and with a status text.
+void BareCellMoves(benchmark::State& state, bool statusText) {
+    TBareCellWindow bare(statusText);
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare)) {
+        state.SkipWithError("the bare window was not shown");
+        return;
+    }
+    MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
+}
+void BM_BareCellMove(benchmark::State& state) {
+    BareCellMoves(state, false);
+}
+void BM_BareCellMoveWithText(benchmark::State& state) {
+    BareCellMoves(state, true);
 }
 
 // ---- Start-up and memory -----------------------------------------------------
@@ -509,6 +560,9 @@ BENCHMARK(BM_PaintingMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintingMoveNextCell)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HighlightMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawCell)->UseRealTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_BareCellMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCellMoveWithText)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Startup)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -567,6 +621,18 @@ static std::vector<TFigure> Figures() {
     pixels(add("Pointer move that changes nothing (Qt's delivery alone)", {"BM_IdleMove", ""}, cell,
                {"BM_CellFloor", ""}),
            "BM_IdleMove", 0, "nothing");
+    add("DrawMap of one cell into the window's image", {"BM_DrawCell", ""}, cell,
+        {"BM_CellFloor", ""})
+        .GoalRatio = 3;
+    const std::string bare = "the same move in a bare Qt window (2 cells drawn)";
+    const std::string bareText = bare + " + a status label";
+    pixels(add("Highlight move, against Qt's own cost", {"BM_HighlightMove", ""}, bare,
+               {"BM_BareCellMove", ""}),
+           "BM_BareCellMove", 2 * 32 * 32, "the bare window's two cells");
+    add("Highlight move, against Qt's own cost with a status text", {"BM_HighlightMove", ""},
+        bareText, {"BM_BareCellMoveWithText", ""});
+    add("Painting move into the next cell, against Qt's own cost with a status text",
+        {"BM_PaintingMoveNextCell", ""}, bareText, {"BM_BareCellMoveWithText", ""});
     add("Start-up to the first painted main window", {"BM_Startup", "editor_ns"},
         "a bare Qt window program", {"BM_Startup", "bare_ns"})
         .GoalRatio = 1.3;

@@ -1,8 +1,11 @@
 // Build tool: renders the program's icon from its pixel drawing.
 //   tessary_make_icon resources/tessary-icon.txt OUTDIR 16 32 48 ...
-// writes OUTDIR/tessary-16.png, ... (each pixel of the drawing becomes a
-// square of size / width pixels) and OUTDIR/tessary.svg, the same squares
-// as vector shapes.
+// writes OUTDIR/tessary-drawing.png (the drawing, one pixel a pixel, which
+// the programs compile in), OUTDIR/tessary-16.png, ... (each pixel of the
+// drawing becomes a square of size / width pixels) and OUTDIR/tessary.svg,
+// the same squares as vector shapes.
+#include "ui/PixelArtIcon.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -131,18 +134,22 @@ int main(int argc, char* argv[]) {
     if (!out.mkpath(QStringLiteral(".")))
         return Fail(out.path() + QStringLiteral(": cannot create the folder")), 1;
     const QImage image = Render(drawing);
+    const auto save = [&](const QImage& picture, const QString& name) {
+        const QString path = out.filePath(name);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
+            return Fail(path + QStringLiteral(": ") + file.errorString());
+        return true;
+    };
+    if (!save(image, QStringLiteral("tessary-drawing.png")))
+        return 1;
     for (int i = 3; i < argc; ++i) {
         const int size = QString::fromLatin1(argv[i]).toInt();
         if (size <= 0)
             return Fail(QStringLiteral("\"%1\" is no icon size").arg(argv[i])), 1;
         // Whole multiples keep the pixels square and sharp.
-        const QImage scaled = image.scaled(size, size, Qt::IgnoreAspectRatio,
-                                           size % image.width() == 0 ? Qt::FastTransformation
-                                                                     : Qt::SmoothTransformation);
-        const QString path = out.filePath(QStringLiteral("tessary-%1.png").arg(size));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !scaled.save(&file, "PNG") || !file.commit())
-            return Fail(path + QStringLiteral(": ") + file.errorString()), 1;
+        if (!save(EnlargedDrawing(image, size), QStringLiteral("tessary-%1.png").arg(size)))
+            return 1;
     }
     return Write(out.filePath(QStringLiteral("tessary.svg")), Svg(drawing)) ? 0 : 1;
 }

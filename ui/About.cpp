@@ -1,4 +1,5 @@
 #include "About.h"
+#include "PixelArtIcon.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -19,13 +20,12 @@ static const char* const Acknowledgements =
     "Pok\u00e9mon and all related names are trademarks of Nintendo, Creatures "
     "Inc. and GAME FREAK inc., who hold the rights in the game.";
 
-// The icon drawn in resources/tessary-icon.txt, rendered at build time in
-// the sizes the desktop asks for and compiled in as resources.
+// The icon drawn in resources/tessary-icon.txt: its pixels, rendered at build
+// time and compiled in, are enlarged to the sizes the desktop asks for when it
+// asks for them.
 QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/tessary-%1.png").arg(size), QSize(size, size));
-    return icon;
+    return PixelArtIcon(QImage(QStringLiteral(":/icons/tessary-drawing.png")),
+                        {16, 32, 48, 64, 128, 256});
 }
 
 TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {

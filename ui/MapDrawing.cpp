@@ -3,13 +3,13 @@
 #include "data/MapStrips.h"
 
 #include <QPaintEngine>
+#include <QVarLengthArray>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <cstring>
-#include <vector>
 
 // The one-pixel black outline along a rectangle's own outermost pixels.
 static void DrawOutline(QPainter& canvas, const QRect& r) {
@@ -31,7 +31,9 @@ struct TDirectTarget {
     uchar* Bits = nullptr;
     qsizetype Stride = 0;
     QPoint Offset; // canvas to image coordinates
-    QRegion Area;  // what may be written, in canvas coordinates
+    // What may be written, in canvas coordinates: a repaint's region holds a
+    // rectangle or a few.
+    QVarLengthArray<QRect, 8> Area;
 };
 
 bool FindDirectTarget(QPainter& canvas, const QRect& clip, TDirectTarget& target) {
@@ -52,11 +54,17 @@ bool FindDirectTarget(QPainter& canvas, const QRect& clip, TDirectTarget& target
         transform.dy() != int(transform.dy()))
         return false;
     target.Offset = QPoint(int(transform.dx()), int(transform.dy()));
-    target.Area = QRegion(image->rect().translated(-target.Offset)) & clip;
+    const QRect inImage = image->rect().translated(-target.Offset) & clip;
     // While a widget paints, the engine's system clip is the region to repaint.
     const QRegion system = engine->systemClip();
-    if (!system.isEmpty())
-        target.Area &= system.translated(-target.Offset);
+    target.Area.clear();
+    if (system.isEmpty()) {
+        target.Area.append(inImage);
+    } else {
+        for (const QRect& part : system) // the rectangles of a region never overlap
+            if (const QRect r = part.translated(-target.Offset) & inImage; !r.isEmpty())
+                target.Area.append(r);
+    }
     target.Bits = image->bits();
     target.Stride = image->bytesPerLine();
     return true;
@@ -69,35 +77,43 @@ bool Copyable(const QImage& image) {
            image.bytesPerLine() == 128;
 }
 
+// The pixels of the images shown along a row of cells (null: none to copy).
+using TCellPixels = QVarLengthArray<const uchar*, 72>;
+
 // Copies the images of canvas row r, columns c0 onwards, given by their pixels
 // (null: nothing to copy there), into the target line by line.
-void CopyRow(const TDirectTarget& target, int r, int c0, const std::vector<const uchar*>& shown) {
+void CopyRow(const TDirectTarget& target, int r, int c0, const TCellPixels& shown) {
     const QRect band(32 * c0, 32 * r, 32 * int(shown.size()), 32);
+    // Where each image's part of a line comes from and where it goes.
+    struct TSpan {
+        const uchar* From;
+        qsizetype To; // byte offset in the target's line
+        size_t Bytes;
+    };
+    QVarLengthArray<TSpan, 72> spans;
     for (const QRect& area : target.Area) {
         const QRect part = area & band;
         if (part.isEmpty())
             continue;
-        const int first = part.left() / 32, last = part.right() / 32;
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            auto* line =
-                reinterpret_cast<QRgb*>(target.Bits + (y + target.Offset.y()) * target.Stride) +
-                target.Offset.x();
-            const int row = y - 32 * r;
-            for (int c = first; c <= last; ++c) {
-                const uchar* pixels = shown[size_t(c - c0)];
-                if (!pixels)
-                    continue;
-                // Copyable images are 32 x 32 RGB32, 128 bytes a line.
-                const auto* from = reinterpret_cast<const QRgb*>(pixels + 128 * row);
-                const int x0 = std::max(32 * c, part.left()),
-                          x1 = std::min(32 * c + 31, part.right());
-                if (x1 - x0 == 31)
-                    std::memcpy(line + x0, from, 128);
-                else
-                    std::memcpy(line + x0, from + (x0 - 32 * c),
-                                size_t(x1 - x0 + 1) * sizeof(QRgb));
-            }
+        spans.clear();
+        for (int c = part.left() / 32; c <= part.right() / 32; ++c) {
+            const uchar* pixels = shown[c - c0];
+            if (!pixels)
+                continue;
+            // Copyable images are 32 x 32 RGB32, 128 bytes a line.
+            const int x0 = std::max(32 * c, part.left()), x1 = std::min(32 * c + 31, part.right());
+            spans.append({pixels + 128 * (part.top() - 32 * r) + 4 * (x0 - 32 * c),
+                          4 * qsizetype(x0 + target.Offset.x()), size_t(x1 - x0 + 1) * 4});
         }
+        uchar* line = target.Bits + (part.top() + target.Offset.y()) * target.Stride;
+        for (int y = part.top(); y <= part.bottom(); ++y, line += target.Stride)
+            for (TSpan& span : spans) {
+                if (span.Bytes == 128)
+                    std::memcpy(line + span.To, span.From, 128); // a whole line of a cell
+                else
+                    std::memcpy(line + span.To, span.From, span.Bytes);
+                span.From += 128;
+            }
     }
 }
 
@@ -107,7 +123,6 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
     const int W = MapHeader.Width, H = MapHeader.Height;
     if (W * H == 0)
         return;
-    const QColor face = palette().color(QPalette::Window);
     const bool grid = GridlinesOn();
 
     const int c0 = clip.left() / 32, r0 = clip.top() / 32;
@@ -120,18 +135,21 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
     const int cLast = std::min(cEnd + 6, (right - 1) / 32),
               rLast = std::min(rEnd + 6, (bottom - 1) / 32);
 
-    // Strips of the connected directions, in the order north, south, west, east.
+    // Strips of the connected directions, in the order north, south, west,
+    // east; a clip inside the map meets none.
+    const bool meetsMargin = c0 < 3 || r0 < 3 || cLast > cEnd + 3 || rLast > rEnd + 3;
     TStrip strips[DirectionCount];
-    bool present[DirectionCount];
-    for (int d = North; d <= East; ++d) {
+    bool present[DirectionCount] = {};
+    for (int d = North; d <= East && meetsMargin; ++d) {
         present[d] = MapHeader.HasConnection(d) && (Edition.DrawnStrips & DirectionFlag(d));
         if (present[d])
             strips[d] = StripOf(MapHeader, d, ConnectedHeaders[d]);
     }
+    const auto face = [this] { return palette().color(QPalette::Window); };
 
     TDirectTarget direct;
     const bool copying = FindDirectTarget(canvas, clip, direct);
-    std::vector<const uchar*> copied(size_t(std::max(0, cLast - c0 + 1)));
+    TCellPixels copied(std::max(0, cLast - c0 + 1));
 
     const QImage* border =
         BlockImages[MapHeader.BorderBlock].isNull() ? nullptr : &BlockImages[MapHeader.BorderBlock];
@@ -142,7 +160,7 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
         for (int c = c0; c <= cLast; ++c) {
             const QRect cell(32 * c, 32 * r, 32, 32);
             const QImage* image = nullptr;
-            copied[size_t(c - c0)] = nullptr;
+            copied[c - c0] = nullptr;
             // Cells the visit reaches beyond the clip rectangle would not show.
             if (!cell.intersects(clip))
                 continue;
@@ -159,18 +177,18 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
                         image = &BlockImages[b];
                 }
                 if (!image)
-                    canvas.fillRect(cell, face);
+                    canvas.fillRect(cell, face());
             } else {
                 const int b = MapBlocks[size_t((r - 3) * W + (c - 3))];
                 if (b <= BlockCount && !BlockImages[b].isNull()) {
                     image = &BlockImages[b];
                 } else {
-                    canvas.fillRect(cell, face);
+                    canvas.fillRect(cell, face());
                     DrawOutline(canvas, cell);
                 }
             }
             if (image && copying && Copyable(*image))
-                copied[size_t(c - c0)] = image->constBits();
+                copied[c - c0] = image->constBits();
             else if (image)
                 canvas.drawImage(cell.topLeft(), *image);
         }

@@ -36,6 +36,7 @@ void TMapEditorForm::BuildWindow() {
     setWindowTitle(Edition.Caption);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     BuildMenu();
+    GridItem = MenuItem(QStringLiteral("Grid1"));
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -231,10 +232,7 @@ void TMapEditorForm::EnableItem(const char* name, bool enabled) {
         item->setEnabled(enabled);
 }
 
-bool TMapEditorForm::GridlinesOn() const {
-    const QAction* grid = MenuItem(QStringLiteral("Grid1"));
-    return grid && grid->isChecked();
-}
+bool TMapEditorForm::GridlinesOn() const { return GridItem && GridItem->isChecked(); }
 
 QString TMapEditorForm::StatusText(int panel) const { return StatusPanels[panel]->text(); }
 

@@ -156,4 +156,5 @@ private:
     int StripAt(int col, int row, bool drawnOnly, bool firstMatch) const;
 
     QHash<QString, QAction*> MenuItems;
+    const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
 };

@@ -6,7 +6,28 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-static QString Hex2(int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The status text of a map cell; snprintf is many times cheaper than a chain
+// of QString::arg, and this runs at every pointer move.
+QString CellStatus(int x, int y, int block, int offset) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "X: %d Y: %d Block: $%02X Offset: $%02X", x, y,
+                                block, unsigned(offset));
+    return QString::fromLatin1(text, std::clamp(n, 0, int(sizeof text) - 1));
+}
+
+// Setting a widget's cursor sends it an event and the window system a request
+// even when the shape stays; moves only change it when it differs.
+void ShowCursor(QWidget* widget, Qt::CursorShape shape) {
+    if (widget->cursor().shape() != shape)
+        widget->setCursor(shape);
+}
+
+} // namespace
 
 bool TMapEditorForm::IsOutsideOfMapBounds(int X, int Y) const {
     const int col = X / 32 - 3, row = Y / 32 - 3;
@@ -47,7 +68,7 @@ void TMapEditorForm::MapBoxMouseMove(int X, int Y) {
 
     if (IsOutsideOfMapBounds(X, Y)) {
         SetStatus(0, Edition.MarginStatusText);
-        MapBox->setCursor(Qt::DragMoveCursor);
+        ShowCursor(MapBox, Qt::DragMoveCursor);
         if (Edition.StripsAreLinks) {
             const int d = StripAt(col, row, false, false);
             if (d >= 0) {
@@ -56,20 +77,16 @@ void TMapEditorForm::MapBoxMouseMove(int X, int Y) {
                                32 * strip.Columns + 1, 32 * strip.Rows + 1);
                 SetStatus(0, QStringLiteral("Connected Map #: %1")
                                  .arg(MapHeader.Connections[d].MapIndex));
-                MapBox->setCursor(Qt::PointingHandCursor);
+                ShowCursor(MapBox, Qt::PointingHandCursor);
             }
         }
         MoveHighlight(bounds, HighlightMargin);
         return;
     }
 
-    SetStatus(0, QStringLiteral("X: %1 Y: %2 Block: $%3 Offset: $%4")
-                     .arg(col - 3)
-                     .arg(row - 3)
-                     .arg(Hex2(MapBlocks[size_t(HoverCell)]))
-                     .arg(Hex2(MapDataOffset + HoverCell)));
+    SetStatus(0, CellStatus(col - 3, row - 3, MapBlocks[size_t(HoverCell)], MapDataOffset + HoverCell));
     MoveHighlight(bounds, HighlightMap);
-    MapBox->setCursor(Qt::DragMoveCursor);
+    ShowCursor(MapBox, Qt::DragMoveCursor);
     if (Painting)
         PaintCell(col, row);
 }

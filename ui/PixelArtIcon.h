@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+
+// An icon drawn as pixel art: one small image, enlarged on demand to the size
+// asked for. Whole multiples of the drawing repeat each pixel as a square, as
+// the installed PNGs do; other sizes are scaled smoothly. Nothing is scaled
+// before a size is asked for, so making the icon costs no start-up time.
+QIcon PixelArtIcon(const QImage& drawing, const QList<int>& sizes);
+
+// The drawing at size x size. The build renders the installed icon files
+// with this too.
+inline QImage EnlargedDrawing(const QImage& drawing, int size) {
+    const bool whole = drawing.width() > 0 && size % drawing.width() == 0;
+    return drawing.scaled(size, size, Qt::IgnoreAspectRatio,
+                          whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+}
