@@ -494,10 +494,10 @@ TChildRun RunChild(const std::string& program, const std::vector<std::string>& a
 // run in turn, so a drift of the machine's speed falls on all alike.
 void BM_Startup(benchmark::State& state) {
     const std::string bare = ProgramBeside("bare_window"), editor = ProgramBeside("editor_window");
-    // The three programs: the bare window, the bare window showing one line of
-    // text (Qt's font database loaded), the editor.
+    // The programs: the bare window, the bare window showing one line of text
+    // (Qt's font database loaded), the same with a menu bar, the editor.
     const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
-        {bare, {}}, {bare, {"--text"}}, {editor, {}}};
+        {bare, {}}, {bare, {"--text"}}, {bare, {"--text", "--menu"}}, {editor, {}}};
     for (const auto& p : programs)
         RunChild(p.first, p.second); // warm the page cache
     std::vector<std::vector<double>> ns(programs.size());
@@ -519,7 +519,8 @@ void BM_Startup(benchmark::State& state) {
     }
     state.counters["bare_ns"] = Median(ns[0]);
     state.counters["bare_text_ns"] = Median(ns[1]);
-    state.counters["editor_ns"] = Median(ns[2]);
+    state.counters["bare_menu_ns"] = Median(ns[2]);
+    state.counters["editor_ns"] = Median(ns[3]);
 }
 
 // Peak resident memory: the bare window, and the editor after File > Open
@@ -638,6 +639,10 @@ static std::vector<TFigure> Figures() {
         .GoalRatio = 1.3;
     add("Start-up, against a bare window showing a line of text", {"BM_Startup", "editor_ns"},
         "a bare Qt window program with one label", {"BM_Startup", "bare_text_ns"})
+        .GoalRatio = 1.3;
+    add("Start-up, against a bare window with a menu bar and a line of text",
+        {"BM_Startup", "editor_ns"}, "a bare Qt window program with a menu bar and one label",
+        {"BM_Startup", "bare_menu_ns"})
         .GoalRatio = 1.3;
     TFigure& memory = add("Peak memory, 255×255 map loaded", {"BM_PeakMemory", "editor_kib"},
                           "a bare Qt window program", {"BM_PeakMemory", "bare_kib"});

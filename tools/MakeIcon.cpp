@@ -1,9 +1,10 @@
 // Build tool: renders the program's icon from its pixel drawing.
 //   tessary_make_icon resources/tessary-icon.txt OUTDIR 16 32 48 ...
-// writes OUTDIR/tessary-drawing.png (the drawing, one pixel a pixel, which
-// the programs compile in), OUTDIR/tessary-16.png, ... (each pixel of the
-// drawing becomes a square of size / width pixels) and OUTDIR/tessary.svg,
-// the same squares as vector shapes.
+// writes OUTDIR/IconDrawing.h (the drawing's pixels as a C++ array, which
+// the programs compile in: nothing to decode when they start),
+// OUTDIR/tessary-16.png, ... (each pixel of the drawing becomes a square of
+// size / width pixels) and OUTDIR/tessary.svg, the same squares as vector
+// shapes.
 #include "ui/PixelArtIcon.h"
 
 #include <QColor>
@@ -120,6 +121,21 @@ QByteArray Svg(const TDrawing& drawing) {
     return svg.toUtf8();
 }
 
+// The drawing as non-premultiplied ARGB values, row after row.
+QByteArray Header(const QImage& image) {
+    QByteArray text = "// Made by tessary_make_icon from resources/tessary-icon.txt.\n"
+                      "#pragma once\n\n";
+    text += "constexpr int IconDrawingSide = " + QByteArray::number(image.width()) + ";\n";
+    text += "constexpr unsigned int IconDrawingPixels[] = {";
+    for (int y = 0; y < image.height(); ++y) {
+        text += "\n   ";
+        for (int x = 0; x < image.width(); ++x)
+            text += " 0x" + QByteArray::number(image.pixel(x, y), 16).rightJustified(8, '0') + ",";
+    }
+    text += "\n};\n";
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -141,7 +157,7 @@ int main(int argc, char* argv[]) {
             return Fail(path + QStringLiteral(": ") + file.errorString());
         return true;
     };
-    if (!save(image, QStringLiteral("tessary-drawing.png")))
+    if (!Write(out.filePath(QStringLiteral("IconDrawing.h")), Header(image)))
         return 1;
     for (int i = 3; i < argc; ++i) {
         const int size = QString::fromLatin1(argv[i]).toInt();

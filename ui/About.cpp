@@ -1,4 +1,5 @@
 #include "About.h"
+#include "IconDrawing.h"
 #include "PixelArtIcon.h"
 
 #include <QFrame>
@@ -6,6 +7,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <iterator>
 
 static const char* const Acknowledgements =
     "Thanks to everyone who took the Game Boy's map data apart before us and "
@@ -20,12 +23,13 @@ static const char* const Acknowledgements =
     "Pok\u00e9mon and all related names are trademarks of Nintendo, Creatures "
     "Inc. and GAME FREAK inc., who hold the rights in the game.";
 
-// The icon drawn in resources/tessary-icon.txt: its pixels, rendered at build
-// time and compiled in, are enlarged to the sizes the desktop asks for when it
-// asks for them.
+// The icon drawn in resources/tessary-icon.txt: its pixels, compiled in by
+// the build, are enlarged to the sizes the desktop asks for when it asks.
 QIcon ProgramIcon() {
-    return PixelArtIcon(QImage(QStringLiteral(":/icons/tessary-drawing.png")),
-                        {16, 32, 48, 64, 128, 256});
+    static_assert(std::size(IconDrawingPixels) == size_t(IconDrawingSide) * IconDrawingSide);
+    const QImage drawing(reinterpret_cast<const uchar*>(IconDrawingPixels), IconDrawingSide,
+                         IconDrawingSide, QImage::Format_ARGB32);
+    return PixelArtIcon(drawing, {16, 32, 48, 64, 128, 256});
 }
 
 TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {

@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "MapCanvas.h"
 #include "MapNames.h"
+#include "PageControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,15 +54,18 @@ void TMapEditorForm::BuildWindow() {
     MapSelectCombo->setEditable(false);
     MapSelectCombo->setGeometry(72, 4, Edition.MapSelectComboWidth, 21);
     MapSelectCombo->setMaxVisibleItems(24);
+    QStringList names;
+    names.reserve(MapNameCount);
     for (int i = 0; i < MapNameCount; ++i)
-        MapSelectCombo->addItem(MapName(i));
+        names << MapName(i);
+    MapSelectCombo->addItems(names); // one insertion: the list is built at every start
     MapSelectCombo->setCurrentIndex(-1);
     connect(MapSelectCombo, &QComboBox::activated, this,
             [this] { RunCommand(&TMapEditorForm::MapSelectComboChange); });
     MapSelectPanel->hide();
     column->addWidget(MapSelectPanel);
 
-    PageControl1 = new QTabWidget(central);
+    PageControl1 = new TPageControl(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     column->addWidget(PageControl1, 1);
     BuildMapTab();

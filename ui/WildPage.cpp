@@ -157,8 +157,11 @@ TWildPage::TBuiltTable TWildPage::BuildTable(QGroupBox* box, const QString& kind
     t.PkmnCombo->setObjectName(kind + QStringLiteral("PkmnCombo"));
     t.PkmnCombo->setEditable(false);
     t.PkmnCombo->setGeometry(8, 20, 153, 21);
+    QStringList species;
+    species.reserve(SpeciesNameCount);
     for (int i = 0; i < SpeciesNameCount; ++i)
-        t.PkmnCombo->addItem(SpeciesName(i));
+        species << SpeciesName(i);
+    t.PkmnCombo->addItems(species);
 
     t.LevelGroup = NewGroup(box, kind + QStringLiteral("LevelGroup"), QStringLiteral("Level"),
                             QRect(200, 80, 169, 49));
