@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStatusBar>
 
+#include <cstdio>
+
 class TBareCellWindow::TGrid : public QWidget {
 public:
     TGrid(QLabel* status, QWidget* parent) : QWidget(parent), Status(status) {
@@ -22,8 +24,14 @@ protected:
         update(QRect(Cell * 32, QSize(32, 32)));
         update(QRect(cell * 32, QSize(32, 32)));
         Cell = cell;
-        if (Status)
-            Status->setText(QStringLiteral("X: %1 Y: %2").arg(cell.x()).arg(cell.y()));
+        if (Status) {
+            // A text as long as the editor's, made as cheaply as it can be.
+            char text[64];
+            const int n = std::snprintf(text, sizeof text, "X: %d Y: %d Block: $%02X Offset: $%04X",
+                                        cell.x(), cell.y(), (cell.x() * 7) & 0xFF,
+                                        0x5000 + 32 * cell.y() + cell.x());
+            Status->setText(QString::fromLatin1(text, n));
+        }
     }
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);

@@ -627,9 +627,8 @@ static std::vector<TFigure> Figures() {
         .GoalRatio = 3;
     const std::string bare = "the same move in a bare Qt window (2 cells drawn)";
     const std::string bareText = bare + " + a status label";
-    pixels(add("Highlight move, against Qt's own cost", {"BM_HighlightMove", ""}, bare,
-               {"BM_BareCellMove", ""}),
-           "BM_BareCellMove", 2 * 32 * 32, "the bare window's two cells");
+    add("Highlight move, against Qt's own cost", {"BM_HighlightMove", ""}, bare,
+        {"BM_BareCellMove", ""});
     add("Highlight move, against Qt's own cost with a status text", {"BM_HighlightMove", ""},
         bareText, {"BM_BareCellMoveWithText", ""});
     add("Painting move into the next cell, against Qt's own cost with a status text",
