@@ -49,6 +49,8 @@ TEST(MapDrawPaths, CopiedCellsEqualPaintedCells) {
         {QRect(100, 90, 70, 400), {7, 5}, QImage::Format_RGB32, false},
         {all, {0, 0}, QImage::Format_ARGB32_Premultiplied, true},
         {QRect(31, 31, 2, 2), {0, 0}, QImage::Format_RGB32, false}, // four cells' corners
+        {QRect(32 * 4, 32 * 5, 32, 32), {3, 9}, QImage::Format_RGB32, false}, // one whole cell
+        {QRect(32 * 4, 32 * 5, 32, 32), {0, 0}, QImage::Format_RGB32, true},
     };
     for (const auto& c : cases) {
         if (form.GridlinesOn() != c.grid)
