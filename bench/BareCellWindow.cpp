@@ -27,9 +27,9 @@ protected:
         if (Status) {
             // A text as long as the editor's, made as cheaply as it can be.
             char text[64];
-            const int n = std::snprintf(text, sizeof text, "X: %d Y: %d Block: $%02X Offset: $%04X",
-                                        cell.x(), cell.y(), (cell.x() * 7) & 0xFF,
-                                        0x5000 + 32 * cell.y() + cell.x());
+            const int n =
+                std::snprintf(text, sizeof text, "X: %d Y: %d Block: $%02X Offset: $%04X", cell.x(),
+                              cell.y(), (cell.x() * 7) & 0xFF, 0x5000 + 32 * cell.y() + cell.x());
             Status->setText(QString::fromLatin1(text, n));
         }
     }

@@ -11,6 +11,7 @@
 #include "data/MapStrips.h"
 #include "ui/Abort.h"
 #include "ui/BlockEditor.h"
+#include "ui/DeferredWildPage.h"
 #include "ui/Edition.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
@@ -388,7 +389,7 @@ bool Replace(QAbstractButton* button) {
 }
 
 void EditEncounters(TMapEditorForm& form, TSaves& saves, size_t seed) {
-    auto* page = dynamic_cast<TWildPage*>(form.Encounters);
+    auto* page = WildPageOf(form.Encounters);
     if (!page || form.ShownMap < 0)
         return;
     struct {

@@ -5,6 +5,7 @@
 #include "fuzz/Seeds.h"
 #include "support/WidgetTest.h"
 #include "ui/BlockEditor.h"
+#include "ui/DeferredWildPage.h"
 #include "ui/MapCanvas.h"
 #include "ui/WildPage.h"
 
@@ -65,7 +66,7 @@ struct ByteExact : ::testing::Test {
         form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
         return Changes(Original, f.FileBytes());
     }
-    TWildPage& Page() { return *dynamic_cast<TWildPage*>(form.Encounters); }
+    TWildPage& Page() { return *WildPageOf(form.Encounters); }
 
     static QPoint MapCell(int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); }
     void Click(int x, int y, Qt::MouseButton button) {

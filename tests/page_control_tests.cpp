@@ -37,8 +37,10 @@ TEST(PageControl, FrameLooksAsTheStyleDrawsIt) {
     const struct {
         QSize Size;
         QTabWidget::TabPosition Position;
-    } cases[] = {{{983, 560}, QTabWidget::North}, {{300, 200}, QTabWidget::South},
-                 {{260, 240}, QTabWidget::West},  {{250, 130}, QTabWidget::East},
+    } cases[] = {{{983, 560}, QTabWidget::North},
+                 {{300, 200}, QTabWidget::South},
+                 {{260, 240}, QTabWidget::West},
+                 {{250, 130}, QTabWidget::East},
                  {{120, 60}, QTabWidget::North}};
     for (const auto& c : cases) {
         bool fromSample = false;

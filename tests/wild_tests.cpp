@@ -1,5 +1,6 @@
 #include "data/Wild.h"
 #include "support/WidgetTest.h"
+#include "ui/DeferredWildPage.h"
 #include "ui/PokemonNames.h"
 #include "ui/WildPage.h"
 
@@ -199,7 +200,7 @@ TRomBuilder WildRom() {
 struct WildPage : ::testing::Test {
     TFormFixture f{Full()};
     TMapEditorForm& form = *f.Form;
-    TWildPage& page = *dynamic_cast<TWildPage*>(form.Encounters);
+    TWildPage& page = *WildPageOf(form.Encounters);
 
     void SetUp() override {
         form.resize(983, 700);
@@ -334,6 +335,39 @@ TEST_F(WildPage, StartSettingsBeforeTheFirstMap) {
                   page.LandPkmnBox->visualItemRect(page.LandPkmnBox->item(0)).top(),
               13);
     EXPECT_EQ(page.WildTableOffset(), 0);
+}
+
+// The page is made when its tab first shows or a map loads, whichever comes
+// first; made by its tab, it shows its start state at once.
+TEST(WildPageMaking, WaitsForItsTabOrTheFirstMap) {
+    {
+        TFormFixture f{Full()};
+        TMapEditorForm& form = *f.Form;
+        auto* deferred = dynamic_cast<TDeferredWildPage*>(form.Encounters);
+        ASSERT_NE(deferred, nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_FALSE(deferred->IsMade());
+        EXPECT_EQ(form.Encounters->WildTableOffset(), 0);
+        form.Encounters->Forget(); // nothing to forget yet
+        EXPECT_FALSE(deferred->IsMade());
+        form.PageControl1->setCurrentIndex(2);
+        ASSERT_TRUE(deferred->IsMade());
+        TWildPage& page = deferred->Page();
+        EXPECT_TRUE(page.isVisible());
+        EXPECT_TRUE(page.NoWildPkmnLabel->isVisible());
+        EXPECT_EQ(page.LandGroup1->geometry(), QRect(8, 40, 385, 249));
+    }
+    {
+        TFormFixture f{Full()};
+        TMapEditorForm& form = *f.Form;
+        auto* deferred = dynamic_cast<TDeferredWildPage*>(form.Encounters);
+        ASSERT_NE(deferred, nullptr);
+        f.Open(WildRom()); // map 0 loads: land 25, water 5
+        ASSERT_TRUE(deferred->IsMade());
+        EXPECT_EQ(deferred->Page().Tables.LandTable.Rate, 25);
+        EXPECT_GT(form.Encounters->WildTableOffset(), 0);
+    }
 }
 
 // The page after a load, for each combination of tables present.

@@ -1,8 +1,8 @@
 #include "FullEdition.h"
 
 #include "BlockEditor.h"
+#include "DeferredWildPage.h"
 #include "MapEditor.h"
-#include "WildPage.h"
 
 static std::vector<TMenuItemSpec> FullMenu() {
     using F = TMapEditorForm;
@@ -61,7 +61,7 @@ const TEdition& FullEdition() {
         e.WritesRom = true;
         e.PathsInCodePage = false;
         e.MakeEncounterPage = [](TMapEditorForm& form, QWidget* page) -> TEncounterEditor* {
-            return new TWildPage(form, page);
+            return new TDeferredWildPage(form, page);
         };
         e.RunBlockEditor = [](TMapEditorForm& form) { RunBlockEditor(form); };
         return e;

@@ -1,4 +1,5 @@
 #include "PageControl.h"
+#include "ProgramStyle.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,8 +16,10 @@ constexpr int SampleSide = 2 * Edge + 1;
 } // namespace
 
 bool TPageControl::DrawsFrameFromSample() const {
-    return !documentMode() && style()->name() == QLatin1String("fusion") &&
-           devicePixelRatioF() == 1 && palette().brush(QPalette::Window).style() == Qt::SolidPattern &&
+    return !documentMode() &&
+           DrawingStyleName(style()).compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 &&
+           devicePixelRatioF() == 1 &&
+           palette().brush(QPalette::Window).style() == Qt::SolidPattern &&
            palette().color(QPalette::Window).alpha() == 255;
 }
 

@@ -49,7 +49,8 @@ public:
         return made;
     }
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const QSize wanted = (QSizeF(rect.size()) * ratio).toSize();
         const QPixmap shown = pixmap(wanted, mode, state);

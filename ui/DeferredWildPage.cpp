@@ -1,0 +1,52 @@
+#include "DeferredWildPage.h"
+
+#include "WildPage.h"
+
+#include <QEvent>
+#include <QWidget>
+
+TDeferredWildPage::TDeferredWildPage(TMapEditorForm& form, QWidget* page)
+    : QObject(page), Form(form), Sheet(page) {
+    page->installEventFilter(this);
+}
+
+TWildPage& TDeferredWildPage::Page() {
+    if (!Made) {
+        Sheet->removeEventFilter(this);
+        Made = new TWildPage(Form, Sheet);
+        // A child made while its parent shows must be shown itself.
+        if (Sheet->isVisible())
+            Made->show();
+    }
+    return *Made;
+}
+
+bool TDeferredWildPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Sheet && event->type() == QEvent::Show)
+        Page();
+    return false;
+}
+
+void TDeferredWildPage::LoadPokemon(uint8_t mapIndex) {
+    Page().LoadPokemon(mapIndex);
+}
+
+void TDeferredWildPage::SavePokemon() {
+    if (Made)
+        Made->SavePokemon();
+}
+
+int32_t TDeferredWildPage::WildTableOffset() const {
+    return Made ? Made->WildTableOffset() : 0;
+}
+
+void TDeferredWildPage::Forget() {
+    if (Made)
+        Made->Forget();
+}
+
+TWildPage* WildPageOf(TEncounterEditor* encounters) {
+    if (auto* deferred = dynamic_cast<TDeferredWildPage*>(encounters))
+        return &deferred->Page();
+    return dynamic_cast<TWildPage*>(encounters);
+}
