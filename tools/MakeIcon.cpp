@@ -80,6 +80,13 @@ bool Write(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+bool WritePng(const QString& path, const QImage& image) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+        return Fail(path + QStringLiteral(": ") + out.errorString());
+    return true;
+}
+
 QImage Render(const TDrawing& drawing) {
     const int n = int(drawing.Rows.size());
     QImage image(n, n, QImage::Format_ARGB32);
@@ -150,13 +157,6 @@ int main(int argc, char* argv[]) {
     if (!out.mkpath(QStringLiteral(".")))
         return Fail(out.path() + QStringLiteral(": cannot create the folder")), 1;
     const QImage image = Render(drawing);
-    const auto save = [&](const QImage& picture, const QString& name) {
-        const QString path = out.filePath(name);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
-            return Fail(path + QStringLiteral(": ") + file.errorString());
-        return true;
-    };
     if (!Write(out.filePath(QStringLiteral("IconDrawing.h")), Header(image)))
         return 1;
     for (int i = 3; i < argc; ++i) {
@@ -164,7 +164,8 @@ int main(int argc, char* argv[]) {
         if (size <= 0)
             return Fail(QStringLiteral("\"%1\" is no icon size").arg(argv[i])), 1;
         // Whole multiples keep the pixels square and sharp.
-        if (!save(EnlargedDrawing(image, size), QStringLiteral("tessary-%1.png").arg(size)))
+        const QString path = out.filePath(QStringLiteral("tessary-%1.png").arg(size));
+        if (!WritePng(path, EnlargedDrawing(image, size)))
             return 1;
     }
     return Write(out.filePath(QStringLiteral("tessary.svg")), Svg(drawing)) ? 0 : 1;

@@ -46,7 +46,6 @@ void TDeferredWildPage::Forget() {
 }
 
 TWildPage* WildPageOf(TEncounterEditor* encounters) {
-    if (auto* deferred = dynamic_cast<TDeferredWildPage*>(encounters))
-        return &deferred->Page();
-    return dynamic_cast<TWildPage*>(encounters);
+    auto* deferred = dynamic_cast<TDeferredWildPage*>(encounters);
+    return deferred ? &deferred->Page() : nullptr;
 }

@@ -3,11 +3,11 @@
 #include "data/MapStrips.h"
 
 #include <QPaintEngine>
-#include <QVarLengthArray>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -106,14 +106,6 @@ void CopyRow(const TDirectTarget& target, int r, int c0, const TCellPixels& show
                           4 * qsizetype(x0 + target.Offset.x()), size_t(x1 - x0 + 1) * 4});
         }
         uchar* line = target.Bits + (part.top() + target.Offset.y()) * target.Stride;
-        if (spans.size() == 1 && spans[0].Bytes == 128) {
-            // One whole cell, as a stroke repaints it.
-            const uchar* from = spans[0].From;
-            uchar* to = line + spans[0].To;
-            for (int y = part.top(); y <= part.bottom(); ++y, to += target.Stride, from += 128)
-                std::memcpy(to, from, 128);
-            continue;
-        }
         for (int y = part.top(); y <= part.bottom(); ++y, line += target.Stride)
             for (TSpan& span : spans) {
                 if (span.Bytes == 128)

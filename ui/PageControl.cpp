@@ -1,4 +1,5 @@
 #include "PageControl.h"
+
 #include "ProgramStyle.h"
 
 #include <QImage>
