@@ -95,6 +95,7 @@ struct TFuzzDialogs {
         d.Warning = [](QWidget*, const QString& text) { ExpectLoaderMessage(text); };
         d.Error = [](QWidget*, const QString& text) { ExpectLoaderMessage(text); };
         d.Question = [](QWidget*, const QString&) { return TAnswer::No; };
+        d.AskToSave = [](QWidget*, const QString&) { return TSaveChoice::Discard; };
         d.RunModal = [this](QDialog& dialog) {
             if (OnModal)
                 OnModal(dialog);

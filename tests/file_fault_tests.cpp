@@ -235,6 +235,7 @@ TEST_F(FileFaults, OpenOfAFileThatMayNotBeRead) {
         QFile probe(locked);
         if (probe.open(QIODevice::ReadOnly))
             GTEST_SKIP() << "this user reads files whatever their permissions";
+        script.SaveChoices = {TSaveChoice::Discard};
         OpenFile(locked);
     }
     ASSERT_EQ(script.Errors.size(), 1);

@@ -211,10 +211,14 @@ TEST_F(MapLoad, ConnectedMapWithoutSizeOrEntryGivesAnEmptyArray) {
     (void)RenderCanvas(form); // drawing reads nothing outside the empty arrays
 }
 
-TEST_F(MapLoad, OpenDropsUnsavedEditsWithoutAsking) {
+// Open asks about the whole file once; the map-change question does not
+// come on top of it.
+TEST_F(MapLoad, OpenAfterDiscardDropsUnsavedEdits) {
     form.MapBlocks[0] = 42;
     form.MapDirty = true;
+    f.Script->SaveChoices = {TSaveChoice::Discard};
     f.Open(RefusingRom());
+    EXPECT_EQ(f.Script->SaveQuestions, QStringList{"Save changes to game.gb?"});
     EXPECT_TRUE(f.Script->Questions.isEmpty());
     EXPECT_EQ(form.MapBlocks[0], 0);
     EXPECT_FALSE(form.MapDirty);
@@ -232,6 +236,7 @@ TEST_F(MapLoad, NewFileWhoseFirstMapFailsNeverReceivesTheOldMap) {
     second.Save(f.RomFile);
     const std::vector<uint8_t> before = f.FileBytes();
     f.Script->NextOpenPath = f.RomFile;
+    f.Script->SaveChoices = {TSaveChoice::Discard};
     form.MenuItem("LoadRom1")->trigger();
     EXPECT_EQ(f.Script->Warnings, QStringList{HeaderError});
     EXPECT_EQ(form.MapDataOffset, 0);

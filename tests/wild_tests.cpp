@@ -247,7 +247,7 @@ struct WildPage : ::testing::Test {
 
 TEST_F(WildPage, ControlsStandWhereDesignedWithTheirCaptions) {
     EXPECT_EQ(form.PageControl1->tabText(2), "Wild Pok\u00e9mon");
-    EXPECT_EQ(page.parentWidget(), form.TabSheet3);
+    EXPECT_TRUE(form.TabSheet3->isAncestorOf(&page));
     const struct {
         QWidget* control;
         QWidget* parent;
@@ -293,7 +293,19 @@ TEST_F(WildPage, ControlsStandWhereDesignedWithTheirCaptions) {
     for (const auto& c : controls) {
         SCOPED_TRACE(c.control->objectName().toStdString());
         EXPECT_EQ(c.control->parentWidget(), c.parent);
-        EXPECT_EQ(c.control->geometry(), c.place);
+        // A caption wider in the font in use than its designed place shows
+        // whole: the label grows and keeps its left or right edge.
+        const auto* label = qobject_cast<QLabel*>(c.control);
+        const QRect at = c.control->geometry();
+        if (label && !label->wordWrap() && label->sizeHint().width() > c.place.width()) {
+            EXPECT_GE(at.width(), label->sizeHint().width());
+            EXPECT_TRUE(at.left() == c.place.left() || at.right() == c.place.right());
+            EXPECT_EQ(at.top(), c.place.top());
+            EXPECT_EQ(at.height(), c.place.height());
+            EXPECT_TRUE(c.parent->rect().contains(at));
+        } else {
+            EXPECT_EQ(at, c.place);
+        }
         QString caption;
         if (auto* l = qobject_cast<QLabel*>(c.control))
             caption = l->text();
@@ -453,6 +465,70 @@ TEST_F(WildPage, RateTakenOverOnlyWhenTheTrackBarLosesFocus) {
     EXPECT_EQ(f.FileBytes()[size_t(b)], 5);
 }
 
+// A rate set with the track bar and not yet left is never dropped: Save, the
+// map-change question and the close question all take it over first, as
+// leaving the track bar would. A track bar where the page put it (a rate of
+// 200 shown at 100) hands nothing over.
+TEST_F(WildPage, RateInHandIsTakenOverBeforeSaveAndBothQuestions) {
+    TRomBuilder rom = WildRom();
+    const int32_t high = PutEncounters(rom, 3, 0x5300, 200, 0);
+    rom.Save(f.RomFile);
+    const int32_t b = 0x5000 + 0x8000; // map 0: land 25 at b, water 5 at b + 21
+    enum class TWhen { Save, MapChange, Close };
+    for (TWhen when : {TWhen::Save, TWhen::MapChange, TWhen::Close}) {
+        SCOPED_TRACE(int(when));
+        f.Script->SaveChoices = {};
+        f.Script->Answers = {};
+        rom.Save(f.RomFile);
+        f.Script->SaveChoices = {TSaveChoice::Discard}; // an Open after an earlier round
+        f.Script->NextOpenPath = f.RomFile;
+        form.MenuItem("LoadRom1")->trigger();
+        form.show();
+        f.Script->SaveQuestions.clear();
+        f.Script->Questions.clear();
+        ASSERT_FALSE(form.MapDirty);
+        page.WaterRateTrack->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(page.WaterRateTrack->hasFocus());
+        QTest::keyClick(page.WaterRateTrack, Qt::Key_Right); // 5 -> 6, focus kept
+        ASSERT_EQ(page.Tables.WaterTable.Rate, 5);
+        switch (when) {
+        case TWhen::Save:
+            form.MenuItem("SaveRom1")->trigger();
+            EXPECT_FALSE(form.isWindowModified());
+            break;
+        case TWhen::MapChange:
+            f.Script->Answers = {TAnswer::Yes};
+            form.ChooseMap(1);
+            EXPECT_EQ(f.Script->Questions, QStringList{"Save changes?"});
+            form.MenuItem("SaveRom1")->trigger();
+            break;
+        case TWhen::Close:
+            f.Script->SaveChoices = {TSaveChoice::Save};
+            form.close();
+            EXPECT_EQ(f.Script->SaveQuestions, QStringList{"Save changes to game.gb?"});
+            EXPECT_FALSE(form.isVisible());
+            break;
+        }
+        EXPECT_EQ(f.FileBytes()[size_t(b + 21)], 6);
+        EXPECT_EQ(f.FileBytes()[size_t(b)], 25); // the land table as it was
+    }
+
+    // Standing where the page put it, a track bar hands over nothing: saving
+    // keeps a rate beyond its range, and nothing asks.
+    rom.Save(f.RomFile);
+    f.Script->NextOpenPath = f.RomFile;
+    form.MenuItem("LoadRom1")->trigger();
+    form.show();
+    f.Script->SaveQuestions.clear();
+    form.ChooseMap(3);
+    ASSERT_EQ(page.LandRateTrack->value(), 100);
+    page.LandRateTrack->setFocus(Qt::TabFocusReason);
+    form.MenuItem("SaveRom1")->trigger();
+    form.close();
+    EXPECT_TRUE(f.Script->SaveQuestions.isEmpty());
+    EXPECT_EQ(f.FileBytes()[size_t(high)], 200);
+}
+
 // Focus that leaves for a while (a menu, another window) or a track bar that
 // is switched off by the next load takes nothing over.
 TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
@@ -470,7 +546,12 @@ TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
     EXPECT_EQ(page.Tables.WaterTable.Rate, 12);
     EXPECT_FALSE(form.MapDirty);
 
-    form.ChooseMap(3); // land only: the focused water track bar is disabled
+    // The moved track bar hands its position over before the map change asks;
+    // the answer No drops it. The load then disables the focused track bar,
+    // which is no leaving: nothing is taken over into the new map's tables.
+    f.Script->Answers = {TAnswer::No};
+    form.ChooseMap(3); // land only
+    EXPECT_EQ(f.Script->Questions, QStringList{"Save changes?"});
     EXPECT_EQ(page.Tables.WaterTable.Rate, 0);
     EXPECT_EQ(page.WildTableOffset(), 0x5300 + 0x8000);
     EXPECT_FALSE(form.MapDirty);

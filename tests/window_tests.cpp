@@ -332,6 +332,7 @@ TEST_F(Window, UnreadableFileChangesNothing) {
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         script.Errors.clear();
+        script.SaveChoices = {TSaveChoice::Discard};
         OpenPath(path);
         ASSERT_EQ(script.Errors.size(), 1);
         EXPECT_TRUE(script.Errors[0].contains(path));
@@ -358,6 +359,7 @@ TEST_F(Window, FilesOfAnyLengthOpenAndSaveBack) {
     f.Open(StandardRom()); // a map is on screen with an unsaved edit
     form.MapBlocks[0] = 0x42;
     form.MapDirty = true;
+    script.SaveChoices = {TSaveChoice::Discard};
     for (const std::vector<uint8_t>& content : contents) {
         SCOPED_TRACE(content.size());
         TRomBuilder rom(0);
@@ -433,19 +435,7 @@ TEST_F(Window, FailedSaveKeepsFileAndImage) {
     EXPECT_EQ(f.FileBytes(), expected);
 }
 
-// ---- Exit, About, DebugLog ----
-
-TEST_F(Window, ExitClosesWithoutAskingOrWriting) {
-    f.Open(StandardRom());
-    const std::vector<uint8_t> original = f.FileBytes();
-    form.show();
-    form.MapBlocks[0] = 0x42;
-    form.MapDirty = true;
-    Item("Exit1")->trigger();
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(script.Questions.isEmpty());
-    EXPECT_EQ(f.FileBytes(), original);
-}
+// ---- About, DebugLog ----
 
 TEST_F(Window, AboutShowsItsDialogAndOkClosesIt) {
     ShowActive();

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -24,7 +25,6 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessary"));
     QApplication::setWindowIcon(ProgramIcon());
     const QString rom = QString::fromLocal8Bit(argv[1]), picture = QString::fromLocal8Bit(argv[2]);
 
@@ -44,7 +44,17 @@ int main(int argc, char* argv[]) {
     };
     dialogs.DebugOutput = [](const QString&) {};
 
+    dialogs.AskToSave = [&](QWidget* parent, const QString& text) {
+        report(parent, text);
+        return TSaveChoice::Cancel;
+    };
+
     TMapEditorForm form(FullEdition(), dialogs);
+    // The window as designed, whatever the size of the offscreen screen.
+    form.setMinimumSize(0, 0);
+    form.move(0, 0);
+    form.resize(FullEdition().ClientSize.width(),
+                FullEdition().ClientSize.height() + form.menuBar()->sizeHint().height());
     form.show();
     form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
     if (failed || form.MapDataOffset <= 0) {

@@ -46,6 +46,7 @@ const TEdition& BetaEdition() {
     static const TEdition edition = [] {
         TEdition e;
         e.Caption = QStringLiteral("Tessary v2.0 beta");
+        e.TitleNamesFile = false;
         e.Place = QPoint(0, 0);
         e.ClientSize = QSize(639, 601);
         e.MapSelectComboWidth = 305;

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <cmath>
 
 static QString Hex2(int64_t value) {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
@@ -46,8 +47,18 @@ void TBlockEditorBox::paintEvent(QPaintEvent* event) {
     canvas.drawImage(0, 0, Picture);
 }
 
+// The pixel under the pointer: (31.6, 31.6) lies on pixel (31, 31).
+static QPoint PixelAt(const QMouseEvent* event) {
+    const QPointF p = event->position();
+    return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
+}
+
 void TBlockEditorBox::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    // A press reaches the box only inside it, but its fractional position
+    // may still fall beyond the last pixel; it names no cell then.
+    const QPoint p = PixelAt(event);
+    if (!rect().contains(p))
+        return;
     TBlockEditorForm& form = Form;
     const TMouseDown handler = MouseDown;
     const Qt::MouseButton button = event->button();
@@ -57,7 +68,7 @@ void TBlockEditorBox::mousePressEvent(QMouseEvent* event) {
 void TBlockEditorBox::mouseMoveEvent(QMouseEvent* event) {
     // With a button held the box keeps receiving moves beyond its edges; they
     // describe no tile or block of it.
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PixelAt(event);
     if (!rect().contains(p))
         return;
     TBlockEditorForm& form = Form;
@@ -182,11 +193,16 @@ void TBlockEditorForm::TilePaletteMouseDown(Qt::MouseButton, int X, int Y) {
 }
 
 void TBlockEditorForm::BlockEditBoxMouseMove(int X, int Y) {
+    if (X < 0 || Y < 0 || X >= 32 || Y >= 32)
+        return;
     const int k = X / 8 + 4 * (Y / 8);
     SetCaption(TileLabel, QStringLiteral("Tile: $") + Hex2(BlockData[size_t(k)]));
 }
 
 void TBlockEditorForm::BlockEditBoxMouseDown(Qt::MouseButton button, int X, int Y) {
+    // Only the 4 x 4 cells of the block: nothing outside its 16 bytes.
+    if (X < 0 || Y < 0 || X >= 32 || Y >= 32)
+        return;
     const int k = X / 8 + 4 * (Y / 8);
     if (button == Qt::LeftButton) {
         BlockData[size_t(k)] = uint8_t(Editor.HoverCell & 0xFF);
@@ -198,6 +214,7 @@ void TBlockEditorForm::BlockEditBoxMouseDown(Qt::MouseButton button, int X, int 
 
 void TBlockEditorForm::UpdateButtonClick() {
     SaveTile();
+    Editor.NoteImageChanged();
     QImage& image = Editor.BlockImages[size_t(TileNumber)];
     if (image.isNull())
         image = NewBitmap(32, 32);

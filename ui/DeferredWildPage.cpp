@@ -16,7 +16,8 @@ TWildPage& TDeferredWildPage::Page() {
         Made = new TWildPage(Form, Sheet);
         // A child made while its parent shows must be shown itself.
         if (Sheet->isVisible())
-            Made->show();
+            for (QWidget* child : Sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                child->show();
     }
     return *Made;
 }
@@ -43,6 +44,11 @@ int32_t TDeferredWildPage::WildTableOffset() const {
 void TDeferredWildPage::Forget() {
     if (Made)
         Made->Forget();
+}
+
+void TDeferredWildPage::TakeOverPendingRates() {
+    if (Made)
+        Made->TakeOverPendingRates();
 }
 
 TWildPage* WildPageOf(TEncounterEditor* encounters) {

@@ -21,6 +21,7 @@ public:
     void SavePokemon() override;
     int32_t WildTableOffset() const override;
     void Forget() override;
+    void TakeOverPendingRates() override;
 
     TWildPage& Page(); // made now if it was not yet
     bool IsMade() const { return Made != nullptr; }

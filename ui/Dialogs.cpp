@@ -21,6 +21,16 @@ static QString QtFilter(const QString& pairs, QString* first) {
     return filters.join(QStringLiteral(";;"));
 }
 
+// A message box whose text is shown as it is: a file name such as "<h1>a.gb"
+// must never be taken for rich text.
+static int ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                       QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
+    QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(byDefault);
+    return box.exec();
+}
+
 TDialogs QtDialogs() {
     TDialogs d;
     d.OpenFile = [](QWidget* parent, const QString& title, const QString& filter) {
@@ -34,19 +44,28 @@ TDialogs QtDialogs() {
         return QFileDialog::getSaveFileName(parent, title, QString(), filters, &selected);
     };
     d.Warning = [](QWidget* parent, const QString& text) {
-        QMessageBox::warning(parent, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+        ShowMessage(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
     };
     d.Error = [](QWidget* parent, const QString& text) {
-        QMessageBox::critical(parent, QApplication::applicationDisplayName(), text,
-                              QMessageBox::Ok);
+        ShowMessage(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
     };
     d.Question = [](QWidget* parent, const QString& text) {
-        const auto button = QMessageBox::question(
-            parent, QApplication::applicationDisplayName(), text,
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        const int button =
+            ShowMessage(parent, QMessageBox::Question, text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         return button == QMessageBox::Yes  ? TAnswer::Yes
                : button == QMessageBox::No ? TAnswer::No
                                            : TAnswer::Cancel;
+    };
+    d.AskToSave = [](QWidget* parent, const QString& text) {
+        // Escape and the close box answer Cancel: nothing is lost by them.
+        const int button = ShowMessage(parent, QMessageBox::Warning, text,
+                                       QMessageBox::Save | QMessageBox::Discard |
+                                           QMessageBox::Cancel,
+                                       QMessageBox::Save);
+        return button == QMessageBox::Save      ? TSaveChoice::Save
+               : button == QMessageBox::Discard ? TSaveChoice::Discard
+                                                : TSaveChoice::Cancel;
     };
     d.RunModal = [](QDialog& dialog) { dialog.exec(); };
     d.Beep = [] { QApplication::beep(); };

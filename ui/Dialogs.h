@@ -8,6 +8,8 @@ class QDialog;
 class QWidget;
 
 enum class TAnswer { Yes, No, Cancel };
+// The answer to "Save changes to <file>?" before the file is closed or replaced.
+enum class TSaveChoice { Save, Discard, Cancel };
 
 // Everything modal the main window shows goes through here. The program fills
 // it with Qt's dialogs; tests answer with scripts and read what was shown.
@@ -17,6 +19,7 @@ struct TDialogs {
     std::function<void(QWidget* parent, const QString& text)> Warning;
     std::function<void(QWidget* parent, const QString& text)> Error;
     std::function<TAnswer(QWidget* parent, const QString& text)> Question;
+    std::function<TSaveChoice(QWidget* parent, const QString& text)> AskToSave;
     std::function<void(QDialog& dialog)> RunModal;
     std::function<void()> Beep;
     std::function<void(const QString& line)> DebugOutput;

@@ -35,6 +35,7 @@ struct TMenuItemSpec {
 // in BetaEdition.cpp.
 struct TEdition {
     QString Caption;        // window caption; the application title is "Tessary" for both
+    bool TitleNamesFile;    // "<file>[*] — Caption" once a ROM is open
     QPoint Place;           // designed place of the window on the screen
     QSize ClientSize;
     int MapSelectComboWidth;
@@ -75,4 +76,7 @@ public:
     virtual int32_t WildTableOffset() const = 0;
     // A new file was opened: nothing of the previous file may be written into it.
     virtual void Forget() = 0;
+    // A rate track bar moved but not yet left hands its position over, as
+    // leaving it would; one whose table is absent hands over nothing.
+    virtual void TakeOverPendingRates() = 0;
 };

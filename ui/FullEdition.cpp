@@ -42,6 +42,7 @@ const TEdition& FullEdition() {
     static const TEdition edition = [] {
         TEdition e;
         e.Caption = QStringLiteral("Tessary");
+        e.TitleNamesFile = true;
         e.Place = QPoint(193, 122);
         e.ClientSize = QSize(983, 660);
         e.MapSelectComboWidth = 233;

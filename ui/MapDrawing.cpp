@@ -245,6 +245,11 @@ void TMapEditorForm::MoveHighlight(const QRect& bounds, QRgb color) {
     MapBox->update(shpHighlight.FilledArea());
 }
 
+void TMapEditorForm::HideHighlight() {
+    MapBox->update(shpHighlight.FilledArea());
+    shpHighlight.Bounds = QRect();
+}
+
 // Paints SelectedBlock into the map cell at once; only that cell is redrawn.
 void TMapEditorForm::PaintCell(int col, int row) {
     MapBlocks[size_t((row - 3) * MapHeader.Width + (col - 3))] = uint8_t(SelectedBlock);

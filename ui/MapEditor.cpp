@@ -6,16 +6,20 @@
 #include "MapCanvas.h"
 #include "MapNames.h"
 #include "PageControl.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -28,13 +32,38 @@ static const QString OpenRomFilter =
 TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), Edition(edition), Dialogs(std::move(dialogs)) {
     TileSheet = NewBitmap(256, 96);
+    EndStrokeBeforeModals();
     BuildWindow();
+}
+
+namespace {
+// Wraps one modal callback so that a painting stroke ends before it shows:
+// the release of the button goes to the modal window, never to the canvas.
+template <class R, class... A>
+void EndStrokeFirst(std::function<R(A...)>& modal, TMapEditorForm* form) {
+    if (!modal)
+        return;
+    modal = [form, inner = std::move(modal)](A... args) -> R {
+        form->EndStroke();
+        return inner(std::forward<A>(args)...);
+    };
+}
+} // namespace
+
+void TMapEditorForm::EndStrokeBeforeModals() {
+    EndStrokeFirst(Dialogs.OpenFile, this);
+    EndStrokeFirst(Dialogs.SaveFile, this);
+    EndStrokeFirst(Dialogs.Warning, this);
+    EndStrokeFirst(Dialogs.Error, this);
+    EndStrokeFirst(Dialogs.Question, this);
+    EndStrokeFirst(Dialogs.AskToSave, this);
+    EndStrokeFirst(Dialogs.RunModal, this);
 }
 
 TMapEditorForm::~TMapEditorForm() = default;
 
 void TMapEditorForm::BuildWindow() {
-    setWindowTitle(Edition.Caption);
+    UpdateTitle();
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     BuildMenu();
     GridItem = MenuItem(QStringLiteral("Grid1"));
@@ -48,11 +77,15 @@ void TMapEditorForm::BuildWindow() {
     MapSelectPanel->setObjectName(QStringLiteral("MapSelectPanel"));
     MapSelectPanel->setFixedHeight(33);
     auto* selectLabel = new QLabel(QStringLiteral("Select Map:"), MapSelectPanel);
+    selectLabel->setObjectName(QStringLiteral("SelectMapLabel"));
     selectLabel->move(8, 8);
+    selectLabel->adjustSize();
     MapSelectCombo = new QComboBox(MapSelectPanel);
     MapSelectCombo->setObjectName(QStringLiteral("MapSelectCombo"));
     MapSelectCombo->setEditable(false);
-    MapSelectCombo->setGeometry(72, 4, Edition.MapSelectComboWidth, 21);
+    // The designed place, unless the label's text is wider in the font in use.
+    const int comboLeft = std::max(72, selectLabel->geometry().right() + 1 + 6);
+    MapSelectCombo->setGeometry(comboLeft, 4, Edition.MapSelectComboWidth, 21);
     MapSelectCombo->setMaxVisibleItems(24);
     QStringList names;
     names.reserve(MapNameCount);
@@ -85,16 +118,57 @@ void TMapEditorForm::BuildWindow() {
     bar->setFixedHeight(20);
     bar->setSizeGripEnabled(false);
     StatusPanels[0] = new QLabel(QStringLiteral("Ready."), bar);
+    StatusPanels[1] = new QLabel(QStringLiteral("Start by opening a rom file from File->Open..."), bar);
+    for (QLabel* panel : StatusPanels)
+        panel->setTextFormat(Qt::PlainText); // file names are shown as they are
     // Fixed in both directions, so that a new text (most pointer moves set one)
     // repaints the panel without laying out the whole status bar again.
-    StatusPanels[0]->setFixedSize(200, StatusPanels[0]->sizeHint().height());
-    StatusPanels[1] = new QLabel(QStringLiteral("Start by opening a rom file from File->Open..."), bar);
+    StatusPanels[0]->setFixedSize(StatusPanelWidth(), StatusPanels[0]->sizeHint().height());
     bar->addWidget(StatusPanels[0]);
     bar->addWidget(StatusPanels[1], 1);
     setStatusBar(bar);
 
-    move(Edition.Place);
-    resize(Edition.ClientSize.width(), Edition.ClientSize.height() + menuBar()->sizeHint().height());
+    PlaceOnScreen();
+}
+
+// The designed place and size, shrunk and moved where the screen is smaller.
+void TMapEditorForm::PlaceOnScreen() {
+    const QSize designed(Edition.ClientSize.width(),
+                         Edition.ClientSize.height() + menuBar()->sizeHint().height());
+    const QScreen* shown = screen();
+    if (!shown) {
+        move(Edition.Place);
+        resize(designed);
+        return;
+    }
+    const QRect available = shown->availableGeometry();
+    const QMargins frame = ExpectedFrameMargins(*this);
+    const QRect client = FitWindow(QRect(Edition.Place + QPoint(frame.left(), frame.top()), designed),
+                                   frame, available);
+    setMinimumSize(MinimumWindowSize.boundedTo(client.size()));
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    resize(client.size());
+}
+
+// Wide enough for the longest text panel 0 receives, in the font in use; the
+// designed 200 pixels when that is enough.
+int TMapEditorForm::StatusPanelWidth() const {
+    const QString longest[] = {
+        QStringLiteral("X: 254 Y: 254 Block: $FF Offset: $40FDFE"),
+        QStringLiteral("Block: $FF Offset: $40CFF0"),
+        QStringLiteral("Loading Tileset 255 please wait..."),
+        QStringLiteral("Connected Map #: 255"),
+        Edition.MarginStatusText,
+    };
+    QLabel* panel = StatusPanels[0];
+    const QString shown = panel->text();
+    int width = 200;
+    for (const QString& text : longest) {
+        panel->setText(text);
+        width = std::max(width, panel->sizeHint().width() + 4);
+    }
+    panel->setText(shown);
+    return width;
 }
 
 void TMapEditorForm::BuildMapTab() {
@@ -242,7 +316,73 @@ QString TMapEditorForm::StatusText(int panel) const { return StatusPanels[panel]
 
 void TMapEditorForm::SetStatus(int panel, const QString& text) { StatusPanels[panel]->setText(text); }
 
+void TMapEditorForm::UpdateTitle() {
+    if (!Edition.TitleNamesFile || RomPath.isEmpty()) {
+        setWindowTitle(Edition.Caption);
+        return;
+    }
+    setWindowFilePath(RomPath);
+    // "[*]" is where Qt shows the modified marker; one in the name is doubled
+    // so that it shows as it is.
+    QString name = QFileInfo(RomPath).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(name, Edition.Caption));
+    setWindowModified(IsUnsaved());
+}
+
+void TMapEditorForm::SetMapDirty(bool dirty) {
+    MapDirty = dirty;
+    if (Edition.TitleNamesFile)
+        setWindowModified(IsUnsaved());
+}
+
+void TMapEditorForm::NoteImageChanged() {
+    ImageDirty = true;
+    if (Edition.TitleNamesFile)
+        setWindowModified(true);
+}
+
+void TMapEditorForm::TakeOverPendingRates() {
+    if (Encounters)
+        Encounters->TakeOverPendingRates();
+}
+
+bool TMapEditorForm::MaybeSave() {
+    if (!Edition.WritesRom || !Rom)
+        return true; // the beta writes nothing and asks nothing
+    TakeOverPendingRates();
+    if (!IsUnsaved())
+        return true;
+    const QString question =
+        QStringLiteral("Save changes to %1?").arg(QFileInfo(RomPath).fileName());
+    switch (Dialogs.AskToSave(this, question)) {
+    case TSaveChoice::Save:
+        try {
+            SaveRom(RomPath);
+        } catch (const TAbort&) {
+            return false; // the error was shown; everything stays in memory
+        }
+        return true;
+    case TSaveChoice::Discard:
+        return true;
+    case TSaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TMapEditorForm::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    Guarded([&] { mayClose = MaybeSave(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
 void TMapEditorForm::LoadRom1Click() {
+    if (!MaybeSave())
+        return;
     const QString path = Dialogs.OpenFile(this, OpenRomTitle, OpenRomFilter);
     if (path.isEmpty())
         return;
@@ -265,6 +405,8 @@ void TMapEditorForm::LoadRom1Click() {
     RomPath = path;
     ReadPalettes(*Rom, PaletteTable);
     MapDirty = false;
+    ImageDirty = false;
+    UpdateTitle();
     for (const char* item : {"BlockEditor1", "ReBuildEvents1", "ReconstructMap1", "MapProperties1"})
         EnableItem(item, false);
     EnableItem("SaveRom1", true);
@@ -286,7 +428,8 @@ void TMapEditorForm::LoadRom1Click() {
 void TMapEditorForm::ForgetPreviousFile() {
     MapDataOffset = 0;
     ShownMap = -1;
-    Painting = false;
+    EndStroke();
+    HideHighlight();
     if (Encounters)
         Encounters->Forget();
     MapScrollBox->hide();
@@ -298,15 +441,22 @@ void TMapEditorForm::SaveRom1Click() { SaveRom(RomPath); }
 void TMapEditorForm::SaveRom(const QString& fileName) {
     if (!Rom)
         return;
+    // A rate set with the track bar still in hand belongs to this save.
+    TakeOverPendingRates();
     if (MapDataOffset > 0)
         SaveMap();
     if (Encounters && Encounters->WildTableOffset() > 0)
         Encounters->SavePokemon();
+    // A failed write leaves the edits in the image and the file unsaved.
     QString error;
     if (!Rom->SaveToFile(fileName, &error)) {
         Dialogs.Error(this, error);
         Abandon();
     }
+    MapDirty = false;
+    ImageDirty = false;
+    UpdateTitle();
+    SetStatus(1, QStringLiteral("Saved %1").arg(QFileInfo(fileName).fileName()));
 }
 
 void TMapEditorForm::Exit1Click() { close(); }

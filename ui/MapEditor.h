@@ -27,7 +27,7 @@ class TMapCanvas;
 // The tinting square over the map: ANDs the pixels beneath with its colour.
 // A square of w x h fills w - 1 by h - 1 pixels from its top-left corner.
 struct THighlight {
-    QRect Bounds{0, 0, 32, 32}; // canvas coordinates
+    QRect Bounds; // canvas coordinates; empty: hidden until the pointer is over the canvas
     QRgb Color = 0xFFFF8000;    // orange (red 255, green 128, blue 0)
     QRect FilledArea() const {
         return QRect(Bounds.x(), Bounds.y(), Bounds.width() - 1, Bounds.height() - 1);
@@ -56,8 +56,14 @@ public:
     std::vector<uint8_t> MapBlocks;
     std::array<TMapHeader, DirectionCount> ConnectedHeaders{};
     std::array<std::vector<uint8_t>, DirectionCount> ConnectionBlocks;
-    bool MapDirty = false;
-    int ShownMap = -1; // map number in force, -1 before the first load
+    bool MapDirty = false;   // the map or its encounter tables differ from the image
+    bool ImageDirty = false; // the image holds changes not yet written to the file
+    int ShownMap = -1;       // map number in force, -1 before the first load
+
+    // Unsaved: edits not yet in the image, or an image not yet in the file.
+    bool IsUnsaved() const { return MapDirty || ImageDirty; }
+    void SetMapDirty(bool dirty);
+    void NoteImageChanged(); // something was written into the image
 
     // Map directory, palettes
     TMapDirectory MapDirectory;
@@ -125,9 +131,11 @@ public:
     void MapBoxPaint(QPaintEvent* event);
     void RedrawMap(); // DrawMap over the visible part of the canvas
     bool IsOutsideOfMapBounds(int X, int Y) const;
-    void MapBoxMouseMove(int X, int Y);
+    // buttons: those held during the move; a stroke needs the left one.
+    void MapBoxMouseMove(int X, int Y, Qt::MouseButtons buttons = Qt::NoButton);
     void MapBoxMouseDown(Qt::MouseButton button, int X, int Y);
     void MapBoxMouseUp();
+    void EndStroke();
     QRect VisibleCanvas() const;
 
     // Block palette
@@ -138,11 +146,17 @@ public:
     void RedrawBlockPalette();
     QImage BlocksPicture() const;
 
+    // Asks "Save changes to <file>?" when the file is unsaved; false when the
+    // user cancels or the save fails, and the command that asked must stop.
+    bool MaybeSave();
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildWindow();
+    void PlaceOnScreen();
     void BuildMenu();
     void BuildMapTab();
     void BuildEventsTab();
@@ -152,6 +166,11 @@ private:
     void ShowCanvas();
     void ForgetPreviousFile();
     void MoveHighlight(const QRect& bounds, QRgb color);
+    void HideHighlight();
+    void UpdateTitle();
+    void EndStrokeBeforeModals();
+    void TakeOverPendingRates();
+    int StatusPanelWidth() const;
     void PaintCell(int col, int row);
     int StripAt(int col, int row, bool drawnOnly, bool firstMatch) const;
 

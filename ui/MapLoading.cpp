@@ -33,6 +33,10 @@ void TMapEditorForm::MapSelectComboChange() {
 void TMapEditorForm::LoadMap(uint8_t mapIndex) {
     if (!Rom)
         Abandon();
+    // A stroke never outlives the map it paints, nor the question below.
+    EndStroke();
+    // A rate set with the track bar still in hand counts as an edit to ask about.
+    TakeOverPendingRates();
     if (MapDirty && Edition.AsksToSave) {
         switch (Dialogs.Question(this, QStringLiteral("Save changes?"))) {
         case TAnswer::Cancel:
@@ -77,7 +81,9 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex) {
     ShownMap = mapIndex;
 
     ShowCanvas();
-    MapDirty = false;
+    // Whatever the highlight covered belonged to the map shown before.
+    HideHighlight();
+    SetMapDirty(false);
     EnableItem("SaveMapPic1", true);
     EnableItem("MapProperties1", true);
     if (Encounters)
@@ -117,6 +123,7 @@ void TMapEditorForm::SaveMap() {
     Rom->Position = MapDataOffset;
     Rom->Write(MapBlocks.data(), int64_t(MapBlocks.size()));
     MapDirty = false;
+    NoteImageChanged(); // in the image now, not yet in the file
 }
 
 void TMapEditorForm::CheckTilesetHeader(uint8_t tilesetNumber) {

@@ -53,7 +53,11 @@ int TMapEditorForm::StripAt(int col, int row, bool drawnOnly, bool firstMatch) c
     return found;
 }
 
-void TMapEditorForm::MapBoxMouseMove(int X, int Y) {
+void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons buttons) {
+    // The release may have gone to another window (a menu, a message box):
+    // a move without the left button held ends the stroke.
+    if (Painting && !(buttons & Qt::LeftButton))
+        EndStroke();
     const int W = MapHeader.Width, H = MapHeader.Height;
     if (W * H == 0)
         return;
@@ -64,7 +68,7 @@ void TMapEditorForm::MapBoxMouseMove(int X, int Y) {
 
     QRect bounds(32 * col, 32 * row, 33, 33);
     if (!Edition.HighlightGrows)
-        bounds.setSize(shpHighlight.Bounds.size());
+        bounds.setSize(QSize(32, 32)); // the square's size as designed
 
     if (IsOutsideOfMapBounds(X, Y)) {
         SetStatus(0, Edition.MarginStatusText);
@@ -99,7 +103,7 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
     if (!IsOutsideOfMapBounds(X, Y)) {
         const size_t i = size_t((row - 3) * W + (col - 3));
         if (button == Qt::LeftButton) {
-            MapDirty = true;
+            SetMapDirty(true);
             PaintCell(col, row);
             Painting = true;
         } else {
@@ -127,4 +131,6 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
     MapSelectComboChange();
 }
 
-void TMapEditorForm::MapBoxMouseUp() { Painting = false; }
+void TMapEditorForm::MapBoxMouseUp() { EndStroke(); }
+
+void TMapEditorForm::EndStroke() { Painting = false; }

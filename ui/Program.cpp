@@ -6,14 +6,17 @@
 
 #include <QApplication>
 
-int RunProgram(int argc, char* argv[], const TEdition& edition, const char* desktopFileName) {
-    QApplication app(argc, argv);
+void SetUpApplication(const char* desktopFileName) {
     QApplication::setStyle(new TProgramStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("Tessary"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessary"));
     // Lets the desktop match the window to its launcher.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopFileName));
     QApplication::setWindowIcon(ProgramIcon());
+}
+
+int RunProgram(int argc, char* argv[], const TEdition& edition, const char* desktopFileName) {
+    QApplication app(argc, argv);
+    SetUpApplication(desktopFileName);
     TMapEditorForm form(edition);
     form.show();
     return app.exec();

@@ -2,6 +2,10 @@
 
 struct TEdition;
 
+// The application's name, style, desktop entry and icon. It sets no display
+// name of its own: Qt would append it to every window's and dialog's caption.
+void SetUpApplication(const char* desktopFileName);
+
 // Starts a program of the given edition: the application titled "Tessary",
 // its main window, and the event loop until that window closes.
 int RunProgram(int argc, char* argv[], const TEdition& edition, const char* desktopFileName);

@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,12 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption, c
     return label;
 }
 
+// A label at least as wide as designed, and wider when its text needs it in
+// the font in use.
+void FitWidth(QLabel* label, int designed) {
+    label->resize(std::max(designed, label->sizeHint().width()), label->height());
+}
+
 // The row the user selected, -1 for none (after every refill).
 int SelectedRow(const QListWidget* list) {
     const int row = list->currentRow();
@@ -73,10 +82,17 @@ QString RateCaption(int rate) {
 
 TWildPage::TWildPage(TMapEditorForm& form, QWidget* page) : QWidget(page), Form(form) {
     setObjectName(QStringLiteral("WildPage"));
-    // The page covers its tab sheet; its controls stand where they were designed.
+    // The page covers its tab sheet; its controls stand where they were
+    // designed, and scroll when the window is smaller than they are.
+    setMinimumSize(401, 561);
+    auto* scroller = new QScrollArea(page);
+    scroller->setObjectName(QStringLiteral("WildPageScrollBox"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(this);
     auto* fill = new QVBoxLayout(page);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(this);
+    fill->addWidget(scroller);
 
     NoWildPkmnLabel = NewLabel(
         this, QStringLiteral("NoWildPkmnLabel"),
@@ -186,28 +202,34 @@ TWildPage::TBuiltTable TWildPage::BuildTable(QGroupBox* box, const QString& kind
     t.RateTrack->setTickInterval(10);
     t.RateTrack->setTickPosition(QSlider::TicksBelow);
     t.RateTrack->setFocusPolicy(Qt::StrongFocus);
+    // Wider than designed when the font in use needs it: "More" then keeps
+    // its right edge, under the end of the track bar.
     t.Less = NewLabel(t.RateGroup, QStringLiteral("Less") + number, QStringLiteral("Less"),
                       QRect(8, 48, 21, 13));
+    FitWidth(t.Less, 21);
     t.More = NewLabel(t.RateGroup, QStringLiteral("More") + number, QStringLiteral("More"),
                       QRect(136, 48, 24, 13));
+    if (const int wide = t.More->sizeHint().width(); wide > 24)
+        t.More->setGeometry(160 - wide, 48, wide, 13);
     t.Percent = NewLabel(t.RateGroup, kind + QStringLiteral("Percent"), QStringLiteral("%"),
                          QRect(57, 48, 56, 13));
     t.Percent->setAlignment(Qt::AlignCenter);
 
     t.OffsetLabel = NewLabel(box, QStringLiteral("OffsetLabel") + number, QStringLiteral("Offset:"),
                              QRect(200, 176, 35, 13));
+    FitWidth(t.OffsetLabel, 35);
     t.Offset = NewLabel(box, offsetName, QStringLiteral("$00"), QRect(240, 176, 18, 13));
     return t;
 }
 
 TWildPage::TTableControls TWildPage::Land() {
-    return {Tables.LandTable, LandPkmnBox,    LandLevelBox,  LandPkmnCombo,
-            LandPkmnLevel,    LandReplaceBtn, LandRateTrack, LandPercent};
+    return {Tables.LandTable, LandPkmnBox,   LandLevelBox, LandPkmnCombo,   LandPkmnLevel,
+            LandReplaceBtn,   LandRateTrack, LandPercent,  LandRatePosition};
 }
 
 TWildPage::TTableControls TWildPage::Water() {
-    return {Tables.WaterTable, WaterPkmnBox,    WaterLevelBox,  WaterPkmnCombo,
-            WaterPkmnLevel,    WaterReplaceBtn, WaterRateTrack, WaterPercent};
+    return {Tables.WaterTable, WaterPkmnBox,   WaterLevelBox, WaterPkmnCombo,    WaterPkmnLevel,
+            WaterReplaceBtn,   WaterRateTrack, WaterPercent,  WaterRatePosition};
 }
 
 // How the page looks before the first map: notice shown, nothing to edit.
@@ -224,13 +246,15 @@ void TWildPage::ShowStartSettings() {
         c.PkmnCombo->setCurrentIndex(-1);
         c.PkmnLevel->setValue(1);
         c.RateTrack->setValue(1);
+        c.ShownRatePosition = 1;
         c.Percent->setText(QStringLiteral("%"));
     }
     NoWildPkmnLabel->show();
-    LandOffset1->setGeometry(240, 176, 18, 13);
-    LandOffset1->setText(QStringLiteral("$00"));
-    WaterOffset1->setGeometry(240, 176, 18, 13);
-    WaterOffset1->setText(QStringLiteral("$00"));
+    for (QLabel* offset : {LandOffset1, WaterOffset1}) {
+        offset->setGeometry(240, 176, 18, 13);
+        offset->setText(QStringLiteral("$00"));
+        FitWidth(offset, 18);
+    }
 }
 
 void TWildPage::Forget() {
@@ -265,6 +289,7 @@ void TWildPage::ShowTable(const TTableControls& c) {
                        static_cast<QWidget*>(c.ReplaceBtn)})
         w->setEnabled(present);
     c.RateTrack->setValue(c.Table.Rate); // held within 1..100 by the track bar
+    c.ShownRatePosition = c.RateTrack->value();
     c.Percent->setText(RateCaption(c.Table.Rate));
 }
 
@@ -323,7 +348,7 @@ void TWildPage::Replace(const TTableControls& c) {
     const int typed = c.PkmnLevel->cleanText().toInt(&isNumber);
     slot.Level = uint8_t(isNumber && typed >= 1 && typed <= 255 ? typed : 1);
     UpdatePokemon();
-    Form.MapDirty = true;
+    Form.SetMapDirty(true);
 }
 
 void TWildPage::LandRateTrackExit() {
@@ -335,8 +360,19 @@ void TWildPage::WaterRateTrackExit() {
 
 void TWildPage::TakeOverRate(const TTableControls& c) {
     c.Table.Rate = uint8_t(c.RateTrack->value());
+    c.ShownRatePosition = c.RateTrack->value();
     c.Percent->setText(RateCaption(c.RateTrack->value()));
-    Form.MapDirty = true;
+    Form.SetMapDirty(true);
+}
+
+// A track bar the user moved and has not left yet: its position is taken over
+// as leaving it would, so Save and the questions never miss it. One that
+// stands where the page put it hands over nothing, so a rate beyond the bar's
+// range (shown at its end) is not changed by merely saving.
+void TWildPage::TakeOverPendingRates() {
+    for (const TTableControls& c : {Land(), Water()})
+        if (c.RateTrack->isEnabled() && c.RateTrack->value() != c.ShownRatePosition)
+            TakeOverRate(c);
 }
 
 bool TWildPage::eventFilter(QObject* watched, QEvent* event) {

@@ -27,6 +27,7 @@ public:
     // A new file was opened: nothing of the old one is written into it, and
     // the page goes back to how it looked before the first map.
     void Forget() override;
+    void TakeOverPendingRates() override;
 
     void UpdatePokemon();
     void LandPkmnBoxClick();
@@ -86,6 +87,7 @@ private:
         QPushButton* ReplaceBtn;
         QSlider* RateTrack;
         QLabel* Percent;
+        int& ShownRatePosition; // where the page last put the track bar
     };
     TTableControls Land();
     TTableControls Water();
@@ -118,4 +120,5 @@ private:
     void SetOffsetCaption(QLabel* label, const QString& caption);
 
     TMapEditorForm& Form;
+    int LandRatePosition = 1, WaterRatePosition = 1;
 };

@@ -24,6 +24,14 @@ TDialogs TScriptedDialogs::Make() {
         Answers.pop_front();
         return a;
     };
+    d.AskToSave = [this](QWidget*, const QString& text) {
+        SaveQuestions << text;
+        if (SaveChoices.empty())
+            return TSaveChoice::Cancel;
+        const TSaveChoice c = SaveChoices.front();
+        SaveChoices.pop_front();
+        return c;
+    };
     d.RunModal = [this](QDialog& dialog) {
         ++Modals;
         if (OnModal)

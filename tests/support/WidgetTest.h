@@ -21,9 +21,10 @@ struct TScriptedDialogs {
     QString NextOpenPath;              // returned by the file-open dialog; empty = cancel
     QString NextSavePath;
     std::deque<TAnswer> Answers;       // "Save changes?" answers, Cancel when empty
+    std::deque<TSaveChoice> SaveChoices; // "Save changes to <file>?" answers, Cancel when empty
     std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
 
-    QStringList Warnings, Errors, Questions, DebugLines, OpenTitles, OpenFilters;
+    QStringList Warnings, Errors, Questions, SaveQuestions, DebugLines, OpenTitles, OpenFilters;
     int Beeps = 0;
     int Modals = 0;
 
