@@ -5,7 +5,6 @@
 #include "CodePage.h"
 #include "MapCanvas.h"
 #include "MapNames.h"
-#include "PageControl.h"
 #include "WindowPlacement.h"
 
 #include <QAction>
@@ -98,7 +97,7 @@ void TMapEditorForm::BuildWindow() {
     MapSelectPanel->hide();
     column->addWidget(MapSelectPanel);
 
-    PageControl1 = new TPageControl(central);
+    PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     column->addWidget(PageControl1, 1);
     BuildMapTab();

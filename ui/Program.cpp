@@ -2,12 +2,10 @@
 
 #include "About.h"
 #include "MapEditor.h"
-#include "ProgramStyle.h"
 
 #include <QApplication>
 
 void SetUpApplication(const char* desktopFileName) {
-    QApplication::setStyle(new TProgramStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     // Lets the desktop match the window to its launcher.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopFileName));

@@ -2,7 +2,7 @@
 
 struct TEdition;
 
-// The application's name, style, desktop entry and icon. It sets no display
+// The application's name, desktop entry and icon. It sets no display
 // name of its own: Qt would append it to every window's and dialog's caption.
 void SetUpApplication(const char* desktopFileName);
 
