@@ -86,7 +86,7 @@ struct TEditor {
     // whose map view is exactly view, or in the window of the designed size
     // (983 x 660 below the menu bar).
     void Show(int map, QSize view) {
-        if (Form.ShownMap != map)
+        if (Form.Document().ShownMap != map)
             Form.LoadMap(uint8_t(map));
         if (view.isEmpty()) {
             const QSize client = Form.Edition.ClientSize;
@@ -94,14 +94,14 @@ struct TEditor {
             QApplication::processEvents();
         }
         for (int i = 0; i < 5 && !view.isEmpty(); ++i) {
-            const QSize now = Form.MapScrollBox->viewport()->size();
+            const QSize now = Form.Controls().MapScrollBox->viewport()->size();
             if (now == view)
                 break;
             Form.resize(Form.size() + (view - now));
             QApplication::processEvents();
         }
-        Form.MapScrollBox->horizontalScrollBar()->setValue(0);
-        Form.MapScrollBox->verticalScrollBar()->setValue(0);
+        Form.Controls().MapScrollBox->horizontalScrollBar()->setValue(0);
+        Form.Controls().MapScrollBox->verticalScrollBar()->setValue(0);
         QApplication::processEvents();
     }
 };
@@ -188,7 +188,7 @@ void BM_OpenCommand(benchmark::State& state) {
         open->trigger();
         QApplication::processEvents();
     }
-    if (e.Form.ShownMap != BenchBigMap || !e.Fixture.Script->Messages().isEmpty())
+    if (e.Form.Document().ShownMap != BenchBigMap || !e.Fixture.Script->Messages().isEmpty())
         state.SkipWithError("Open did not load map 0");
 }
 
@@ -208,7 +208,7 @@ void BM_LoadMap(benchmark::State& state) {
     e.Show(BenchBigMap, DesignedView);
     std::vector<int64_t> bytes(BenchMapCount);
     for (int m = 0; m < BenchMapCount; ++m)
-        bytes[size_t(m)] = BytesReadByLoadMap(e.Rom, e.Form.MapDirectory, m);
+        bytes[size_t(m)] = BytesReadByLoadMap(e.Rom, e.Form.Document().MapDirectory, m);
     const size_t most = size_t(*std::max_element(bytes.begin(), bytes.end()));
     const TBuffer from(most, 1), to(most, 2);
     std::vector<std::vector<double>> load(BenchMapCount), shown(BenchMapCount),
@@ -286,16 +286,16 @@ void BM_RepaintViewFloor(benchmark::State& state) {
 void BM_RepaintView(benchmark::State& state) {
     TEditor& e = Editor();
     e.Show(BenchBigMap, FullHdView);
-    if (e.Form.MapScrollBox->viewport()->size() != FullHdView) {
+    if (e.Form.Controls().MapScrollBox->viewport()->size() != FullHdView) {
         state.SkipWithError("the window cannot show a 1920x1080 view");
         return;
     }
     TPaintCounter counter;
-    e.Form.MapBox->installEventFilter(&counter);
+    e.Form.Controls().MapBox->installEventFilter(&counter);
     const QRect view(QPoint(0, 0), FullHdView);
     for (auto _ : state)
-        e.Form.MapBox->repaint(view);
-    e.Form.MapBox->removeEventFilter(&counter);
+        e.Form.Controls().MapBox->repaint(view);
+    e.Form.Controls().MapBox->removeEventFilter(&counter);
     state.counters["pixels"] = double(counter.Pixels) / double(state.iterations());
     e.Show(BenchBigMap, DesignedView);
 }
@@ -314,7 +314,7 @@ void BM_DrawCanvas(benchmark::State& state) {
     canvas.fill(Qt::white);
     for (auto _ : state) {
         QPainter painter(&canvas);
-        e.Form.DrawMap(painter, canvas.rect());
+        DrawMap(e.Form.Document(), painter, canvas.rect(), e.Form.RenderOptions());
     }
     benchmark::DoNotOptimize(canvas.constBits());
 }
@@ -331,7 +331,7 @@ QPoint CellPoint(int c, int r, int dx) {
 
 // Out of line for the profiler (--toggle-collect='*DrawOneCell*').
 [[gnu::noinline]] void DrawOneCell(TMapEditorForm& form, QPainter& painter, const QRect& cell) {
-    form.DrawMap(painter, cell);
+    DrawMap(form.Document(), painter, cell, form.RenderOptions());
 }
 
 // DrawMap of one map cell, (5, 5), into an image in the painter's coordinates
@@ -348,8 +348,8 @@ void BM_DrawCell(benchmark::State& state) {
         DrawOneCell(e.Form, painter, cell);
     painter.end();
     benchmark::DoNotOptimize(target.constBits());
-    const int b = e.Form.MapBlocks[size_t(5 * e.Form.MapHeader.Width + 5)];
-    if (target.copy(64, 64, 32, 32) != e.Form.BlockImages[b])
+    const int b = e.Form.Document().MapBlocks[size_t(5 * e.Form.Document().MapHeader.Width + 5)];
+    if (target.copy(64, 64, 32, 32) != e.Form.Document().BlockImages[b])
         state.SkipWithError("the cell drawn is not its block");
 }
 
@@ -389,12 +389,12 @@ bool MoveBackAndForth(benchmark::State& state, QWidget* canvas, bool painting, Q
 void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
     TEditor& e = Editor();
     e.Show(BenchBigMap, DesignedView);
-    e.Form.SelectedBlock = 7;
-    MoveBackAndForth(state, e.Form.MapBox, painting, a, b);
-    if (painting && !e.Form.MapDirty)
+    e.Form.SelectBlock(7);
+    MoveBackAndForth(state, e.Form.Controls().MapBox, painting, a, b);
+    if (painting && !e.Form.Document().MapDirty)
         state.SkipWithError("the moves painted nothing");
     // Undo the strokes: the next benchmarks start from the map as stored.
-    e.Form.MapDirty = false;
+    e.Form.Document().MapDirty = false;
     e.Form.LoadMap(uint8_t(BenchBigMap));
     QApplication::processEvents();
 }

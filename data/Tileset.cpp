@@ -1,5 +1,6 @@
 #include "Tileset.h"
 
+#include <algorithm>
 #include <cstring>
 
 QImage NewBitmap(int width, int height) {
@@ -92,4 +93,19 @@ void ComposeBlock(const QImage& tileSheet, const uint8_t definition[16], QImage&
             }
         }
     }
+}
+
+TBlockDefinition ReadBlockDefinition(RomImage& rom, int32_t offset) {
+    TBlockDefinition definition{};
+    rom.Position = offset;
+    rom.Read(definition.data(), int64_t(definition.size()));
+    return definition;
+}
+
+void WriteBlockDefinition(RomImage& rom, int32_t offset, const TBlockDefinition& definition) {
+    const int64_t room = rom.Size() - offset;
+    if (offset < 0 || room <= 0)
+        return;
+    rom.Position = offset;
+    rom.Write(definition.data(), std::min<int64_t>(int64_t(definition.size()), room));
 }

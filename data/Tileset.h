@@ -68,6 +68,17 @@ void DecodeTile(RomImage& rom, const TPalette4& palette, QImage& target, int x, 
 void DrawTileGraphics(RomImage& rom, const TTilesetHeader& header, const TPalette4& palette,
                       QImage& target, TAddressing addressing = TAddressing::Game);
 
+// A block's definition: its 16 tile numbers, row-major 4x4, as the blockset
+// stores them at blockset + 16 * block.
+using TBlockDefinition = std::array<uint8_t, 16>;
+
+// Reads the definition at offset; bytes past the end of the image read as 0.
+TBlockDefinition ReadBlockDefinition(RomImage& rom, int32_t offset);
+
+// Writes the definition at offset, only the bytes that lie inside the image:
+// a blockset that runs past the end never makes the file grow.
+void WriteBlockDefinition(RomImage& rom, int32_t offset, const TBlockDefinition& definition);
+
 // Composes a 32x32 block from 16 tile numbers (row-major 4x4). Tile t is the
 // sheet cell at column t & 0x0F, row t >> 4; cells below the sheet are white.
 void ComposeBlock(const QImage& tileSheet, const uint8_t definition[16], QImage& block);

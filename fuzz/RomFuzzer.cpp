@@ -154,21 +154,21 @@ struct TExercise {
     TMapEditorForm& Form;
     bool Deep; // strips pressed: the full editor's strips lead to their maps
 
-    int Width() const { return Form.MapHeader.Width; }
-    int Height() const { return Form.MapHeader.Height; }
+    int Width() const { return Form.Document().MapHeader.Width; }
+    int Height() const { return Form.Document().MapHeader.Height; }
 
     std::vector<TStrip> Strips() const {
         std::vector<TStrip> strips;
         for (int d = North; d <= East; ++d)
-            if (Form.MapHeader.HasConnection(d))
-                strips.push_back(StripOf(Form.MapHeader, d, Form.ConnectedHeaders[d]));
+            if (Form.Document().MapHeader.HasConnection(d))
+                strips.push_back(StripOf(Form.Document().MapHeader, d, Form.Document().ConnectedHeaders[d]));
         return strips;
     }
 
     // DrawMap of the visible part and of clip rectangles spread over the
     // canvas, each into a picture of its own size.
     void Draw() {
-        const QRect canvas = Form.MapBox->rect();
+        const QRect canvas = Form.Controls().MapBox->rect();
         const int w = canvas.width(), h = canvas.height();
         const QRect clips[] = {
             Form.VisibleCanvas(),
@@ -187,7 +187,7 @@ struct TExercise {
         const QRect view = Form.VisibleCanvas();
         if (!view.isEmpty()) {
             QImage shown(view.size(), QImage::Format_RGB32);
-            Form.MapBox->render(&shown, QPoint(), QRegion(view));
+            Form.Controls().MapBox->render(&shown, QPoint(), QRegion(view));
         }
         for (const QRect& wanted : clips) {
             const QRect clip = wanted & canvas;
@@ -197,7 +197,7 @@ struct TExercise {
             picture.fill(Qt::white);
             QPainter painter(&picture);
             painter.translate(-clip.topLeft());
-            Form.DrawMap(painter, clip);
+            DrawMap(Form.Document(), painter, clip, Form.RenderOptions());
         }
     }
 
@@ -208,7 +208,7 @@ struct TExercise {
             columnEdges.insert(columnEdges.end(), {s.FirstColumn, s.FirstColumn + s.Columns});
             rowEdges.insert(rowEdges.end(), {s.FirstRow, s.FirstRow + s.Rows});
         }
-        QWidget* box = Form.MapBox;
+        QWidget* box = Form.Controls().MapBox;
         for (int r : CellLines(H + 6, rowEdges))
             for (int c : CellLines(W + 6, columnEdges))
                 Move(box, InCell(c, r));
@@ -233,26 +233,26 @@ struct TExercise {
                 QRect(s.FirstColumn, s.FirstRow, s.Columns, s.Rows) & QRect(0, 0, W + 6, H + 6);
             if (cells.isEmpty())
                 continue;
-            Click(Form.MapBox, InCell(cells.left(), cells.top()), Qt::LeftButton);
-            if (Form.ShownMap != map) {
+            Click(Form.Controls().MapBox, InCell(cells.left(), cells.top()), Qt::LeftButton);
+            if (Form.Document().ShownMap != map) {
                 Draw();
                 Form.ChooseMap(map);
-                if (Form.ShownMap != map)
+                if (Form.Document().ShownMap != map)
                     Finding("a map that loaded once no longer loads", map);
             }
         }
     }
 
     void Palette() {
-        QWidget* palette = Form.BlockPalette;
-        const int last = std::max(0, 32 * Form.BlockCount - 1);
+        QWidget* palette = Form.Controls().BlockPalette;
+        const int last = std::max(0, 32 * Form.Document().BlockCount - 1);
         for (int y : {0, 31, 32, last / 2, last})
             Move(palette, QPoint(5, y));
         Move(palette, QPoint(5, last + 500), Qt::LeftButton);
         Move(palette, QPoint(5, -40), Qt::LeftButton);
         Click(palette, QPoint(5, last), Qt::LeftButton);
         Click(palette, QPoint(5, 40), Qt::RightButton);
-        const QImage picture = Form.BlocksPicture();
+        const QImage picture = BlocksPicture(Form.Document(), Form.GridlinesOn());
         (void)picture;
     }
 
@@ -271,16 +271,16 @@ QByteArray MapKind(const TMapEditorForm& form) {
     const auto add = [&key](const void* p, size_t n) {
         key.append(static_cast<const char*>(p), qsizetype(n));
     };
-    const TMapHeader& h = form.MapHeader;
-    add(&form.MapDataOffset, sizeof form.MapDataOffset);
-    add(&form.BlocksetOffset, sizeof form.BlocksetOffset);
+    const TMapHeader& h = form.Document().MapHeader;
+    add(&form.Document().MapDataOffset, sizeof form.Document().MapDataOffset);
+    add(&form.Document().BlocksetOffset, sizeof form.Document().BlocksetOffset);
     for (uint8_t b : {h.Width, h.Height, h.BorderBlock, h.ConnectionFlags})
         add(&b, 1);
     for (int d = North; d <= East; ++d) {
         if (!h.HasConnection(d))
             continue;
         add(&h.Connections[d], 6);
-        const TMapHeader& c = form.ConnectedHeaders[d];
+        const TMapHeader& c = form.Document().ConnectedHeaders[d];
         for (uint16_t v : {uint16_t(c.Width), uint16_t(c.Height), c.DataPtr})
             add(&v, 2);
     }
@@ -294,9 +294,9 @@ void WriteBackUnchanged(TMapEditorForm& form, int map, const TBytes& opened) {
     if (!form.Edition.WritesRom)
         return;
     form.SaveMap();
-    if (form.Encounters && form.Encounters->WildTableOffset() > 0)
-        form.Encounters->SavePokemon();
-    if (form.Rom->Data() != opened)
+    if (form.Encounters() && form.Encounters()->WildTableOffset() > 0)
+        form.Encounters()->SavePokemon();
+    if (form.Document().Rom->Data() != opened)
         Finding("writing back a map without edits changed the image", map);
 }
 
@@ -309,12 +309,12 @@ int VisitAllMaps(TMapEditorForm& form, bool deep, const TBytes& opened) {
     TExercise exercise{form, deep};
     int editMap = -1;
     bool editMapHasTables = false;
-    for (int m = 0; m < form.MapSelectCombo->count(); ++m) {
+    for (int m = 0; m < form.Controls().MapSelectCombo->count(); ++m) {
         form.ChooseMap(m);
-        if (form.ShownMap != m)
+        if (form.Document().ShownMap != m)
             continue;
         WriteBackUnchanged(form, m, opened);
-        const bool tables = form.Encounters && form.Encounters->WildTableOffset() > 0;
+        const bool tables = form.Encounters() && form.Encounters()->WildTableOffset() > 0;
         if (editMap < 0 || (tables && !editMapHasTables))
             editMap = m, editMapHasTables = tables;
         if (int(seen.size()) >= DeepVisits)
@@ -367,18 +367,18 @@ struct TSaves {
 };
 
 void PaintStroke(TMapEditorForm& form, TSaves& saves, size_t seed) {
-    if (form.MapDataOffset <= 0 || form.ShownMap < 0)
+    if (form.Document().MapDataOffset <= 0 || form.Document().ShownMap < 0)
         return;
-    const int W = form.MapHeader.Width, H = form.MapHeader.Height;
-    QWidget* box = form.MapBox;
-    Click(form.BlockPalette, QPoint(5, 32 * int(seed % 128) + 3), Qt::LeftButton);
+    const int W = form.Document().MapHeader.Width, H = form.Document().MapHeader.Height;
+    QWidget* box = form.Controls().MapBox;
+    Click(form.Controls().BlockPalette, QPoint(5, 32 * int(seed % 128) + 3), Qt::LeftButton);
     SendMouse(box, QEvent::MouseButtonPress, InCell(3, 3), Qt::LeftButton, Qt::LeftButton);
     for (QPoint p : {InCell(W + 2, 3), InCell(3, H + 2), InCell(W + 2, H + 2), QPoint(-5, -5),
                      InCell(W + 5, H + 5), InCell(W / 2 + 3, H / 2 + 3)})
         Move(box, p, Qt::LeftButton);
     SendMouse(box, QEvent::MouseButtonRelease, InCell(3, 3), Qt::LeftButton, Qt::NoButton);
-    saves.Expect("painting changed bytes outside the map's block array", form.MapDataOffset,
-                 int64_t(form.MapDataOffset) + int64_t(W) * H);
+    saves.Expect("painting changed bytes outside the map's block array", form.Document().MapDataOffset,
+                 int64_t(form.Document().MapDataOffset) + int64_t(W) * H);
 }
 
 // Pressing Replace with no row selected must leave the table as it is.
@@ -390,8 +390,8 @@ bool Replace(QAbstractButton* button) {
 }
 
 void EditEncounters(TMapEditorForm& form, TSaves& saves, size_t seed) {
-    auto* page = WildPageOf(form.Encounters);
-    if (!page || form.ShownMap < 0)
+    auto* page = WildPageOf(form.Encounters());
+    if (!page || form.Document().ShownMap < 0)
         return;
     struct {
         QListWidget* Box;
@@ -453,7 +453,7 @@ void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, 
         editor->UpdateButton->click();
         updated = true;
     };
-    const int32_t block = form.BlocksetOffset;
+    const int32_t block = form.Document().BlocksetOffset;
     item->trigger();
     script.OnModal = nullptr;
     if (!updated)
@@ -495,7 +495,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         form.resize(983, 700);
         form.show();
         form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
-        if (!form.Rom || form.Rom->Data() != input)
+        if (!form.Document().Rom || form.Document().Rom->Data() != input)
             Finding("Open did not read the file as it is");
         const int editMap = VisitAllMaps(form, true, input);
 

@@ -41,14 +41,14 @@ struct TLocaleScope {
 struct Beta : ::testing::Test {
     TFormFixture f{BetaEdition()};
     TMapEditorForm& form = *f.Form;
-    QWidget* box = form.MapBox;
+    QWidget* box = form.Controls().MapBox;
 
     void SetUp() override { form.show(); }
     void OpenAndChoose(const TRomBuilder& rom, int map) {
         f.Open(rom);
         form.ChooseMap(map);
         ASSERT_TRUE(f.Script->Messages().isEmpty()) << f.Script->Messages().join("|").toStdString();
-        ASSERT_EQ(form.ShownMap, map);
+        ASSERT_EQ(form.Document().ShownMap, map);
     }
     static QPoint Cell(int c, int r) { return QPoint(32 * c + 10, 32 * r + 10); }
     void Move(QPoint p) { QTest::mouseMove(box, p); }
@@ -102,10 +102,10 @@ TEST_F(Beta, WindowMenusAndTabs) {
         menus << a->text();
     EXPECT_EQ(menus, QStringList({"File", "View", "Tools", "Help"}));
     QStringList tabs;
-    for (int i = 0; i < form.PageControl1->count(); ++i)
-        tabs << form.PageControl1->tabText(i);
+    for (int i = 0; i < form.Controls().PageControl1->count(); ++i)
+        tabs << form.Controls().PageControl1->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Map", "Events", "Wild Pok\u00e9mon"}));
-    EXPECT_EQ(form.Encounters, nullptr);
+    EXPECT_EQ(form.Encounters(), nullptr);
     for (const char* item : {"Undo1", "CreateMap1", "EditMapBank1"})
         EXPECT_EQ(form.MenuItem(item), nullptr) << item;
 
@@ -120,13 +120,13 @@ TEST_F(Beta, WindowMenusAndTabs) {
 
 TEST_F(Beta, OpenLoadsNoMapUntilOneIsChosen) {
     f.Open(StandardRom());
-    ASSERT_NE(form.Rom, nullptr);
+    ASSERT_NE(form.Document().Rom, nullptr);
     EXPECT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.MapDataOffset, 0);
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), -1);
-    EXPECT_TRUE(form.MapSelectPanel->isVisible());
-    EXPECT_FALSE(form.MapScrollBox->isVisible());
-    EXPECT_FALSE(form.BlockPaletteScrollBox->isVisible());
+    EXPECT_EQ(form.Document().MapDataOffset, 0);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), -1);
+    EXPECT_TRUE(form.Controls().MapSelectPanel->isVisible());
+    EXPECT_FALSE(form.Controls().MapScrollBox->isVisible());
+    EXPECT_FALSE(form.Controls().BlockPaletteScrollBox->isVisible());
     EXPECT_EQ(form.StatusText(0), "Ready.");
     EXPECT_EQ(form.StatusText(1), "Start by opening a rom file from File->Open...");
     EXPECT_TRUE(Enabled("SaveRom1"));
@@ -134,30 +134,30 @@ TEST_F(Beta, OpenLoadsNoMapUntilOneIsChosen) {
     for (const char* item : {"MapProperties1", "BlockEditor1", "SaveMapPic1"})
         EXPECT_FALSE(Enabled(item)) << item;
 
-    ASSERT_EQ(form.MapSelectCombo->itemText(0), "Pallet Town");
+    ASSERT_EQ(form.Controls().MapSelectCombo->itemText(0), "Pallet Town");
     form.ChooseMap(0);
     EXPECT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
-    EXPECT_TRUE(form.MapScrollBox->isVisible());
+    EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
+    EXPECT_TRUE(form.Controls().MapScrollBox->isVisible());
     EXPECT_EQ(form.StatusText(1), "Start by opening a rom file from File->Open...");
     for (const char* item : {"MapProperties1", "BlockEditor1", "SaveMapPic1"})
         EXPECT_TRUE(Enabled(item)) << item;
-    EXPECT_EQ(form.BlockCount, 255);
-    EXPECT_EQ(form.BlockPalette->height(), 8160);
+    EXPECT_EQ(form.Document().BlockCount, 255);
+    EXPECT_EQ(form.Controls().BlockPalette->height(), 8160);
     EXPECT_TRUE(f.Script->DebugLines.isEmpty());
 }
 
 TEST_F(Beta, SecondOpenKeepsTheMapOnScreen) {
     OpenAndChoose(StandardRom(), 0);
     Click(Cell(3, 3));
-    const std::vector<uint8_t> painted = form.MapBlocks;
+    const std::vector<uint8_t> painted = form.Document().MapBlocks;
     TRomBuilder other = StandardRom();
     other.Bytes.resize(0x90000, 0);
     f.Open(other);
-    EXPECT_EQ(form.Rom->Size(), 0x90000);
-    EXPECT_EQ(form.MapBlocks, painted);
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
-    EXPECT_TRUE(form.MapScrollBox->isVisible());
+    EXPECT_EQ(form.Document().Rom->Size(), 0x90000);
+    EXPECT_EQ(form.Document().MapBlocks, painted);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
+    EXPECT_TRUE(form.Controls().MapScrollBox->isVisible());
     for (const char* item : {"MapProperties1", "BlockEditor1", "ReconstructMap1", "ReBuildEvents1"})
         EXPECT_FALSE(Enabled(item)) << item;
 }
@@ -185,8 +185,8 @@ TEST(BetaTileset, OffsetZeroRefused) {
         const std::string at =
             QString::asprintf("bank %d, %04X, %04X", c.bank, c.blockset, c.graphics).toStdString();
         EXPECT_EQ(f.Script->Errors, c.refused ? QStringList{TilesetError} : QStringList()) << at;
-        EXPECT_EQ(f.Form->MapDataOffset, c.refused ? 0 : StandardMap0Data) << at;
-        EXPECT_EQ(f.Form->BlockCount, c.refused ? 0 : c.edition.BlockCount) << at;
+        EXPECT_EQ(f.Form->Document().MapDataOffset, c.refused ? 0 : StandardMap0Data) << at;
+        EXPECT_EQ(f.Form->Document().BlockCount, c.refused ? 0 : c.edition.BlockCount) << at;
     }
 }
 
@@ -200,7 +200,7 @@ TEST(BetaCanvas, NorthStripOnly) {
         ASSERT_TRUE(f->Script->Messages().isEmpty());
     }
     const QImage shown = RenderCanvas(*beta.Form), editor = RenderCanvas(*full.Form);
-    const QImage& border = beta.Form->BlockImages[ConnectedBorder];
+    const QImage& border = beta.Form->Document().BlockImages[ConnectedBorder];
     const auto cell = [](const QImage& canvas, int c, int r) {
         return canvas.copy(32 * c, 32 * r, 32, 32);
     };
@@ -241,18 +241,18 @@ TEST_F(Beta, BlocksAbove0x80HaveImagesAndCanBePicked) {
     const QImage canvas = RenderCanvas(form);
     for (int i = 0; i < 3; ++i) {
         QImage expected = NewBitmap(32, 32);
-        ComposeBlock(form.TileSheet, defs[high[i]].data(), expected);
+        ComposeBlock(form.Document().TileSheet, defs[high[i]].data(), expected);
         EXPECT_EQ(canvas.copy(32 * (3 + i), 96, 32, 32), expected) << int(high[i]);
         EXPECT_EQ(BlockShownAt(form, canvas, 3 + i, 3), high[i]);
     }
 
     // The palette lists 0..254; 0xFF is reached only by picking it from the map.
-    QTest::mousePress(form.BlockPalette, Qt::LeftButton, {}, QPoint(10, 8159));
-    EXPECT_EQ(form.SelectedBlock, 254);
+    QTest::mousePress(form.Controls().BlockPalette, Qt::LeftButton, {}, QPoint(10, 8159));
+    EXPECT_EQ(form.Pointer().SelectedBlock, 254);
     Click(Cell(5, 3), Qt::RightButton);
-    EXPECT_EQ(form.SelectedBlock, 0xFF);
+    EXPECT_EQ(form.Pointer().SelectedBlock, 0xFF);
     Click(Cell(7, 7));
-    EXPECT_EQ(form.MapBlocks[4 * 10 + 4], 0xFF);
+    EXPECT_EQ(form.Document().MapBlocks[4 * 10 + 4], 0xFF);
 }
 
 TEST_F(Beta, HighlightKeepsItsSizeAndTheMarginIsReadOnly) {
@@ -262,21 +262,21 @@ TEST_F(Beta, HighlightKeepsItsSizeAndTheMarginIsReadOnly) {
         Move(p);
         const int c = p.x() / 32, r = p.y() / 32;
         EXPECT_EQ(form.StatusText(0), ReadOnlyText) << c << "," << r;
-        EXPECT_EQ(form.shpHighlight.Bounds, QRect(32 * c, 32 * r, 32, 32)) << c << "," << r;
-        EXPECT_EQ(form.shpHighlight.Color, HighlightMargin);
+        EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, QRect(32 * c, 32 * r, 32, 32)) << c << "," << r;
+        EXPECT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMargin);
         EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
     }
     Move(Cell(4, 4));
     EXPECT_EQ(form.StatusText(0), "X: 1 Y: 1 Block: $02 Offset: $1810B");
-    EXPECT_EQ(form.shpHighlight.Bounds, QRect(128, 128, 32, 32));
-    EXPECT_EQ(form.shpHighlight.Color, HighlightMap);
+    EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, QRect(128, 128, 32, 32));
+    EXPECT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMap);
 }
 
 TEST_F(Beta, HighlightTints31By31Pixels) {
     OpenAndChoose(StandardRom(), 0);
     Move(Cell(4, 3)); // block 1: tile 1, solid colour 1 with red and blue in it
     const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb plain = form.BlockImages[1].pixel(0, 0);
+    const QRgb plain = form.Document().BlockImages[1].pixel(0, 0);
     ASSERT_NE(plain & 0x00FF00FF, 0u);
     EXPECT_EQ(shown.pixel(128 + 30, 96 + 30), plain & HighlightMap);
     EXPECT_EQ(shown.pixel(128 + 31, 96 + 10), plain);
@@ -285,8 +285,8 @@ TEST_F(Beta, HighlightTints31By31Pixels) {
 
 TEST_F(Beta, PressInTheMarginBeepsAndChangesNothing) {
     OpenAndChoose(ConnectedRom(), 0);
-    const std::vector<uint8_t> blocks = form.MapBlocks;
-    const int selected = form.SelectedBlock;
+    const std::vector<uint8_t> blocks = form.Document().MapBlocks;
+    const int selected = form.Pointer().SelectedBlock;
     int beeps = 0;
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         // Plain margin, and the north strip that the editor would follow.
@@ -296,12 +296,12 @@ TEST_F(Beta, PressInTheMarginBeepsAndChangesNothing) {
             Move(p + QPoint(1, 1)); // a painting stroke would go on here
         }
     }
-    EXPECT_EQ(form.MapBlocks, blocks);
-    EXPECT_EQ(form.SelectedBlock, selected);
-    EXPECT_EQ(form.ShownMap, 0);
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
-    EXPECT_FALSE(form.MapDirty);
-    EXPECT_FALSE(form.Painting);
+    EXPECT_EQ(form.Document().MapBlocks, blocks);
+    EXPECT_EQ(form.Pointer().SelectedBlock, selected);
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
+    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Pointer().Painting);
 
     Click(Cell(3, 3), Qt::RightButton); // a map cell: picking, no beep
     EXPECT_EQ(f.Script->Beeps, beeps);
@@ -310,15 +310,15 @@ TEST_F(Beta, PressInTheMarginBeepsAndChangesNothing) {
 TEST_F(Beta, NothingIsWrittenAndPaintingIsLostOnReload) {
     const TRomBuilder rom = StandardRom();
     OpenAndChoose(rom, 0);
-    const std::vector<uint8_t> original = form.MapBlocks;
-    form.SelectedBlock = 0x42;
+    const std::vector<uint8_t> original = form.Document().MapBlocks;
+    form.SelectBlock(0x42);
     QTest::mousePress(box, Qt::LeftButton, {}, Cell(3, 3));
     Move(Cell(4, 3));
     Move(Cell(4, 4));
     QTest::mouseRelease(box, Qt::LeftButton, {}, Cell(4, 4));
-    ASSERT_EQ(form.MapBlocks[0], 0x42);
-    ASSERT_EQ(form.MapBlocks[11], 0x42);
-    const std::vector<uint8_t> painted = form.MapBlocks;
+    ASSERT_EQ(form.Document().MapBlocks[0], 0x42);
+    ASSERT_EQ(form.Document().MapBlocks[11], 0x42);
+    const std::vector<uint8_t> painted = form.Document().MapBlocks;
 
     // "Save", Ctrl+S and "Exit" do nothing at all.
     form.MenuItem("SaveRom1")->trigger();
@@ -328,18 +328,18 @@ TEST_F(Beta, NothingIsWrittenAndPaintingIsLostOnReload) {
     form.MenuItem("Exit1")->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.MapBlocks, painted);
-    EXPECT_EQ(form.Rom->Data(), rom.Bytes);
+    EXPECT_EQ(form.Document().MapBlocks, painted);
+    EXPECT_EQ(form.Document().Rom->Data(), rom.Bytes);
     EXPECT_EQ(f.FileBytes(), rom.Bytes);
 
     // Reloading the same map, or coming back to it, reads it from the image
     // again, without a question.
     form.ChooseMap(0);
-    EXPECT_EQ(form.MapBlocks, original);
+    EXPECT_EQ(form.Document().MapBlocks, original);
     Click(Cell(5, 5));
     form.ChooseMap(1);
     form.ChooseMap(0);
-    EXPECT_EQ(form.MapBlocks, original);
+    EXPECT_EQ(form.Document().MapBlocks, original);
     EXPECT_TRUE(f.Script->Questions.isEmpty());
     EXPECT_TRUE(f.Script->Messages().isEmpty());
     EXPECT_EQ(f.FileBytes(), rom.Bytes);
@@ -390,33 +390,33 @@ TEST_F(Beta, OpenOfAPathOutsideTheCodePageFails) {
         TLocaleScope scope("C");
         f.Script->NextOpenPath = accented;
         form.MenuItem("LoadRom1")->trigger();
-        EXPECT_EQ(form.Rom, nullptr);
+        EXPECT_EQ(form.Document().Rom, nullptr);
         ASSERT_EQ(f.Script->Errors.size(), 1);
         EXPECT_TRUE(f.Script->Errors[0].contains(accented)) << f.Script->Errors[0].toStdString();
-        EXPECT_FALSE(form.MapSelectPanel->isVisible());
+        EXPECT_FALSE(form.Controls().MapSelectPanel->isVisible());
         EXPECT_FALSE(Enabled("SaveRom1"));
 
         f.Open(StandardRom()); // an ASCII path opens
-        ASSERT_NE(form.Rom, nullptr);
+        ASSERT_NE(form.Document().Rom, nullptr);
         f.Script->NextOpenPath = accented;
         form.MenuItem("LoadRom1")->trigger();
         EXPECT_EQ(f.Script->Errors.size(), 2);
-        EXPECT_EQ(form.Rom->Size(), qint64(StandardRom().Bytes.size()));
-        EXPECT_EQ(form.RomPath, f.RomFile);
+        EXPECT_EQ(form.Document().Rom->Size(), qint64(StandardRom().Bytes.size()));
+        EXPECT_EQ(form.Document().RomPath, f.RomFile);
 
         // The editor holds names in full and opens the same file.
         TFormFixture editor(Full());
         editor.Script->NextOpenPath = accented;
         editor.Form->MenuItem("LoadRom1")->trigger();
         EXPECT_TRUE(editor.Script->Errors.isEmpty());
-        ASSERT_NE(editor.Form->Rom, nullptr);
-        EXPECT_EQ(editor.Form->Rom->Size(), 0x90000);
+        ASSERT_NE(editor.Form->Document().Rom, nullptr);
+        EXPECT_EQ(editor.Form->Document().Rom->Size(), 0x90000);
     }
     TLocaleScope scope("C.UTF-8");
     form.MenuItem("LoadRom1")->trigger();
     EXPECT_EQ(f.Script->Errors.size(), 2);
-    EXPECT_EQ(form.Rom->Size(), 0x90000);
-    EXPECT_EQ(form.RomPath, accented);
+    EXPECT_EQ(form.Document().Rom->Size(), 0x90000);
+    EXPECT_EQ(form.Document().RomPath, accented);
 }
 
 } // namespace

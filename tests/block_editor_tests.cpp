@@ -108,7 +108,7 @@ struct BlockEditor : ::testing::Test {
         QTest::mouseClick(e.BlockEditBox, button, {}, CellPoint(k));
     }
     std::vector<uint8_t> Stored(int block) const {
-        const auto& bytes = form.Rom->Data();
+        const auto& bytes = form.Document().Rom->Data();
         const auto at = bytes.begin() + Blockset + 16 * block;
         return std::vector<uint8_t>(at, at + 16);
     }
@@ -156,12 +156,12 @@ TEST_F(BlockEditor, OpensOnBlockZeroOfTheCurrentTileset) {
         EXPECT_EQ(std::vector<uint8_t>(e.BlockData.begin(), e.BlockData.end()), Stored(0));
         const QImage edit = Shown(e.BlockEditBox);
         for (int k = 0; k < 16; ++k)
-            EXPECT_EQ(Cell(edit, k), Tile(form.TileSheet, e.BlockData[k])) << k;
+            EXPECT_EQ(Cell(edit, k), Tile(form.Document().TileSheet, e.BlockData[k])) << k;
         // The tile palette is the top-left of the tile sheet: its 96 tiles.
-        EXPECT_EQ(Shown(e.TilePalette), form.TileSheet.copy(0, 0, 128, 48));
+        EXPECT_EQ(Shown(e.TilePalette), form.Document().TileSheet.copy(0, 0, 128, 48));
         // The list looks like the main palette.
         EXPECT_EQ(Shown(e.BlockBox).copy(0, 0, 32, 96),
-                  Shown(form.BlockPalette).copy(0, 0, 32, 96));
+                  Shown(form.Controls().BlockPalette).copy(0, 0, 32, 96));
     });
     EXPECT_EQ(script.Modals, 1);
     EXPECT_TRUE(shown.isNull()); // destroyed when it closed
@@ -184,12 +184,12 @@ TEST_F(BlockEditor, TilePaletteNamesAndPicksTheTileUnderThePointer) {
         }
 
         Pick(e, {127, 47});
-        EXPECT_EQ(form.HoverCell, 0x5F);
+        EXPECT_EQ(form.Pointer().HoverCell, 0x5F);
         Place(e, 9);
         EXPECT_EQ(e.BlockData[9], 0x5F);
         const QImage edit = Shown(e.BlockEditBox);
-        EXPECT_EQ(Cell(edit, 9), Tile(form.TileSheet, 0x5F));
-        EXPECT_EQ(Cell(edit, 8), Tile(form.TileSheet, 0x18)); // its neighbours stay
+        EXPECT_EQ(Cell(edit, 9), Tile(form.Document().TileSheet, 0x5F));
+        EXPECT_EQ(Cell(edit, 8), Tile(form.Document().TileSheet, 0x18)); // its neighbours stay
         QTest::mouseMove(e.BlockEditBox, CellPoint(9));
         EXPECT_EQ(e.TileLabel->text(), "Tile: $5F");
         QTest::mouseMove(e.BlockEditBox, CellPoint(6));
@@ -218,14 +218,14 @@ TEST_F(BlockEditor, OtherButtonsOnTheBlockCopyTheCellsTile) {
         for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
             const QImage before = Shown(e.BlockEditBox);
             Place(e, 6, button);
-            EXPECT_EQ(form.HoverCell, 0x2A);
+            EXPECT_EQ(form.Pointer().HoverCell, 0x2A);
             EXPECT_EQ(e.BlockData[6], 0x2A);
             EXPECT_EQ(Shown(e.BlockEditBox), before);
             Place(e, 15);
             EXPECT_EQ(e.BlockData[15], 0x2A);
-            EXPECT_EQ(Cell(Shown(e.BlockEditBox), 15), Tile(form.TileSheet, 0x2A));
+            EXPECT_EQ(Cell(Shown(e.BlockEditBox), 15), Tile(form.Document().TileSheet, 0x2A));
             e.BlockData[15] = 0x1F;
-            form.HoverCell = 0x10;
+            form.SetHoverCell(0x10);
         }
     });
 }
@@ -253,14 +253,14 @@ TEST_F(BlockEditor, BlockListNamesBlocksAndChoosingOneDropsAnUnsavedEdit) {
         EXPECT_EQ(e.TileNumber, 3);
         EXPECT_EQ(e.BlockStart, Blockset + 0x30);
         const QImage stored = Shown(e.BlockEditBox);
-        EXPECT_EQ(stored, form.BlockImages[3]);
+        EXPECT_EQ(stored, form.Document().BlockImages[3]);
         Pick(e, {127, 47});
         Place(e, 0);
         EXPECT_NE(Shown(e.BlockEditBox), stored);
 
         ChooseBlock(e, 4, Qt::RightButton);
         EXPECT_EQ(e.TileNumber, 4);
-        EXPECT_EQ(Shown(e.BlockEditBox), form.BlockImages[4]);
+        EXPECT_EQ(Shown(e.BlockEditBox), form.Document().BlockImages[4]);
         ChooseBlock(e, 3);
         EXPECT_EQ(std::vector<uint8_t>(e.BlockData.begin(), e.BlockData.end()), Stored(3));
         EXPECT_EQ(Shown(e.BlockEditBox), stored);
@@ -282,31 +282,31 @@ TEST_F(BlockEditor, FirstPlacementUsesTheLowByteOfTheMapCellIndex) {
     rom.AddMap(0, 6, 0x4000, wide, std::vector<uint8_t>(330, 1), 5);
     Load(rom);
     const QPoint cell300(32 * 3 + 10, 32 * 13 + 10);
-    form.MapScrollBox->ensureVisible(cell300.x(), cell300.y());
-    QTest::mouseMove(form.MapBox, cell300);
-    ASSERT_EQ(form.HoverCell, 300);
+    form.Controls().MapScrollBox->ensureVisible(cell300.x(), cell300.y());
+    QTest::mouseMove(form.Controls().MapBox, cell300);
+    ASSERT_EQ(form.Pointer().HoverCell, 300);
 
     Edit([&](TBlockEditorForm& e) {
         Place(e, 0);
         EXPECT_EQ(e.BlockData[0], 0x2C);
-        EXPECT_EQ(Cell(Shown(e.BlockEditBox), 0), Tile(form.TileSheet, 0x2C));
-        EXPECT_EQ(form.HoverCell, 300); // placing is no pick
+        EXPECT_EQ(Cell(Shown(e.BlockEditBox), 0), Tile(form.Document().TileSheet, 0x2C));
+        EXPECT_EQ(form.Pointer().HoverCell, 300); // placing is no pick
     });
 }
 
 TEST_F(BlockEditor, UpdateWritesTheBlockAndShowsItEverywhereAndSaveWritesIt) {
     Load(EditorRom());
     const std::vector<uint8_t> file = f.FileBytes();
-    const std::vector<uint8_t> image = form.Rom->Data();
+    const std::vector<uint8_t> image = form.Document().Rom->Data();
 
     // Every cell of the canvas that shows the border block 5 now, apart from
     // the one under the highlight.
-    const QImage oldBlock = form.BlockImages[ConnectedBorder];
-    const QImage canvas = Shown(form.MapBox);
+    const QImage oldBlock = form.Document().BlockImages[ConnectedBorder];
+    const QImage canvas = Shown(form.Controls().MapBox);
     std::vector<QPoint> cells;
     for (int r = 0; r < canvas.height() / 32; ++r)
         for (int c = 0; c < canvas.width() / 32; ++c)
-            if (!form.shpHighlight.Bounds.intersects(QRect(32 * c, 32 * r, 32, 32)) &&
+            if (!form.Controls().MapBox->shpHighlight.Bounds.intersects(QRect(32 * c, 32 * r, 32, 32)) &&
                 canvas.copy(32 * c, 32 * r, 32, 32) == oldBlock)
                 cells.push_back({c, r});
     ASSERT_GT(cells.size(), 30u); // margin and map cells alike
@@ -329,13 +329,13 @@ TEST_F(BlockEditor, UpdateWritesTheBlockAndShowsItEverywhereAndSaveWritesIt) {
         std::vector<uint8_t> expected = image;
         std::copy(e.BlockData.begin(), e.BlockData.end(),
                   expected.begin() + Blockset + 16 * ConnectedBorder);
-        EXPECT_EQ(form.Rom->Data(), expected); // those 16 bytes and no others
-        EXPECT_FALSE(form.MapDirty);
+        EXPECT_EQ(form.Document().Rom->Data(), expected); // those 16 bytes and no others
+        EXPECT_FALSE(form.Document().MapDirty);
 
-        EXPECT_EQ(form.BlockImages[ConnectedBorder], newBlock);
-        EXPECT_EQ(Shown(form.BlockPalette).copy(0, 32 * ConnectedBorder, 32, 32), newBlock);
+        EXPECT_EQ(form.Document().BlockImages[ConnectedBorder], newBlock);
+        EXPECT_EQ(Shown(form.Controls().BlockPalette).copy(0, 32 * ConnectedBorder, 32, 32), newBlock);
         EXPECT_EQ(Shown(e.BlockBox).copy(0, 32 * ConnectedBorder, 32, 32), newBlock);
-        const QImage map = Shown(form.MapBox);
+        const QImage map = Shown(form.Controls().MapBox);
         for (QPoint cell : cells)
             EXPECT_EQ(map.copy(32 * cell.x(), 32 * cell.y(), 32, 32), newBlock)
                 << cell.x() << "," << cell.y();
@@ -354,14 +354,14 @@ TEST_F(BlockEditor, UpdateWritesTheBlockAndShowsItEverywhereAndSaveWritesIt) {
 
 TEST_F(BlockEditor, ClosingDropsEditsAndEnterWritesThem) {
     Load(EditorRom());
-    const std::vector<uint8_t> image = form.Rom->Data();
-    const QImage block0 = form.BlockImages[0];
+    const std::vector<uint8_t> image = form.Document().Rom->Data();
+    const QImage block0 = form.Document().BlockImages[0];
     Edit([&](TBlockEditorForm& e) {
         Pick(e, {127, 47});
         Place(e, 0);
     });
-    EXPECT_EQ(form.Rom->Data(), image);
-    EXPECT_EQ(form.BlockImages[0], block0);
+    EXPECT_EQ(form.Document().Rom->Data(), image);
+    EXPECT_EQ(form.Document().BlockImages[0], block0);
 
     Edit([&](TBlockEditorForm& e) {
         EXPECT_EQ(e.BlockData[0], 0x10); // as stored
@@ -369,7 +369,7 @@ TEST_F(BlockEditor, ClosingDropsEditsAndEnterWritesThem) {
         QTest::keyClick(&e, Qt::Key_Return);
     });
     EXPECT_EQ(Stored(0)[0], 0x5F);
-    EXPECT_NE(form.BlockImages[0], block0);
+    EXPECT_NE(form.Document().BlockImages[0], block0);
 }
 
 TEST_F(BlockEditor, BlocksetAtTheEndOfTheImageNeverMakesItGrow) {
@@ -380,28 +380,28 @@ TEST_F(BlockEditor, BlocksetAtTheEndOfTheImageNeverMakesItGrow) {
     rom.Put(0x7C000, std::vector<uint8_t>(rom.Bytes.begin() + 0x4000, rom.Bytes.begin() + 0x4600));
     rom.Put(0x7FFF8, {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27});
     Load(rom);
-    ASSERT_EQ(form.BlocksetOffset, 0x7FFF8);
-    const int64_t size = form.Rom->Size();
+    ASSERT_EQ(form.Document().BlocksetOffset, 0x7FFF8);
+    const int64_t size = form.Document().Rom->Size();
 
     Edit([&](TBlockEditorForm& e) {
         EXPECT_EQ(std::vector<uint8_t>(e.BlockData.begin(), e.BlockData.end()),
                   std::vector<uint8_t>(
                       {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0, 0, 0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(Shown(e.BlockEditBox), form.BlockImages[0]);
+        EXPECT_EQ(Shown(e.BlockEditBox), form.Document().BlockImages[0]);
         Pick(e, {127, 47});
         Place(e, 0);
         Place(e, 15);
         QTest::mouseClick(e.UpdateButton, Qt::LeftButton);
-        EXPECT_EQ(form.Rom->Size(), size);
-        EXPECT_EQ(form.Rom->Data()[0x7FFF8], 0x5F);
-        EXPECT_EQ(form.BlockImages[0], e.BlockEditBox->Picture);
+        EXPECT_EQ(form.Document().Rom->Size(), size);
+        EXPECT_EQ(form.Document().Rom->Data()[0x7FFF8], 0x5F);
+        EXPECT_EQ(form.Document().BlockImages[0], e.BlockEditBox->Picture);
 
         ChooseBlock(e, 1);
         EXPECT_EQ(e.BlockData, (std::array<uint8_t, 16>{}));
         Place(e, 3);
         QTest::mouseClick(e.UpdateButton, Qt::LeftButton);
-        EXPECT_EQ(form.Rom->Size(), size);
-        EXPECT_EQ(Cell(form.BlockImages[1], 3), Tile(form.TileSheet, 0x5F));
+        EXPECT_EQ(form.Document().Rom->Size(), size);
+        EXPECT_EQ(Cell(form.Document().BlockImages[1], 3), Tile(form.Document().TileSheet, 0x5F));
     });
 }
 

@@ -15,18 +15,10 @@ namespace {
 struct BlocksPicture : ::testing::Test {
     TFormFixture f{Full()};
     TMapEditorForm& form = *f.Form;
-    QStringList Titles, Filters;
 
     void SetUp() override {
         f.Open(StandardRom());
         ASSERT_TRUE(f.Script->Messages().isEmpty());
-        auto script = f.Script;
-        form.Dialogs.SaveFile = [this, script](QWidget*, const QString& title,
-                                               const QString& filter) {
-            Titles << title;
-            Filters << filter;
-            return script->NextSavePath;
-        };
     }
     QString Save(const QString& name) {
         f.Script->NextSavePath = name.isEmpty() ? QString() : f.Folder.filePath(name);
@@ -62,8 +54,8 @@ TEST_F(BlocksPicture, OneColumnOfTheListedBlocksAsShown) {
             EXPECT_EQ(picture.pixel(0, y + 16), grid ? black : BlockColour(b)) << b;
         }
     }
-    EXPECT_EQ(Titles, QStringList({"Save Picture of Blocks", "Save Picture of Blocks"}));
-    EXPECT_TRUE(Filters.value(0).startsWith("PNG images (*.png)|*.png"));
+    EXPECT_EQ(f.Script->SaveTitles, QStringList({"Save Picture of Blocks", "Save Picture of Blocks"}));
+    EXPECT_TRUE(f.Script->SaveFilters.value(0).startsWith("PNG images (*.png)|*.png"));
 }
 
 TEST_F(BlocksPicture, IsAPngWhateverTheNameEndsIn) {

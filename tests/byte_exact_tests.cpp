@@ -66,11 +66,11 @@ struct ByteExact : ::testing::Test {
         form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
         return Changes(Original, f.FileBytes());
     }
-    TWildPage& Page() { return *WildPageOf(form.Encounters); }
+    TWildPage& Page() { return *WildPageOf(form.Encounters()); }
 
     static QPoint MapCell(int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); }
     void Click(int x, int y, Qt::MouseButton button) {
-        QTest::mouseClick(form.MapBox, button, {}, MapCell(x, y));
+        QTest::mouseClick(form.Controls().MapBox, button, {}, MapCell(x, y));
     }
     static void ClickRow(QListWidget* list, int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -86,9 +86,9 @@ TEST_F(ByteExact, SaveWithoutEditsGivesTheFileBackForEveryMap) {
         SCOPED_TRACE(seed.Name);
         Open(seed.Rom);
         int loaded = 0;
-        for (int m = 0; m < form.MapSelectCombo->count(); ++m) {
+        for (int m = 0; m < form.Controls().MapSelectCombo->count(); ++m) {
             form.ChooseMap(m);
-            if (form.ShownMap != m)
+            if (form.Document().ShownMap != m)
                 continue;
             ++loaded;
             ASSERT_EQ(Saved(), TChanges()) << "map " << m;
@@ -103,7 +103,7 @@ TEST_F(ByteExact, SaveWithoutEditsGivesTheFileBackForEveryMap) {
 
 TEST_F(ByteExact, PaintingOneCellChangesThatByteOnly) {
     Open(FuzzSeeds::Connected());
-    ASSERT_EQ(form.MapDataOffset, Map0Data);
+    ASSERT_EQ(form.Document().MapDataOffset, Map0Data);
     const struct {
         int pickX, pickY; // the block is picked from here (right button)
         int x, y;         // and painted here
@@ -117,7 +117,7 @@ TEST_F(ByteExact, PaintingOneCellChangesThatByteOnly) {
     for (const auto& c : cases) {
         Click(c.pickX, c.pickY, Qt::RightButton);
         const int block = (10 * c.pickY + c.pickX) % 128;
-        ASSERT_EQ(form.SelectedBlock, block);
+        ASSERT_EQ(form.Pointer().SelectedBlock, block);
         Click(c.x, c.y, Qt::LeftButton);
         if (block != (10 * c.y + c.x) % 128)
             expected[Map0Data + 10 * c.y + c.x] = block;
@@ -130,14 +130,14 @@ TEST_F(ByteExact, PaintingOneCellChangesThatByteOnly) {
     expected[Map0Data + 11] = 55;
     script.Answers = {TAnswer::Yes};
     form.ChooseMap(1);
-    ASSERT_EQ(form.ShownMap, 1);
+    ASSERT_EQ(form.Document().ShownMap, 1);
     EXPECT_EQ(Saved(), expected);
 }
 
 TEST_F(ByteExact, EncounterEditsChangeTheirSlotOrRateOnly) {
     Open(FuzzSeeds::Connected());
     TWildPage& page = Page();
-    form.PageControl1->setCurrentIndex(2);
+    form.Controls().PageControl1->setCurrentIndex(2);
     const auto replace = [&](QListWidget* rows, QComboBox* species, QSpinBox* level,
                              QPushButton* button, int slot, int newSpecies, int newLevel) {
         ClickRow(rows, slot);
@@ -165,7 +165,7 @@ TEST_F(ByteExact, EncounterEditsChangeTheirSlotOrRateOnly) {
 
     // A map with only a water table keeps it right behind the zero land rate.
     form.ChooseMap(2);
-    ASSERT_EQ(form.ShownMap, 2);
+    ASSERT_EQ(form.Document().ShownMap, 2);
     replace(page.WaterPkmnBox, page.WaterPkmnCombo, page.WaterPkmnLevel, page.WaterReplaceBtn, 0,
             0x24, 42);
     expected.insert({{Map2Water + 1, 42}, {Map2Water + 2, 0x24}});
@@ -178,11 +178,11 @@ TEST_F(ByteExact, EncounterEditsChangeTheirSlotOrRateOnly) {
 TEST_F(ByteExact, EncounterTableCutOffByTheEndOfTheFile) {
     const TRomBuilder rom = FuzzSeeds::Inconsistent();
     Open(rom);
-    ASSERT_EQ(form.ShownMap, 0);
+    ASSERT_EQ(form.Document().ShownMap, 0);
     TWildPage& page = Page();
     const int32_t land = int32_t(rom.Bytes.size()) - 10;
     ASSERT_EQ(page.WildTableOffset(), land);
-    form.PageControl1->setCurrentIndex(2);
+    form.Controls().PageControl1->setCurrentIndex(2);
     for (int slot : {1, 7}) {
         ClickRow(page.LandPkmnBox, slot);
         page.LandPkmnCombo->setCurrentIndex(0x10);
@@ -194,7 +194,7 @@ TEST_F(ByteExact, EncounterTableCutOffByTheEndOfTheFile) {
 
 TEST_F(ByteExact, BlockEditorUpdateChangesSixteenBytes) {
     Open(FuzzSeeds::Connected());
-    ASSERT_EQ(form.BlocksetOffset, Blockset);
+    ASSERT_EQ(form.Document().BlocksetOffset, Blockset);
     const auto edit = [&](const std::function<void(TBlockEditorForm&)>& body) {
         script.OnModal = [&](QDialog& dialog) {
             auto* editor = dynamic_cast<TBlockEditorForm*>(&dialog);

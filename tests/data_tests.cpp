@@ -370,24 +370,24 @@ TEST_F(Blocks, BadHeaderIsRefusedAndChangesNothing) {
     for (uint8_t n : {1, 2}) {
         SCOPED_TRACE(int(n));
         f.Script->Errors.clear();
-        form.SelectedBlock = 42;
-        const QImage sheet = form.TileSheet.copy();
+        form.SelectBlock(42);
+        const QImage sheet = form.Document().TileSheet.copy();
         std::vector<QImage> blocks;
         for (int b = 0; b <= 128; ++b)
-            blocks.push_back(form.BlockImages[b].copy());
+            blocks.push_back(form.Document().BlockImages[b].copy());
         const QString status = form.StatusText(0);
 
         EXPECT_THROW(form.LoadTileset(n), TAbort);
         EXPECT_EQ(f.Script->Errors,
                   QStringList{"Tileset information in rom seem to be corrupted. Loading will be "
                               "cancelled."});
-        EXPECT_EQ(form.BlocksetOffset, StandardBlocksetOffset);
-        EXPECT_EQ(form.BlockCount, 128);
-        EXPECT_EQ(form.SelectedBlock, 42);
-        EXPECT_EQ(form.CurrentTileset, 0);
-        EXPECT_EQ(form.TileSheet, sheet);
+        EXPECT_EQ(form.Document().BlocksetOffset, StandardBlocksetOffset);
+        EXPECT_EQ(form.Document().BlockCount, 128);
+        EXPECT_EQ(form.Pointer().SelectedBlock, 42);
+        EXPECT_EQ(form.Document().CurrentTileset, 0);
+        EXPECT_EQ(form.Document().TileSheet, sheet);
         for (int b = 0; b <= 128; ++b)
-            ASSERT_EQ(form.BlockImages[b], blocks[size_t(b)]) << b;
+            ASSERT_EQ(form.Document().BlockImages[b], blocks[size_t(b)]) << b;
         EXPECT_TRUE(form.MenuItem("BlockEditor1")->isEnabled());
         EXPECT_EQ(form.StatusText(0), status);
     }
@@ -396,15 +396,15 @@ TEST_F(Blocks, BadHeaderIsRefusedAndChangesNothing) {
 TEST_F(Blocks, TwelveZeroBytesPass) {
     form.LoadTileset(3);
     EXPECT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.BlocksetOffset, 0x4000);
-    EXPECT_EQ(form.CurrentTileset, 3);
+    EXPECT_EQ(form.Document().BlocksetOffset, 0x4000);
+    EXPECT_EQ(form.Document().CurrentTileset, 3);
 }
 
 TEST_F(Blocks, BlocksAreFoldedFromTheSheet) {
     form.LoadTileset(17);
     ASSERT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.BlocksetOffset, Blockset17);
-    const QImage& sheet = form.TileSheet;
+    EXPECT_EQ(form.Document().BlocksetOffset, Blockset17);
+    const QImage& sheet = form.Document().TileSheet;
     ASSERT_EQ(sheet.size(), QSize(256, 96));
 
     // Block 0 holds tiles 0..15: 0..3 across its top row, 4..7 the next...
@@ -412,7 +412,7 @@ TEST_F(Blocks, BlocksAreFoldedFromTheSheet) {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             const int t = 4 * r + c;
-            const QImage cell = Cell(form.BlockImages[0], c, r);
+            const QImage cell = Cell(form.Document().BlockImages[0], c, r);
             EXPECT_EQ(cell, Cell(sheet, t & 0x0F, t >> 4)) << t;
             cells.push_back(cell);
         }
@@ -425,42 +425,42 @@ TEST_F(Blocks, BlocksAreFoldedFromTheSheet) {
     EXPECT_NE(tile95.pixel(0, 7), qRgb(255, 255, 255));
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(Cell(form.BlockImages[3], c, r), tile95);
+            EXPECT_EQ(Cell(form.Document().BlockImages[3], c, r), tile95);
 
     // 0x60..0xBF address the sheet's empty rows, 0xC0..0xFF lie below it.
     QImage white = NewBitmap(32, 32);
-    EXPECT_EQ(form.BlockImages[1], white);
-    EXPECT_EQ(form.BlockImages[2], white);
+    EXPECT_EQ(form.Document().BlockImages[1], white);
+    EXPECT_EQ(form.Document().BlockImages[2], white);
     EXPECT_EQ(sheet.copy(0, 48, 256, 48), NewBitmap(256, 48));
     EXPECT_EQ(sheet.copy(128, 0, 128, 48), NewBitmap(128, 48));
 }
 
 TEST_F(Blocks, ImagesForBlocksZeroTo128Only) {
-    form.BlockPaletteScrollBox->hide();
+    form.Controls().BlockPaletteScrollBox->hide();
     form.LoadTileset(17);
-    EXPECT_EQ(form.BlockCount, 128);
+    EXPECT_EQ(form.Document().BlockCount, 128);
     for (int b = 0; b <= 128; ++b)
-        ASSERT_EQ(form.BlockImages[b].size(), QSize(32, 32)) << b;
+        ASSERT_EQ(form.Document().BlockImages[b].size(), QSize(32, 32)) << b;
     for (int b = 129; b < 256; ++b)
-        ASSERT_TRUE(form.BlockImages[b].isNull()) << b;
+        ASSERT_TRUE(form.Document().BlockImages[b].isNull()) << b;
     // Block 128 is composed although the palette lists only 0..127.
-    EXPECT_EQ(Cell(form.BlockImages[128], 0, 0), Cell(form.TileSheet, 63 & 0x0F, 63 >> 4));
-    EXPECT_EQ(form.BlockPalette->height(), 32 * 128);
-    EXPECT_TRUE(form.BlockPaletteScrollBox->isVisibleTo(&form));
+    EXPECT_EQ(Cell(form.Document().BlockImages[128], 0, 0), Cell(form.Document().TileSheet, 63 & 0x0F, 63 >> 4));
+    EXPECT_EQ(form.Controls().BlockPalette->height(), 32 * 128);
+    EXPECT_TRUE(form.Controls().BlockPaletteScrollBox->isVisibleTo(&form));
 }
 
 TEST_F(Blocks, ASecondLoadReusesTheBitmaps) {
     std::array<const uchar*, 129> bits{};
     for (int b = 0; b <= 128; ++b)
-        bits[size_t(b)] = form.BlockImages[b].constBits();
-    const QImage before = form.BlockImages[0].copy();
-    form.SelectedBlock = 77;
+        bits[size_t(b)] = form.Document().BlockImages[b].constBits();
+    const QImage before = form.Document().BlockImages[0].copy();
+    form.SelectBlock(77);
     form.LoadTileset(17);
-    EXPECT_NE(form.BlockImages[0], before); // redrawn in place
+    EXPECT_NE(form.Document().BlockImages[0], before); // redrawn in place
     for (int b = 0; b <= 128; ++b)
-        ASSERT_EQ(form.BlockImages[b].constBits(), bits[size_t(b)]) << b;
-    EXPECT_EQ(form.SelectedBlock, 1);
-    EXPECT_EQ(form.CurrentTileset, 17);
+        ASSERT_EQ(form.Document().BlockImages[b].constBits(), bits[size_t(b)]) << b;
+    EXPECT_EQ(form.Pointer().SelectedBlock, 1);
+    EXPECT_EQ(form.Document().CurrentTileset, 17);
     EXPECT_EQ(form.StatusText(0), "Tileset 17 loaded."); // decimal
 }
 
@@ -479,13 +479,13 @@ TEST_F(Blocks, StatusTextsWhileLoading) {
 TEST_F(Blocks, BlocksetRunningPastTheEndReadsWhatThereIs) {
     form.LoadTileset(40);
     EXPECT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.Rom->Position, form.Rom->Size());
+    EXPECT_EQ(form.Document().Rom->Position, form.Document().Rom->Size());
     // Block 0 comes from the last 16 bytes (tile 1 throughout); the rest read
     // nothing and show tile 0.
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(Cell(form.BlockImages[0], c, r), Cell(form.TileSheet, 1, 0));
-            EXPECT_EQ(Cell(form.BlockImages[128], c, r), Cell(form.TileSheet, 0, 0));
+            EXPECT_EQ(Cell(form.Document().BlockImages[0], c, r), Cell(form.Document().TileSheet, 1, 0));
+            EXPECT_EQ(Cell(form.Document().BlockImages[128], c, r), Cell(form.Document().TileSheet, 0, 0));
         }
 }
 
@@ -498,8 +498,8 @@ TEST(BlocksShortImage, TilesetHeaderPastTheEnd) {
     for (uint8_t n : {200, 255}) {
         SCOPED_TRACE(int(n));
         f.Form->LoadTileset(n);
-        EXPECT_EQ(f.Form->CurrentTileset, n);
-        EXPECT_EQ(f.Form->BlockImages[128].size(), QSize(32, 32));
+        EXPECT_EQ(f.Form->Document().CurrentTileset, n);
+        EXPECT_EQ(f.Form->Document().BlockImages[128].size(), QSize(32, 32));
     }
 }
 
@@ -513,8 +513,8 @@ TEST(MapsWithoutEntry, AreRefusedWithTheHeaderMessage) {
         f.Form->ChooseMap(m);
         EXPECT_EQ(f.Script->Warnings,
                   QStringList{"There seems be error in map header. Map will not be loaded."});
-        EXPECT_EQ(f.Form->MapDataOffset, StandardMap0Data);
-        EXPECT_EQ(f.Form->MapSelectCombo->currentIndex(), 0);
+        EXPECT_EQ(f.Form->Document().MapDataOffset, StandardMap0Data);
+        EXPECT_EQ(f.Form->Controls().MapSelectCombo->currentIndex(), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/WidgetTest.h"
 #include "tools/DemoRom.h"
 #include "ui/About.h"
+#include "ui/ProgramIcon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,12 +34,12 @@ struct DemoRom : ::testing::Test {
 
 TEST_F(DemoRom, OpenShowsTheTownWithAWayOutOnEverySide) {
     EXPECT_TRUE(f.Script->Messages().isEmpty()) << f.Script->Messages().join("|").toStdString();
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
-    EXPECT_GT(form.MapDataOffset, 0);
-    EXPECT_TRUE(form.MapScrollBox->isVisible());
-    EXPECT_EQ(form.MapHeader.ConnectionFlags, 0x0F);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
+    EXPECT_GT(form.Document().MapDataOffset, 0);
+    EXPECT_TRUE(form.Controls().MapScrollBox->isVisible());
+    EXPECT_EQ(form.Document().MapHeader.ConnectionFlags, 0x0F);
     // One cell holds a block above the palette's range, one block $80 itself.
-    const auto& blocks = form.MapBlocks;
+    const auto& blocks = form.Document().MapBlocks;
     EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](uint8_t b) { return b > 128; }));
     EXPECT_NE(std::find(blocks.begin(), blocks.end(), 128), blocks.end());
 }
@@ -48,13 +49,13 @@ TEST_F(DemoRom, OpenShowsTheTownWithAWayOutOnEverySide) {
 // there the neighbour's block (i mod nW, i div nW). The difference must be
 // the same over the whole strip, or the margin would show a torn picture.
 QPoint NeighbourOffset(const TMapEditorForm& form, int d) {
-    const TStrip strip = StripOf(form.MapHeader, d, form.ConnectedHeaders[d]);
-    const int nW = form.ConnectedHeaders[d].Width;
+    const TStrip strip = StripOf(form.Document().MapHeader, d, form.Document().ConnectedHeaders[d]);
+    const int nW = form.Document().ConnectedHeaders[d].Width;
     std::set<std::pair<int, int>> offsets;
     for (int r = strip.FirstRow; r < strip.FirstRow + strip.Rows; ++r) {
         for (int c = strip.FirstColumn; c < strip.FirstColumn + strip.Columns; ++c) {
             const long long i = strip.Index(c, r);
-            EXPECT_GE(StripBlock(strip, form.ConnectionBlocks[d], c, r), 0)
+            EXPECT_GE(StripBlock(strip, form.Document().ConnectionBlocks[d], c, r), 0)
                 << "direction " << d << " cell " << c << "," << r;
             offsets.insert({c - 3 - int(i % nW), r - 3 - int(i / nW)});
         }
@@ -76,14 +77,14 @@ TEST_F(DemoRom, EveryConnectedMapLoadsAndContinuesAcrossTheEdge) {
         form.ChooseMap(m);
         ASSERT_TRUE(f.Script->Messages().isEmpty())
             << "map " << m << ": " << f.Script->Messages().join("|").toStdString();
-        ASSERT_EQ(form.ShownMap, m);
-        const TMapHeader& h = form.MapHeader;
+        ASSERT_EQ(form.Document().ShownMap, m);
+        const TMapHeader& h = form.Document().MapHeader;
         std::array<QPoint, 4>& offsets = seen[m];
         for (int d = North; d <= East; ++d) {
             if (!h.HasConnection(d))
                 continue;
             SCOPED_TRACE(testing::Message() << "map " << m << " direction " << d);
-            const TMapHeader& n = form.ConnectedHeaders[d];
+            const TMapHeader& n = form.Document().ConnectedHeaders[d];
             offsets[d] = NeighbourOffset(form, d);
             // The neighbour lies right beyond the edge: its last row (north)
             // or first row (south), last or first column, meets the map.
@@ -95,7 +96,7 @@ TEST_F(DemoRom, EveryConnectedMapLoadsAndContinuesAcrossTheEdge) {
             next.push_back(h.Connections[d].MapIndex);
         }
         TWildTables tables;
-        ReadWildTables(*form.Rom, uint8_t(m), tables);
+        ReadWildTables(*form.Document().Rom, uint8_t(m), tables);
         land += tables.LandTable.Rate != 0;
         water += tables.WaterTable.Rate != 0;
     }
@@ -106,12 +107,12 @@ TEST_F(DemoRom, EveryConnectedMapLoadsAndContinuesAcrossTheEdge) {
     for (const auto& [m, offsets] : seen) {
         form.ChooseMap(m);
         for (int d = North; d <= East; ++d) {
-            if (!form.MapHeader.HasConnection(d))
+            if (!form.Document().MapHeader.HasConnection(d))
                 continue;
-            const int n = form.MapHeader.Connections[d].MapIndex;
+            const int n = form.Document().MapHeader.Connections[d].MapIndex;
             form.ChooseMap(n);
-            ASSERT_TRUE(form.MapHeader.HasConnection(opposite[d])) << m << " -> " << n;
-            EXPECT_EQ(form.MapHeader.Connections[opposite[d]].MapIndex, m);
+            ASSERT_TRUE(form.Document().MapHeader.HasConnection(opposite[d])) << m << " -> " << n;
+            EXPECT_EQ(form.Document().MapHeader.Connections[opposite[d]].MapIndex, m);
             EXPECT_EQ(seen[n][opposite[d]], -offsets[d]) << m << " -> " << n;
             form.ChooseMap(m);
         }
@@ -122,7 +123,7 @@ TEST_F(DemoRom, MapsItDoesNotHaveAreRefusedWithTheHeaderMessage) {
     form.ChooseMap(1);
     EXPECT_EQ(f.Script->Warnings,
               QStringList({"There seems be error in map header. Map will not be loaded."}));
-    EXPECT_EQ(form.ShownMap, 0);
+    EXPECT_EQ(form.Document().ShownMap, 0);
 }
 
 TEST(DemoRomDescription, FaultsNameTheirLine) {

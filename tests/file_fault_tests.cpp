@@ -123,8 +123,8 @@ struct FileFaults : ::testing::Test {
         ASSERT_TRUE(StandardRom().Save(RomFile));
         OpenFile(RomFile);
         ASSERT_TRUE(script.Messages().isEmpty());
-        form.MapBlocks[7] = 0x42;
-        form.MapDirty = true;
+        form.Document().MapBlocks[7] = 0x42;
+        form.Document().MapDirty = true;
     }
     std::vector<uint8_t> Edited() const {
         std::vector<uint8_t> bytes = StandardRom().Bytes;
@@ -202,7 +202,7 @@ TEST_F(FileFaults, FailedSaveNamesTheFileAndLeavesEverythingAsItWas) {
         ASSERT_EQ(script.Errors.size(), 1);
         EXPECT_TRUE(script.Errors[0].contains(RomFile)) << script.Errors[0].toStdString();
         EXPECT_EQ(Snapshot(f.Folder.path()), before); // no temporary file left either
-        EXPECT_EQ(form.Rom->Data(), Edited());        // the edit is kept in the image
+        EXPECT_EQ(form.Document().Rom->Data(), Edited());        // the edit is kept in the image
 
         if (fault.Mend)
             fault.Mend(*this);
@@ -240,9 +240,9 @@ TEST_F(FileFaults, OpenOfAFileThatMayNotBeRead) {
     }
     ASSERT_EQ(script.Errors.size(), 1);
     EXPECT_TRUE(script.Errors[0].contains(locked)) << script.Errors[0].toStdString();
-    EXPECT_EQ(form.RomPath, RomFile);
-    EXPECT_EQ(form.MapBlocks[7], 0x42);
-    EXPECT_TRUE(form.MapDirty);
+    EXPECT_EQ(form.Document().RomPath, RomFile);
+    EXPECT_EQ(form.Document().MapBlocks[7], 0x42);
+    EXPECT_TRUE(form.Document().MapDirty);
     Save();
     EXPECT_EQ(Bytes(RomFile), Edited());
 }
@@ -257,10 +257,10 @@ TEST_F(FileFaults, OpenOfA64MiBFile) {
     ASSERT_TRUE(rom.Save(RomFile));
     OpenFile(RomFile);
     EXPECT_TRUE(script.Messages().isEmpty());
-    ASSERT_EQ(form.Rom->Size(), int64_t(64) << 20);
-    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
+    ASSERT_EQ(form.Document().Rom->Size(), int64_t(64) << 20);
+    EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     form.ChooseMap(1);
-    EXPECT_EQ(form.ShownMap, 1);
+    EXPECT_EQ(form.Document().ShownMap, 1);
     Save();
     EXPECT_TRUE(Bytes(RomFile) == rom.Bytes);
 }

@@ -17,13 +17,13 @@ namespace {
 // own, which leaves every image to drawImage.
 QImage Drawn(TMapEditorForm& form, QImage::Format format, QRect clip, QPoint shift,
              bool throughPainter) {
-    QImage target(form.MapBox->size() + QSize(shift.x(), shift.y()), format);
+    QImage target(form.Controls().MapBox->size() + QSize(shift.x(), shift.y()), format);
     target.fill(Qt::magenta);
     QPainter painter(&target);
     painter.translate(shift);
     if (throughPainter)
         painter.setClipRect(clip);
-    form.DrawMap(painter, clip);
+    DrawMap(form.Document(), painter, clip, form.RenderOptions());
     painter.end();
     return target.copy(clip.translated(shift)).convertToFormat(QImage::Format_RGB32);
 }
@@ -34,8 +34,8 @@ TEST(MapDrawPaths, CopiedCellsEqualPaintedCells) {
     f.Open(rom);
     ASSERT_TRUE(f.Script->Messages().isEmpty());
     TMapEditorForm& form = *f.Form;
-    form.MapBlocks[0] = 200; // above BlockCount: the filled, outlined square
-    const QRect all(QPoint(0, 0), form.MapBox->size());
+    form.Document().MapBlocks[0] = 200; // above BlockCount: the filled, outlined square
+    const QRect all(QPoint(0, 0), form.Controls().MapBox->size());
 
     const struct {
         QRect clip;
@@ -71,8 +71,8 @@ TEST(MapDrawPaths, WidgetPaintEqualsImagePaint) {
     f.Form->show();
     f.Open(ConnectedRom());
     ASSERT_TRUE(f.Script->Messages().isEmpty());
-    f.Form->shpHighlight.Bounds = QRect(-100, -100, 33, 33); // no tint anywhere
-    const QImage shown = f.Form->MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    f.Form->Controls().MapBox->shpHighlight.Bounds = QRect(-100, -100, 33, 33); // no tint anywhere
+    const QImage shown = f.Form->Controls().MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, RenderCanvas(*f.Form));
 }
 
@@ -84,16 +84,16 @@ TEST(MapDrawPaths, HighlightStaysOverEveryRectangleOfARepaint) {
     f.Open(ConnectedRom());
     ASSERT_TRUE(f.Script->Messages().isEmpty());
     TMapEditorForm& form = *f.Form;
-    form.shpHighlight.Bounds = QRect(128, 128, 33, 33); // map cell (4, 4)
-    form.shpHighlight.Color = HighlightMap;
-    const QImage& block = form.BlockImages[form.MapBlocks[size_t(1 * 10 + 1)]];
+    form.Controls().MapBox->shpHighlight.Bounds = QRect(128, 128, 33, 33); // map cell (4, 4)
+    form.Controls().MapBox->shpHighlight.Color = HighlightMap;
+    const QImage& block = form.Document().BlockImages[form.Document().MapBlocks[size_t(1 * 10 + 1)]];
     QRegion region(128, 128, 20, 10);
     region += QRect(133, 138, 20, 10);
     for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32}) {
-        QImage target(form.MapBox->size(), format);
+        QImage target(form.Controls().MapBox->size(), format);
         target.fill(Qt::magenta);
         // The region's top-left corner goes to the given point of the target.
-        form.MapBox->render(&target, region.boundingRect().topLeft(), region,
+        form.Controls().MapBox->render(&target, region.boundingRect().topLeft(), region,
                             QWidget::RenderFlags());
         for (QPoint p : {QPoint(130, 130), QPoint(140, 140)})
             EXPECT_EQ(target.pixel(p) & 0xFFFFFF, block.pixel(p - QPoint(128, 128)) & 0x00FF00)

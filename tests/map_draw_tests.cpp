@@ -83,7 +83,7 @@ TEST_F(MapDraw, BlocksAboveBlockCountAreOutlinedSquares) {
     Load();
     const QImage canvas = RenderCanvas(form);
     const QRgb face = form.palette().color(QPalette::Window).rgb();
-    EXPECT_EQ(canvas.copy(96, 96, 32, 32), form.BlockImages[128]);
+    EXPECT_EQ(canvas.copy(96, 96, 32, 32), form.Document().BlockImages[128]);
     for (int c : {4, 5}) {
         EXPECT_EQ(canvas.pixel(32 * c, 96), qRgb(0, 0, 0));
         EXPECT_EQ(canvas.pixel(32 * c + 31, 96 + 31), qRgb(0, 0, 0));
@@ -113,14 +113,14 @@ TEST_F(MapDraw, GridlinesOutlineEveryCell) {
 // Only cells that meet the clip rectangle are drawn; the rest keeps its pixels.
 TEST_F(MapDraw, PartialClipLeavesTheRestAlone) {
     Load();
-    QImage canvas(form.MapBox->size(), QImage::Format_RGB32);
+    QImage canvas(form.Controls().MapBox->size(), QImage::Format_RGB32);
     canvas.fill(Qt::magenta);
     QPainter painter(&canvas);
     const QRect clip(32 * 5 + 4, 32 * 6 + 4, 20, 40); // within cells (5,6) and (5,7)
     painter.setClipRect(clip);
-    form.DrawMap(painter, clip);
+    DrawMap(form.Document(), painter, clip, form.RenderOptions());
     painter.end();
-    EXPECT_EQ(canvas.pixel(clip.topLeft()), form.BlockImages[(2 + 3) % 96].pixel(4, 4));
+    EXPECT_EQ(canvas.pixel(clip.topLeft()), form.Document().BlockImages[(2 + 3) % 96].pixel(4, 4));
     EXPECT_EQ(canvas.pixel(32 * 5, 32 * 6), QColor(Qt::magenta).rgb());
     EXPECT_EQ(canvas.pixel(32 * 4 + 10, 32 * 6 + 10), QColor(Qt::magenta).rgb());
     EXPECT_EQ(canvas.pixel(0, 0), QColor(Qt::magenta).rgb());
@@ -139,7 +139,7 @@ TEST_F(MapDraw, BorderWithoutImageIsFilledWithTheBackground) {
 // The canvas widget paints through the same routine, with the highlight on top.
 TEST_F(MapDraw, CanvasWidgetShowsTheMap) {
     Load();
-    const QImage shown = form.MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = form.Controls().MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage drawn = RenderCanvas(form);
     EXPECT_EQ(shown.copy(96, 96, 320, 288), drawn.copy(96, 96, 320, 288));
 }

@@ -51,14 +51,14 @@ struct MapLoad : ::testing::Test {
 
 TEST_F(MapLoad, OpenLoadsMapZeroAndSizesTheCanvas) {
     EXPECT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
-    EXPECT_EQ(form.MapBox->size(), QSize(512, 480)); // 10 x 9
-    EXPECT_TRUE(form.MapScrollBox->isVisibleTo(&form));
+    EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
+    EXPECT_EQ(form.Controls().MapBox->size(), QSize(512, 480)); // 10 x 9
+    EXPECT_TRUE(form.Controls().MapScrollBox->isVisibleTo(&form));
     EXPECT_EQ(form.StatusText(1), "ROM Loaded...");
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
     form.ChooseMap(1);
-    EXPECT_EQ(form.MapBox->size(), QSize(4 * 32 + 192, 3 * 32 + 192));
-    EXPECT_EQ(form.MapBlocks, std::vector<uint8_t>(12, 7));
+    EXPECT_EQ(form.Controls().MapBox->size(), QSize(4 * 32 + 192, 3 * 32 + 192));
+    EXPECT_EQ(form.Document().MapBlocks, std::vector<uint8_t>(12, 7));
     EXPECT_TRUE(form.MenuItem("SaveMapPic1")->isEnabled());
 }
 
@@ -68,7 +68,7 @@ TEST_F(MapLoad, OneByOneMapGivesTheSmallestCanvas) {
     spec.DataPtr = 0x4100, spec.ObjectPtr = 0x4080;
     rom.AddMap(0, 6, 0x4000, spec, {3}, 5);
     f.Open(rom);
-    EXPECT_EQ(form.MapBox->size(), QSize(224, 224));
+    EXPECT_EQ(form.Controls().MapBox->size(), QSize(224, 224));
 }
 
 // Each refused load names its first failed check and leaves map 0 in force.
@@ -82,8 +82,8 @@ TEST_F(MapLoad, RefusedLoadsShowTheFirstFailedCheckAndKeepThePreviousMap) {
         {24, HeaderError, false}, {25, TilesetError, true}, {249, HeaderError, false},
         {254, HeaderError, false},
     };
-    form.MapBlocks[3] = 77; // an edit in progress
-    form.MapDirty = true;
+    form.Document().MapBlocks[3] = 77; // an edit in progress
+    form.Document().MapDirty = true;
     f.Script->Answers = {};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
@@ -92,12 +92,12 @@ TEST_F(MapLoad, RefusedLoadsShowTheFirstFailedCheckAndKeepThePreviousMap) {
         form.ChooseMap(c.map);
         EXPECT_EQ(f.Script->Messages(), QStringList{c.message});
         EXPECT_EQ(f.Script->DebugLines.size(), c.logged ? 1 : 0);
-        EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
-        EXPECT_EQ(form.MapHeader.Width, 10);
-        EXPECT_EQ(form.MapBlocks[3], 77);
-        EXPECT_TRUE(form.MapDirty);
-        EXPECT_EQ(form.MapBox->size(), QSize(512, 480));
-        EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0); // the list shows the map in force
+        EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
+        EXPECT_EQ(form.Document().MapHeader.Width, 10);
+        EXPECT_EQ(form.Document().MapBlocks[3], 77);
+        EXPECT_TRUE(form.Document().MapDirty);
+        EXPECT_EQ(form.Controls().MapBox->size(), QSize(512, 480));
+        EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0); // the list shows the map in force
     }
     // Save afterwards writes the previous map back where it came from.
     form.MenuItem("SaveRom1")->trigger();
@@ -107,8 +107,8 @@ TEST_F(MapLoad, RefusedLoadsShowTheFirstFailedCheckAndKeepThePreviousMap) {
 TEST_F(MapLoad, SizeCheckAcceptsAnArrayEndingExactlyAtTheEnd) {
     form.ChooseMap(23);
     EXPECT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.MapDataOffset, 0x1F * 0x4000 + 0x3FF4);
-    EXPECT_EQ(form.MapDataOffset + 12, form.Rom->Size());
+    EXPECT_EQ(form.Document().MapDataOffset, 0x1F * 0x4000 + 0x3FF4);
+    EXPECT_EQ(form.Document().MapDataOffset + 12, form.Document().Rom->Size());
 }
 
 TEST_F(MapLoad, EveryLoadPastTheSizeCheckLogsTheBank) {
@@ -124,34 +124,34 @@ TEST_F(MapLoad, EveryLoadPastTheSizeCheckLogsTheBank) {
 TEST_F(MapLoad, QuestionCancelNoYes) {
     const std::vector<uint8_t> original = f.FileBytes();
     // Cancel: nothing changes, the edit stays and is still unsaved.
-    form.MapBlocks[0] = 99;
-    form.MapDirty = true;
+    form.Document().MapBlocks[0] = 99;
+    form.Document().MapDirty = true;
     f.Script->Answers = {TAnswer::Cancel};
     form.ChooseMap(1);
     EXPECT_EQ(f.Script->Questions, QStringList{"Save changes?"});
-    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
-    EXPECT_EQ(form.MapBlocks[0], 99);
-    EXPECT_TRUE(form.MapDirty);
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+    EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
+    EXPECT_EQ(form.Document().MapBlocks[0], 99);
+    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
 
     // No: the edit is dropped; map 0 comes back as the image holds it.
     f.Script->Answers = {TAnswer::No};
     form.ChooseMap(1);
-    EXPECT_EQ(form.MapDataOffset, StandardMap1Data);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_EQ(form.Document().MapDataOffset, StandardMap1Data);
+    EXPECT_FALSE(form.Document().MapDirty);
     form.ChooseMap(0);
-    EXPECT_EQ(form.MapBlocks[0], 0);
+    EXPECT_EQ(form.Document().MapBlocks[0], 0);
     EXPECT_EQ(f.Script->Questions.size(), 2);
 
     // Yes: the edit goes into the image before map 1 is read; the file is untouched.
-    form.MapBlocks[0] = 99;
-    form.MapDirty = true;
+    form.Document().MapBlocks[0] = 99;
+    form.Document().MapDirty = true;
     f.Script->Answers = {TAnswer::Yes};
     form.ChooseMap(1);
-    EXPECT_EQ(form.Rom->Data()[StandardMap0Data], 99);
+    EXPECT_EQ(form.Document().Rom->Data()[StandardMap0Data], 99);
     EXPECT_EQ(f.FileBytes(), original);
     form.ChooseMap(0);
-    EXPECT_EQ(form.MapBlocks[0], 99);
+    EXPECT_EQ(form.Document().MapBlocks[0], 99);
 }
 
 TEST_F(MapLoad, PaletteFollowsTheMapNumber) {
@@ -161,10 +161,10 @@ TEST_F(MapLoad, PaletteFollowsTheMapNumber) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
         form.ChooseMap(c.map); // every unlisted map points at map 0's header
-        EXPECT_EQ(form.TilePalette4, PaletteColors(form.PaletteTable, c.palette));
+        EXPECT_EQ(form.Document().TilePalette4, PaletteColors(form.Document().PaletteTable, c.palette));
         // The tile sheet is decoded in that palette: tile 0 is colour 0 throughout.
-        EXPECT_EQ(form.TileSheet.pixel(0, 0) & 0xFFFFFF,
-                  PixelFromColor(form.TilePalette4[0]) & 0xFFFFFF);
+        EXPECT_EQ(form.Document().TileSheet.pixel(0, 0) & 0xFFFFFF,
+                  PixelFromColor(form.Document().TilePalette4[0]) & 0xFFFFFF);
     }
 }
 
@@ -172,8 +172,8 @@ TEST_F(MapLoad, ConnectionsReadOnlyForTheirFlags) {
     TRomBuilder rom = ConnectedRom();
     f.Open(rom);
     ASSERT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.ConnectedHeaders[East].Width, 4);
-    EXPECT_EQ(form.ConnectionBlocks[South].size(), 15u);
+    EXPECT_EQ(form.Document().ConnectedHeaders[East].Width, 4);
+    EXPECT_EQ(form.Document().ConnectionBlocks[South].size(), 15u);
 
     // Map 5: flags 0x0A (north to map 3, west to map 1); south and east keep
     // what the previous load left.
@@ -184,12 +184,12 @@ TEST_F(MapLoad, ConnectionsReadOnlyForTheirFlags) {
     f.Open(rom);
     form.ChooseMap(5);
     ASSERT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.ConnectedHeaders[North].Width, 3);
-    EXPECT_EQ(form.ConnectionBlocks[North].size(), 12u);
-    EXPECT_EQ(form.ConnectedHeaders[West].Width, 4);
-    EXPECT_EQ(form.ConnectionBlocks[West][0], 20);
-    EXPECT_EQ(form.ConnectionBlocks[South].size(), 15u); // from map 0's load
-    EXPECT_EQ(form.ConnectedHeaders[East].Width, 4);
+    EXPECT_EQ(form.Document().ConnectedHeaders[North].Width, 3);
+    EXPECT_EQ(form.Document().ConnectionBlocks[North].size(), 12u);
+    EXPECT_EQ(form.Document().ConnectedHeaders[West].Width, 4);
+    EXPECT_EQ(form.Document().ConnectionBlocks[West][0], 20);
+    EXPECT_EQ(form.Document().ConnectionBlocks[South].size(), 15u); // from map 0's load
+    EXPECT_EQ(form.Document().ConnectedHeaders[East].Width, 4);
 }
 
 TEST_F(MapLoad, ConnectedMapWithoutSizeOrEntryGivesAnEmptyArray) {
@@ -205,30 +205,30 @@ TEST_F(MapLoad, ConnectedMapWithoutSizeOrEntryGivesAnEmptyArray) {
     rom.PutMapHeader(6, 0x4300, empty);
     f.Open(rom);
     EXPECT_TRUE(f.Script->Messages().isEmpty());
-    EXPECT_EQ(form.MapDataOffset, TRomBuilder::Offset(6, 0x4600));
-    EXPECT_TRUE(form.ConnectionBlocks[North].empty());
-    EXPECT_TRUE(form.ConnectionBlocks[South].empty());
+    EXPECT_EQ(form.Document().MapDataOffset, TRomBuilder::Offset(6, 0x4600));
+    EXPECT_TRUE(form.Document().ConnectionBlocks[North].empty());
+    EXPECT_TRUE(form.Document().ConnectionBlocks[South].empty());
     (void)RenderCanvas(form); // drawing reads nothing outside the empty arrays
 }
 
 // Open asks about the whole file once; the map-change question does not
 // come on top of it.
 TEST_F(MapLoad, OpenAfterDiscardDropsUnsavedEdits) {
-    form.MapBlocks[0] = 42;
-    form.MapDirty = true;
+    form.Document().MapBlocks[0] = 42;
+    form.Document().MapDirty = true;
     f.Script->SaveChoices = {TSaveChoice::Discard};
     f.Open(RefusingRom());
     EXPECT_EQ(f.Script->SaveQuestions, QStringList{"Save changes to game.gb?"});
     EXPECT_TRUE(f.Script->Questions.isEmpty());
-    EXPECT_EQ(form.MapBlocks[0], 0);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_EQ(form.Document().MapBlocks[0], 0);
+    EXPECT_FALSE(form.Document().MapDirty);
 }
 
 // When map 0 of a newly opened file cannot be loaded, nothing of the old
 // file's map may reach the new image, and the old map is no longer on show.
 TEST_F(MapLoad, NewFileWhoseFirstMapFailsNeverReceivesTheOldMap) {
-    form.MapBlocks[0] = 42;
-    form.MapDirty = true;
+    form.Document().MapBlocks[0] = 42;
+    form.Document().MapDirty = true;
     TRomBuilder second = RefusingRom();
     TRomBuilder::TMapSpec bad;
     bad.Width = 0;
@@ -239,8 +239,8 @@ TEST_F(MapLoad, NewFileWhoseFirstMapFailsNeverReceivesTheOldMap) {
     f.Script->SaveChoices = {TSaveChoice::Discard};
     form.MenuItem("LoadRom1")->trigger();
     EXPECT_EQ(f.Script->Warnings, QStringList{HeaderError});
-    EXPECT_EQ(form.MapDataOffset, 0);
-    EXPECT_FALSE(form.MapScrollBox->isVisibleTo(&form));
+    EXPECT_EQ(form.Document().MapDataOffset, 0);
+    EXPECT_FALSE(form.Controls().MapScrollBox->isVisibleTo(&form));
     form.MenuItem("SaveRom1")->trigger();
     EXPECT_EQ(f.FileBytes(), before);
 }
@@ -255,11 +255,11 @@ TEST_F(MapLoad, LoadScrollsTheCanvasToItsTopLeft) {
     f.Open(rom);
     form.ChooseMap(30);
     ASSERT_TRUE(f.Script->Messages().isEmpty());
-    form.MapScrollBox->horizontalScrollBar()->setValue(500);
-    form.MapScrollBox->verticalScrollBar()->setValue(700);
+    form.Controls().MapScrollBox->horizontalScrollBar()->setValue(500);
+    form.Controls().MapScrollBox->verticalScrollBar()->setValue(700);
     form.ChooseMap(30);
-    EXPECT_EQ(form.MapScrollBox->horizontalScrollBar()->value(), 0);
-    EXPECT_EQ(form.MapScrollBox->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(form.Controls().MapScrollBox->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(form.Controls().MapScrollBox->verticalScrollBar()->value(), 0);
 }
 
 } // namespace

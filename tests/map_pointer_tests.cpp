@@ -35,7 +35,7 @@ struct MapPointer : ::testing::Test {
         f.Open(ConnectedRom());
         ASSERT_TRUE(f.Script->Messages().isEmpty());
         QApplication::processEvents(); // lay out the canvas and the palette
-        box = form.MapBox;
+        box = form.Controls().MapBox;
     }
     static QPoint Cell(int c, int r) { return QPoint(32 * c + 10, 32 * r + 10); }
     void Move(QPoint p) { QTest::mouseMove(box, p); }
@@ -43,7 +43,7 @@ struct MapPointer : ::testing::Test {
     void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
         QTest::mouseRelease(box, b, {}, p);
     }
-    uint8_t Block(int x, int y) const { return form.MapBlocks[size_t(y * 10 + x)]; }
+    uint8_t Block(int x, int y) const { return form.Document().MapBlocks[size_t(y * 10 + x)]; }
 };
 
 TEST_F(MapPointer, MapCellBoundsInPixels) {
@@ -62,15 +62,15 @@ TEST_F(MapPointer, MapCellBoundsInPixels) {
 TEST_F(MapPointer, MovesDescribeTheCellUnderThePointer) {
     Move(Cell(5, 4)); // map block (2, 1)
     EXPECT_EQ(form.StatusText(0), "X: 2 Y: 1 Block: $03 Offset: $1810C");
-    EXPECT_EQ(form.HoverCell, 12);
-    EXPECT_EQ(form.shpHighlight.Bounds, QRect(160, 128, 33, 33));
-    EXPECT_EQ(form.shpHighlight.Color, HighlightMap);
+    EXPECT_EQ(form.Pointer().HoverCell, 12);
+    EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, QRect(160, 128, 33, 33));
+    EXPECT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMap);
     EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
 
     Move(Cell(10, 1)); // margin, outside every strip
     EXPECT_EQ(form.StatusText(0), "Border Tile (Read Only)");
-    EXPECT_EQ(form.shpHighlight.Bounds, QRect(320, 32, 33, 33));
-    EXPECT_EQ(form.shpHighlight.Color, HighlightMargin);
+    EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, QRect(320, 32, 33, 33));
+    EXPECT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMargin);
     EXPECT_EQ(QColor(HighlightMargin), QColor(255, 128, 0)); // 33023 as the game editor's orange
 
     const struct {
@@ -86,8 +86,8 @@ TEST_F(MapPointer, MovesDescribeTheCellUnderThePointer) {
     for (const auto& s : strips) {
         Move(s.at);
         EXPECT_EQ(form.StatusText(0), QString("Connected Map #: %1").arg(s.map));
-        EXPECT_EQ(form.shpHighlight.Bounds, s.strip);
-        EXPECT_EQ(form.shpHighlight.Color, HighlightMargin);
+        EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, s.strip);
+        EXPECT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMargin);
         EXPECT_EQ(box->cursor().shape(), Qt::PointingHandCursor);
     }
     Move(Cell(3, 3));
@@ -97,11 +97,11 @@ TEST_F(MapPointer, MovesDescribeTheCellUnderThePointer) {
 TEST_F(MapPointer, HighlightTintsByBitwiseAnd) {
     Move(Cell(4, 4));
     const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage& block = form.BlockImages[Block(1, 1)];
+    const QImage& block = form.Document().BlockImages[Block(1, 1)];
     for (QPoint p : {QPoint(0, 0), QPoint(31, 31), QPoint(5, 0), QPoint(12, 7)})
         EXPECT_EQ(shown.pixel(128 + p.x(), 128 + p.y()), block.pixel(p) & 0xFF00FF00) << p.x();
     // The highlight left the cell it covered before: no tint there.
-    EXPECT_EQ(shown.pixel(0, 0), form.BlockImages[ConnectedBorder].pixel(0, 0));
+    EXPECT_EQ(shown.pixel(0, 0), form.Document().BlockImages[ConnectedBorder].pixel(0, 0));
 }
 
 TEST_F(MapPointer, HighlightMovesRepaintOnlyWhatItLeavesAndCovers) {
@@ -117,7 +117,7 @@ TEST_F(MapPointer, HighlightMovesRepaintOnlyWhatItLeavesAndCovers) {
 }
 
 TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
-    form.SelectedBlock = 50;
+    form.SelectBlock(50);
     Move(Cell(4, 4));
     QApplication::processEvents();
     PaintCounter counter;
@@ -126,8 +126,8 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     EXPECT_EQ(counter.Pixels, 32 * 32); // the painted cell, nothing more
     box->removeEventFilter(&counter);
     EXPECT_EQ(Block(1, 1), 50);
-    EXPECT_TRUE(form.MapDirty);
-    EXPECT_TRUE(form.Painting);
+    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Pointer().Painting);
     EXPECT_EQ(BlockShownAt(form, box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
               Block(3, 3));
 
@@ -139,16 +139,16 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     EXPECT_EQ(Block(5, 4), 50);
 
     // Beyond the canvas and over the margin nothing is painted; back over the map it resumes.
-    const std::vector<uint8_t> snapshot = form.MapBlocks;
+    const std::vector<uint8_t> snapshot = form.Document().MapBlocks;
     Move(QPoint(-40, 200));
     Move(QPoint(3000, 200));
     Move(Cell(1, 5));
-    EXPECT_EQ(form.MapBlocks, snapshot);
+    EXPECT_EQ(form.Document().MapBlocks, snapshot);
     Move(Cell(3, 11));
     EXPECT_EQ(Block(0, 8), 50);
 
     Release(Cell(3, 11));
-    EXPECT_FALSE(form.Painting);
+    EXPECT_FALSE(form.Pointer().Painting);
     Move(Cell(12, 11));
     EXPECT_NE(Block(9, 8), 50);
 }
@@ -156,47 +156,47 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
 TEST_F(MapPointer, ReleasingAnyButtonEndsTheStroke) {
     Press(Cell(4, 4));
     QTest::mouseRelease(box, Qt::RightButton, {}, Cell(4, 4));
-    EXPECT_FALSE(form.Painting);
+    EXPECT_FALSE(form.Pointer().Painting);
 }
 
 TEST_F(MapPointer, DraggingPastTheTopLeftKeepsHighlightAndStatus) {
     Press(Cell(4, 4));
-    const QRect bounds = form.shpHighlight.Bounds;
+    const QRect bounds = form.Controls().MapBox->shpHighlight.Bounds;
     const QString status = form.StatusText(0);
     Move(QPoint(-5, 50));
     Move(QPoint(50, -5));
-    EXPECT_EQ(form.shpHighlight.Bounds, bounds);
+    EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, bounds);
     EXPECT_EQ(form.StatusText(0), status);
 }
 
 TEST_F(MapPointer, OtherButtonsPickTheBlock) {
-    form.BlockPaletteScrollBox->resize(49, 200);
+    form.Controls().BlockPaletteScrollBox->resize(49, 200);
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
-        form.SelectedBlock = 1;
+        form.SelectBlock(1);
         Press(Cell(8, 6), b); // map block (5, 3) = 8
         Release(Cell(8, 6), b);
-        EXPECT_EQ(form.SelectedBlock, 8);
-        EXPECT_FALSE(form.MapDirty);
-        EXPECT_FALSE(form.Painting);
+        EXPECT_EQ(form.Pointer().SelectedBlock, 8);
+        EXPECT_FALSE(form.Document().MapDirty);
+        EXPECT_FALSE(form.Pointer().Painting);
     }
-    QScrollBar* bar = form.BlockPaletteScrollBox->verticalScrollBar();
+    QScrollBar* bar = form.Controls().BlockPaletteScrollBox->verticalScrollBar();
     EXPECT_EQ(bar->value(), std::min(32 * 8, bar->maximum()));
 
-    form.MapBlocks[0] = 200; // above BlockCount: picking ignores it
+    form.Document().MapBlocks[0] = 200; // above BlockCount: picking ignores it
     Press(Cell(3, 3), Qt::RightButton);
-    EXPECT_EQ(form.SelectedBlock, 8);
+    EXPECT_EQ(form.Pointer().SelectedBlock, 8);
 }
 
 TEST_F(MapPointer, PressOnAStripOpensTheConnectedMap) {
     Press(Cell(10, 1)); // margin outside the strips: nothing
-    EXPECT_EQ(form.ShownMap, 0);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    EXPECT_FALSE(form.Document().MapDirty);
 
     Press(Cell(1, 5), Qt::LeftButton); // west strip
-    EXPECT_EQ(form.ShownMap, 3);
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 3);
-    EXPECT_FALSE(form.Painting);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_EQ(form.Document().ShownMap, 3);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 3);
+    EXPECT_FALSE(form.Pointer().Painting);
+    EXPECT_FALSE(form.Document().MapDirty);
     EXPECT_TRUE(f.Script->Questions.isEmpty());
 }
 
@@ -206,8 +206,8 @@ TEST_F(MapPointer, PressOnAStripAsksAboutUnsavedChanges) {
     f.Script->Answers = {TAnswer::Cancel};
     Press(Cell(5, 1), Qt::RightButton); // north strip
     EXPECT_EQ(f.Script->Questions.size(), 1);
-    EXPECT_EQ(form.ShownMap, 0);
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
 }
 
 TEST_F(MapPointer, OverlappingStripsDescribeTheLaterAndOpenTheEarlier) {
@@ -221,7 +221,7 @@ TEST_F(MapPointer, OverlappingStripsDescribeTheLaterAndOpenTheEarlier) {
     Move(Cell(1, 1));
     EXPECT_EQ(form.StatusText(0), "Connected Map #: 3");
     Press(Cell(1, 1));
-    EXPECT_EQ(form.ShownMap, 1);
+    EXPECT_EQ(form.Document().ShownMap, 1);
 }
 
 TEST_F(MapPointer, StripToMapNumber255DoesNothing) {
@@ -235,43 +235,43 @@ TEST_F(MapPointer, StripToMapNumber255DoesNothing) {
     Move(Cell(5, 1));
     EXPECT_EQ(form.StatusText(0), "Connected Map #: 255");
     Press(Cell(5, 1));
-    EXPECT_EQ(form.ShownMap, 0);
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
     EXPECT_TRUE(f.Script->Messages().isEmpty());
 }
 
 TEST_F(MapPointer, BlockPaletteSelectsAndDescribes) {
-    QWidget* palette = form.BlockPalette;
+    QWidget* palette = form.Controls().BlockPalette;
     EXPECT_EQ(palette->size(), QSize(32, 4096));
     EXPECT_EQ(palette->cursor().shape(), Qt::PointingHandCursor);
     // Pointer events reach what is visible at their place: scroll there first.
-    form.BlockPaletteScrollBox->ensureVisible(10, 4095, 0, 16);
+    form.Controls().BlockPaletteScrollBox->ensureVisible(10, 4095, 0, 16);
     QTest::mouseMove(palette, QPoint(10, 4095));
     EXPECT_EQ(form.StatusText(0), "Block: $7F Offset: $57F0");
-    form.BlockPaletteScrollBox->ensureVisible(10, 26 * 32 + 3, 0, 16);
+    form.Controls().BlockPaletteScrollBox->ensureVisible(10, 26 * 32 + 3, 0, 16);
     QTest::mouseMove(palette, QPoint(10, 26 * 32 + 3));
     EXPECT_EQ(form.StatusText(0), "Block: $1A Offset: $51A0");
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        form.SelectedBlock = 0;
-        form.BlockPaletteScrollBox->ensureVisible(3, 5 * 32 + 31, 0, 16);
+        form.SelectBlock(0);
+        form.Controls().BlockPaletteScrollBox->ensureVisible(3, 5 * 32 + 31, 0, 16);
         QTest::mouseClick(palette, b, {}, QPoint(3, 5 * 32 + 31));
-        EXPECT_EQ(form.SelectedBlock, 5);
+        EXPECT_EQ(form.Pointer().SelectedBlock, 5);
     }
     EXPECT_TRUE(form.MenuItem("SaveTilesetPic1")->isEnabled());
 }
 
 TEST_F(MapPointer, BlockPaletteGridlines) {
     form.MenuItem("Grid1")->trigger();
-    const QImage shown = form.BlockPalette->grab(QRect(0, 0, 32, 96)).toImage();
+    const QImage shown = form.Controls().BlockPalette->grab(QRect(0, 0, 32, 96)).toImage();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(shown.pixel(0, 32 * i + 10), qRgb(0, 0, 0));
         EXPECT_EQ(shown.pixel(20, 32 * i), qRgb(0, 0, 0));
         EXPECT_EQ(shown.pixel(20, 32 * i + 31), qRgb(0, 0, 0));
-        EXPECT_EQ(shown.pixel(31, 32 * i + 10), form.BlockImages[i].pixel(31, 10)); // no right edge
+        EXPECT_EQ(shown.pixel(31, 32 * i + 10), form.Document().BlockImages[i].pixel(31, 10)); // no right edge
     }
     form.MenuItem("Grid1")->trigger();
-    const QImage plain = form.BlockPalette->grab(QRect(0, 0, 32, 32)).toImage();
-    EXPECT_EQ(plain.convertToFormat(QImage::Format_RGB32), form.BlockImages[0]);
+    const QImage plain = form.Controls().BlockPalette->grab(QRect(0, 0, 32, 32)).toImage();
+    EXPECT_EQ(plain.convertToFormat(QImage::Format_RGB32), form.Document().BlockImages[0]);
 }
 
 } // namespace

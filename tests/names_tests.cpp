@@ -72,7 +72,7 @@ TEST(MapNames, BadMapsAndTheEndsOfTheList) {
 // The list in the window: 255 entries in map-number order, chosen only.
 TEST(MapNames, SelectionListCannotBeTypedInto) {
     TFormFixture f(Full());
-    QComboBox& list = *f.Form->MapSelectCombo;
+    QComboBox& list = *f.Form->Controls().MapSelectCombo;
     ASSERT_EQ(list.count(), 255);
     for (int m = 0; m < 255; ++m)
         ASSERT_EQ(list.itemText(m), MapName(m)) << m;

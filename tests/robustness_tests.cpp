@@ -29,7 +29,7 @@ const QStringList LoaderMessages = {
 // Draws the part of the canvas in view and its four corners, as paints of
 // those areas would.
 void DrawSome(TMapEditorForm& form) {
-    const QRect canvas = form.MapBox->rect();
+    const QRect canvas = form.Controls().MapBox->rect();
     const QRect clips[] = {form.VisibleCanvas(), QRect(0, 0, 96, 96),
                            QRect(canvas.right() - 95, canvas.bottom() - 95, 96, 96),
                            QRect(canvas.right() - 95, 0, 96, 96),
@@ -41,7 +41,7 @@ void DrawSome(TMapEditorForm& form) {
         QImage picture(clip.size(), QImage::Format_RGB32);
         QPainter painter(&picture);
         painter.translate(-clip.topLeft());
-        form.DrawMap(painter, clip);
+        DrawMap(form.Document(), painter, clip, form.RenderOptions());
     }
 }
 
@@ -49,24 +49,24 @@ void DrawSome(TMapEditorForm& form) {
 // the map, and a press on the first cell of every strip that lies on the
 // canvas; the map is loaded again after each strip that opened another.
 void PointAndFollowStrips(TMapEditorForm& form, int map) {
-    const int W = form.MapHeader.Width, H = form.MapHeader.Height;
+    const int W = form.Document().MapHeader.Width, H = form.Document().MapHeader.Height;
     for (int r : {0, 2, 3, H + 2, H + 3, H + 5})
         for (int c : {0, 2, 3, W + 2, W + 3, W + 5})
-            QTest::mouseMove(form.MapBox, QPoint(32 * c + 16, 32 * r + 16));
+            QTest::mouseMove(form.Controls().MapBox, QPoint(32 * c + 16, 32 * r + 16));
     for (int d = North; d <= East; ++d) {
-        if (!form.MapHeader.HasConnection(d))
+        if (!form.Document().MapHeader.HasConnection(d))
             continue;
-        const TStrip s = StripOf(form.MapHeader, d, form.ConnectedHeaders[d]);
+        const TStrip s = StripOf(form.Document().MapHeader, d, form.Document().ConnectedHeaders[d]);
         const QRect cells =
             QRect(s.FirstColumn, s.FirstRow, s.Columns, s.Rows) & QRect(0, 0, W + 6, H + 6);
         if (cells.isEmpty())
             continue;
-        QTest::mouseClick(form.MapBox, Qt::LeftButton, {},
+        QTest::mouseClick(form.Controls().MapBox, Qt::LeftButton, {},
                           QPoint(32 * cells.left() + 16, 32 * cells.top() + 16));
-        if (form.ShownMap != map) {
+        if (form.Document().ShownMap != map) {
             DrawSome(form);
             form.ChooseMap(map);
-            ASSERT_EQ(form.ShownMap, map);
+            ASSERT_EQ(form.Document().ShownMap, map);
         }
     }
 }
@@ -84,11 +84,11 @@ TEST(Robustness, SeedRomsThroughBothPrograms) {
             form.show();
             f.Open(seed.Rom);
             int exercised = 0;
-            for (int m = 0; m < form.MapSelectCombo->count(); ++m) {
-                const int before = form.ShownMap;
+            for (int m = 0; m < form.Controls().MapSelectCombo->count(); ++m) {
+                const int before = form.Document().ShownMap;
                 form.ChooseMap(m);
-                if (form.ShownMap != m) {
-                    EXPECT_EQ(form.ShownMap, before);
+                if (form.Document().ShownMap != m) {
+                    EXPECT_EQ(form.Document().ShownMap, before);
                     continue;
                 }
                 if (exercised++ < 8) {
@@ -121,11 +121,11 @@ TEST(Robustness, BlocksOfEveryTileNumber) {
     ASSERT_TRUE(f.Script->Messages().isEmpty());
     const QImage white = NewBitmap(8, 8);
     for (int t = 0; t < 256; ++t) {
-        const QImage& block = f.Form->BlockImages[t / 16];
+        const QImage& block = f.Form->Document().BlockImages[t / 16];
         ASSERT_EQ(block.size(), QSize(32, 32));
         const QImage cell = block.copy(8 * (t % 4), 8 * (t % 16 / 4), 8, 8);
         const QImage expected =
-            t < 96 ? f.Form->TileSheet.copy(8 * (t & 15), 8 * (t >> 4), 8, 8) : white;
+            t < 96 ? f.Form->Document().TileSheet.copy(8 * (t & 15), 8 * (t >> 4), 8, 8) : white;
         EXPECT_EQ(cell, expected) << "tile " << t;
     }
 }

@@ -46,20 +46,20 @@ struct UnsavedWork : ::testing::Test {
         // QTest keeps the buttons it pressed; no test leaves one held.
         for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
             if (QTestPrivate::qtestMouseButtons & b)
-                QTest::mouseRelease(form.MapBox, b);
+                QTest::mouseRelease(form.Controls().MapBox, b);
     }
     QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
     static QPoint Cell(int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); }
     // Paints map block (x, y) with the selected block, press and release.
     void Paint(int x, int y) {
-        QTest::mousePress(form.MapBox, Qt::LeftButton, {}, Cell(x, y));
-        QTest::mouseRelease(form.MapBox, Qt::LeftButton, {}, Cell(x, y));
+        QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
+        QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
     }
     // A move as the window system reports it, with exactly these buttons held.
     void MoveWith(QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent move(QEvent::MouseMove, at, form.MapBox->mapToGlobal(at), Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, at, form.Controls().MapBox->mapToGlobal(at), Qt::NoButton,
                          buttons, Qt::NoModifier);
-        QApplication::sendEvent(form.MapBox, &move);
+        QApplication::sendEvent(form.Controls().MapBox, &move);
     }
     QString ShownTitle() const { return form.windowHandle()->title(); }
 };
@@ -81,7 +81,7 @@ TEST_F(UnsavedWork, EveryWayOutAsksAndDoesWhatWasAnswered) {
             script.SaveQuestions.clear();
             script.OpenTitles.clear();
             Paint(0, 0);
-            ASSERT_EQ(form.MapBlocks[0], 1);
+            ASSERT_EQ(form.Document().MapBlocks[0], 1);
             ASSERT_TRUE(form.isWindowModified());
 
             script.SaveChoices = {choice};
@@ -101,14 +101,14 @@ TEST_F(UnsavedWork, EveryWayOutAsksAndDoesWhatWasAnswered) {
             EXPECT_EQ(f.FileBytes(), choice == TSaveChoice::Save ? edited : original);
             if (choice == TSaveChoice::Cancel) {
                 EXPECT_TRUE(form.isVisible());
-                EXPECT_EQ(form.RomPath, f.RomFile);
-                EXPECT_EQ(form.MapBlocks[0], 1);
-                EXPECT_TRUE(form.MapDirty);
+                EXPECT_EQ(form.Document().RomPath, f.RomFile);
+                EXPECT_EQ(form.Document().MapBlocks[0], 1);
+                EXPECT_TRUE(form.Document().MapDirty);
                 EXPECT_TRUE(form.isWindowModified());
                 EXPECT_TRUE(script.OpenTitles.isEmpty()); // Open stopped before its dialog
             } else if (way == TWay::Open) {
-                EXPECT_EQ(form.RomPath, Other);
-                EXPECT_EQ(form.MapBlocks[0], 0x33);
+                EXPECT_EQ(form.Document().RomPath, Other);
+                EXPECT_EQ(form.Document().MapBlocks[0], 0x33);
                 EXPECT_FALSE(form.isWindowModified());
             } else {
                 EXPECT_FALSE(form.isVisible());
@@ -125,7 +125,7 @@ TEST_F(UnsavedWork, YesToTheMapChangeThenExitStillAsks) {
     script.Answers = {TAnswer::Yes};
     form.ChooseMap(1);
     ASSERT_EQ(script.Questions, QStringList{"Save changes?"});
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty);
     EXPECT_TRUE(form.isWindowModified()); // the image differs from the file
     EXPECT_EQ(f.FileBytes(), StandardRom().Bytes);
 
@@ -147,7 +147,7 @@ TEST_F(UnsavedWork, BlockEditorUpdateMakesTheFileUnsaved) {
         editor.UpdateButtonClick();
     };
     Item("BlockEditor1")->trigger();
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty);
     EXPECT_TRUE(form.isWindowModified());
     script.SaveChoices = {TSaveChoice::Cancel};
     form.close();
@@ -168,7 +168,7 @@ TEST_F(UnsavedWork, FailedSaveOnCloseKeepsTheWindowOpen) {
     EXPECT_TRUE(script.Errors[0].contains(f.RomFile));
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.isWindowModified());
-    EXPECT_EQ(form.Rom->Data()[StandardMap0Data], 1);
+    EXPECT_EQ(form.Document().Rom->Data()[StandardMap0Data], 1);
     EXPECT_EQ(form.StatusText(1), "ROM Loaded..."); // no word of a save
 }
 
@@ -202,7 +202,7 @@ TEST(UnsavedWorkBeta, KeepsItsCaptionAndAsksNothing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     f.Open(StandardRom());
     form.ChooseMap(0);
-    QTest::mouseClick(form.MapBox, Qt::LeftButton, {}, QPoint(32 * 3 + 5, 32 * 3 + 5));
+    QTest::mouseClick(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 3 + 5, 32 * 3 + 5));
     EXPECT_EQ(form.windowHandle()->title(), "Tessary v2.0 beta");
     form.close();
     EXPECT_FALSE(form.isVisible());
@@ -224,24 +224,24 @@ TEST(ProgramCaptions, NoDisplayNameIsAppended) {
 TEST_F(UnsavedWork, NoHighlightOutlivesTheMapItWasOn) {
     f.Open(ConnectedRom());
     const auto noTint = [&] {
-        EXPECT_TRUE(form.shpHighlight.FilledArea().isEmpty());
+        EXPECT_TRUE(form.Controls().MapBox->shpHighlight.FilledArea().isEmpty());
         QApplication::processEvents();
-        EXPECT_EQ(form.MapBox->grab().toImage(), RenderCanvas(form));
+        EXPECT_EQ(form.Controls().MapBox->grab().toImage(), RenderCanvas(form));
     };
-    QTest::mouseMove(form.MapBox, Cell(4, 4));
-    ASSERT_FALSE(form.shpHighlight.FilledArea().isEmpty());
+    QTest::mouseMove(form.Controls().MapBox, Cell(4, 4));
+    ASSERT_FALSE(form.Controls().MapBox->shpHighlight.FilledArea().isEmpty());
     form.ChooseMap(3); // a choice in the list
     noTint();
 
     form.ChooseMap(0);
-    QTest::mouseMove(form.MapBox, QPoint(32 * 5 + 5, 32 * 1 + 5)); // the north strip
-    ASSERT_EQ(form.shpHighlight.Color, HighlightMargin);
-    ASSERT_GT(form.shpHighlight.FilledArea().width(), 32);
-    QTest::mouseClick(form.MapBox, Qt::LeftButton, {}, QPoint(32 * 5 + 5, 32 * 1 + 5));
-    ASSERT_EQ(form.MapSelectCombo->currentIndex(), 1);
+    QTest::mouseMove(form.Controls().MapBox, QPoint(32 * 5 + 5, 32 * 1 + 5)); // the north strip
+    ASSERT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMargin);
+    ASSERT_GT(form.Controls().MapBox->shpHighlight.FilledArea().width(), 32);
+    QTest::mouseClick(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 5 + 5, 32 * 1 + 5));
+    ASSERT_EQ(form.Controls().MapSelectCombo->currentIndex(), 1);
     noTint();
 
-    QTest::mouseMove(form.MapBox, Cell(1, 1));
+    QTest::mouseMove(form.Controls().MapBox, Cell(1, 1));
     f.Open(ConnectedRom());
     noTint();
 }
@@ -251,43 +251,43 @@ TEST_F(UnsavedWork, NoHighlightOutlivesTheMapItWasOn) {
 // comes without the left button. Nothing is painted after that.
 TEST_F(UnsavedWork, StrokeEndsAtLoadsModalsAndMovesWithoutTheButton) {
     f.Open(ConnectedRom());
-    form.SelectedBlock = 50; // no cell touched below holds it
+    form.SelectBlock(50); // no cell touched below holds it
 
     // Holding the left button, the other one on a strip opens Route 1's
     // neighbour after the question; the release went to the question box.
-    QTest::mousePress(form.MapBox, Qt::LeftButton, {}, Cell(0, 0));
-    ASSERT_TRUE(form.MapDirty);
+    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    ASSERT_TRUE(form.Document().MapDirty);
     script.Answers = {TAnswer::No};
-    QTest::mousePress(form.MapBox, Qt::RightButton, {}, QPoint(32 * 5 + 5, 32 * 1 + 5));
-    ASSERT_EQ(form.MapSelectCombo->currentIndex(), 1);
-    const std::vector<uint8_t> shown = form.MapBlocks;
+    QTest::mousePress(form.Controls().MapBox, Qt::RightButton, {}, QPoint(32 * 5 + 5, 32 * 1 + 5));
+    ASSERT_EQ(form.Controls().MapSelectCombo->currentIndex(), 1);
+    const std::vector<uint8_t> shown = form.Document().MapBlocks;
     for (int x = 0; x < 4; ++x)
         MoveWith(Cell(x, 1), Qt::LeftButton); // as if the button were still held
-    EXPECT_EQ(form.MapBlocks, shown);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_EQ(form.Document().MapBlocks, shown);
+    EXPECT_FALSE(form.Document().MapDirty);
     Item("SaveRom1")->trigger();
     EXPECT_EQ(f.FileBytes(), ConnectedRom().Bytes);
-    QTest::mouseRelease(form.MapBox, Qt::RightButton, {}, Cell(0, 0));
-    QTest::mouseRelease(form.MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    QTest::mouseRelease(form.Controls().MapBox, Qt::RightButton, {}, Cell(0, 0));
+    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
 
     // F1 while painting: About takes the release.
     form.ChooseMap(0);
-    form.SelectedBlock = 50;
-    QTest::mousePress(form.MapBox, Qt::LeftButton, {}, Cell(0, 0));
-    ASSERT_EQ(form.MapBlocks[0], 50);
+    form.SelectBlock(50);
+    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    ASSERT_EQ(form.Document().MapBlocks[0], 50);
     Item("About1")->trigger();
     EXPECT_EQ(script.Modals, 1);
     MoveWith(Cell(1, 0), Qt::LeftButton);
-    EXPECT_EQ(form.MapBlocks[1], ConnectedRom().Bytes[0x18100 + 1]);
-    QTest::mouseRelease(form.MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    EXPECT_EQ(form.Document().MapBlocks[1], ConnectedRom().Bytes[0x18100 + 1]);
+    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
 
     // A move without the button ends the stroke before it paints.
-    QTest::mousePress(form.MapBox, Qt::LeftButton, {}, Cell(2, 0));
-    ASSERT_EQ(form.MapBlocks[2], 50);
+    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(2, 0));
+    ASSERT_EQ(form.Document().MapBlocks[2], 50);
     MoveWith(Cell(3, 0), Qt::NoButton);
     MoveWith(Cell(4, 0), Qt::LeftButton);
-    EXPECT_EQ(form.MapBlocks[3], ConnectedRom().Bytes[0x18100 + 3]);
-    EXPECT_EQ(form.MapBlocks[4], ConnectedRom().Bytes[0x18100 + 4]);
+    EXPECT_EQ(form.Document().MapBlocks[3], ConnectedRom().Bytes[0x18100 + 3]);
+    EXPECT_EQ(form.Document().MapBlocks[4], ConnectedRom().Bytes[0x18100 + 4]);
 }
 
 // A map load that asks nothing (the beta never asks) ends the stroke too.
@@ -298,13 +298,13 @@ TEST(UnsavedWorkBeta, StrokeEndsAtAMapLoad) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     f.Open(StandardRom());
     form.ChooseMap(0);
-    form.SelectedBlock = 200;
-    QTest::mousePress(form.MapBox, Qt::LeftButton, {}, QPoint(32 * 3 + 5, 32 * 3 + 5));
-    ASSERT_EQ(form.MapBlocks[0], 200);
+    form.SelectBlock(200);
+    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 3 + 5, 32 * 3 + 5));
+    ASSERT_EQ(form.Document().MapBlocks[0], 200);
     form.ChooseMap(1); // chosen with the keyboard while the button is held
-    QTest::mouseMove(form.MapBox, QPoint(32 * 4 + 5, 32 * 3 + 5));
-    EXPECT_EQ(form.MapBlocks, std::vector<uint8_t>(12, 7));
-    QTest::mouseRelease(form.MapBox, Qt::LeftButton, {}, QPoint(32 * 4 + 5, 32 * 3 + 5));
+    QTest::mouseMove(form.Controls().MapBox, QPoint(32 * 4 + 5, 32 * 3 + 5));
+    EXPECT_EQ(form.Document().MapBlocks, std::vector<uint8_t>(12, 7));
+    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 4 + 5, 32 * 3 + 5));
 }
 
 // A press whose fractional position rounds to the edge of the block editor's
@@ -314,7 +314,7 @@ TEST_F(UnsavedWork, BlockEditorPressesStayInsideTheBlock) {
     const QPointF presses[] = {{31.6, 31.6}, {32.4, 3.0}, {3.0, 32.2}, {-0.4, 5.0}};
     script.OnModal = [&](QDialog& dialog) {
         auto& editor = dynamic_cast<TBlockEditorForm&>(dialog);
-        form.HoverCell = 0x2C;
+        form.SetHoverCell(0x2C);
         for (const QPointF& at : presses) {
             QMouseEvent press(QEvent::MouseButtonPress, at,
                               editor.BlockEditBox->mapToGlobal(at), Qt::LeftButton,
@@ -332,7 +332,7 @@ TEST_F(UnsavedWork, BlockEditorPressesStayInsideTheBlock) {
 
 // Texts fit their places in the font in use.
 TEST_F(UnsavedWork, TextsFitTheirPlaces) {
-    QLabel* panel = form.StatusPanels[0];
+    QLabel* panel = form.Controls().StatusPanels[0];
     const QString longest[] = {"X: 254 Y: 254 Block: $FF Offset: $40FDFE",
                                "Loading Tileset 255 please wait...", "Border Tile (Read Only)",
                                "Connected Map #: 255"};
@@ -340,9 +340,9 @@ TEST_F(UnsavedWork, TextsFitTheirPlaces) {
         panel->setText(text);
         EXPECT_LE(panel->sizeHint().width(), panel->width()) << text.toStdString();
     }
-    const auto* label = form.MapSelectPanel->findChild<QLabel*>("SelectMapLabel");
+    const auto* label = form.Controls().MapSelectPanel->findChild<QLabel*>("SelectMapLabel");
     ASSERT_NE(label, nullptr);
-    EXPECT_LE(label->x() + label->sizeHint().width() + 4, form.MapSelectCombo->x());
+    EXPECT_LE(label->x() + label->sizeHint().width() + 4, form.Controls().MapSelectCombo->x());
     EXPECT_EQ(label->pos(), QPoint(8, 8));
 }
 
@@ -364,10 +364,10 @@ TEST(WindowPlacement, FirstWindowFitsTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     f.Open(StandardRom());
     QApplication::processEvents();
-    EXPECT_TRUE(form.BlockPaletteScrollBox->isVisible());
-    EXPECT_GE(form.BlockPaletteScrollBox->width(), 49);
+    EXPECT_TRUE(form.Controls().BlockPaletteScrollBox->isVisible());
+    EXPECT_GE(form.Controls().BlockPaletteScrollBox->width(), 49);
     EXPECT_TRUE(form.statusBar()->isVisible());
-    EXPECT_GE(form.MapScrollBox->viewport()->width(), 64);
+    EXPECT_GE(form.Controls().MapScrollBox->viewport()->width(), 64);
 }
 
 TEST(WindowPlacement, FitShrinksAndMovesOnlyWhatDoesNotFit) {

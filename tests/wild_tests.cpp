@@ -200,14 +200,14 @@ TRomBuilder WildRom() {
 struct WildPage : ::testing::Test {
     TFormFixture f{Full()};
     TMapEditorForm& form = *f.Form;
-    TWildPage& page = *WildPageOf(form.Encounters);
+    TWildPage& page = *WildPageOf(form.Encounters());
 
     void SetUp() override {
         form.resize(983, 700);
         form.show();
         QApplication::setActiveWindow(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        form.PageControl1->setCurrentIndex(2);
+        form.Controls().PageControl1->setCurrentIndex(2);
     }
     static void ClickRow(QListWidget* list, int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -246,8 +246,8 @@ struct WildPage : ::testing::Test {
 };
 
 TEST_F(WildPage, ControlsStandWhereDesignedWithTheirCaptions) {
-    EXPECT_EQ(form.PageControl1->tabText(2), "Wild Pok\u00e9mon");
-    EXPECT_TRUE(form.TabSheet3->isAncestorOf(&page));
+    EXPECT_EQ(form.Controls().PageControl1->tabText(2), "Wild Pok\u00e9mon");
+    EXPECT_TRUE(form.Controls().TabSheet3->isAncestorOf(&page));
     const struct {
         QWidget* control;
         QWidget* parent;
@@ -355,15 +355,15 @@ TEST(WildPageMaking, WaitsForItsTabOrTheFirstMap) {
     {
         TFormFixture f{Full()};
         TMapEditorForm& form = *f.Form;
-        auto* deferred = dynamic_cast<TDeferredWildPage*>(form.Encounters);
+        auto* deferred = dynamic_cast<TDeferredWildPage*>(form.Encounters());
         ASSERT_NE(deferred, nullptr);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         EXPECT_FALSE(deferred->IsMade());
-        EXPECT_EQ(form.Encounters->WildTableOffset(), 0);
-        form.Encounters->Forget(); // nothing to forget yet
+        EXPECT_EQ(form.Encounters()->WildTableOffset(), 0);
+        form.Encounters()->Forget(); // nothing to forget yet
         EXPECT_FALSE(deferred->IsMade());
-        form.PageControl1->setCurrentIndex(2);
+        form.Controls().PageControl1->setCurrentIndex(2);
         ASSERT_TRUE(deferred->IsMade());
         TWildPage& page = deferred->Page();
         EXPECT_TRUE(page.isVisible());
@@ -373,12 +373,12 @@ TEST(WildPageMaking, WaitsForItsTabOrTheFirstMap) {
     {
         TFormFixture f{Full()};
         TMapEditorForm& form = *f.Form;
-        auto* deferred = dynamic_cast<TDeferredWildPage*>(form.Encounters);
+        auto* deferred = dynamic_cast<TDeferredWildPage*>(form.Encounters());
         ASSERT_NE(deferred, nullptr);
         f.Open(WildRom()); // map 0 loads: land 25, water 5
         ASSERT_TRUE(deferred->IsMade());
         EXPECT_EQ(deferred->Page().Tables.LandTable.Rate, 25);
-        EXPECT_GT(form.Encounters->WildTableOffset(), 0);
+        EXPECT_GT(form.Encounters()->WildTableOffset(), 0);
     }
 }
 
@@ -401,7 +401,7 @@ TEST_F(WildPage, LoadShowsTablesOffsetsAndRates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
         form.ChooseMap(c.map);
-        ASSERT_EQ(form.ShownMap, c.map);
+        ASSERT_EQ(form.Document().ShownMap, c.map);
         EXPECT_EQ(page.LandOffset1->text(), c.landOffset);
         EXPECT_EQ(page.WaterOffset1->text(), c.waterOffset);
         // The captions are shown whole.
@@ -447,7 +447,7 @@ TEST_F(WildPage, RateTakenOverOnlyWhenTheTrackBarLosesFocus) {
     EXPECT_FALSE(page.LandRateTrack->hasFocus());
     EXPECT_EQ(page.Tables.LandTable.Rate, 100);
     EXPECT_EQ(page.LandPercent->text(), "100%");
-    EXPECT_TRUE(form.MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty);
 
     // Moving it changes nothing until the focus leaves.
     page.LandRateTrack->setFocus(Qt::MouseFocusReason);
@@ -486,7 +486,7 @@ TEST_F(WildPage, RateInHandIsTakenOverBeforeSaveAndBothQuestions) {
         form.show();
         f.Script->SaveQuestions.clear();
         f.Script->Questions.clear();
-        ASSERT_FALSE(form.MapDirty);
+        ASSERT_FALSE(form.Document().MapDirty);
         page.WaterRateTrack->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(page.WaterRateTrack->hasFocus());
         QTest::keyClick(page.WaterRateTrack, Qt::Key_Right); // 5 -> 6, focus kept
@@ -544,7 +544,7 @@ TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
     QFocusEvent window(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(page.WaterRateTrack, &window);
     EXPECT_EQ(page.Tables.WaterTable.Rate, 12);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty);
 
     // The moved track bar hands its position over before the map change asks;
     // the answer No drops it. The load then disables the focused track bar,
@@ -554,7 +554,7 @@ TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
     EXPECT_EQ(f.Script->Questions, QStringList{"Save changes?"});
     EXPECT_EQ(page.Tables.WaterTable.Rate, 0);
     EXPECT_EQ(page.WildTableOffset(), 0x5300 + 0x8000);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty);
     EXPECT_EQ(page.WaterPercent->text(), "0%");
 }
 
@@ -577,7 +577,7 @@ TEST_F(WildPage, ReplaceStoresTheChoiceIntoTheSelectedSlotOnly) {
     QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
     EXPECT_EQ(page.Tables.LandTable.Slots[2].Species, 0xFF);
     EXPECT_EQ(page.Tables.LandTable.Slots[2].Level, 12);
-    EXPECT_TRUE(form.MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty);
     EXPECT_EQ(page.LandPkmnBox->currentRow(), -1);
 
     // A level of 0 shows as 1 and is stored as 1; a "Bad Pokemon" is chosen
@@ -629,7 +629,7 @@ TEST_F(WildPage, ReplaceWithoutASelectedRowDoesNothing) {
     page.WaterPkmnCombo->setCurrentIndex(3);
     QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton); // right after the load
     QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty);
     EXPECT_TRUE(Same(page.Tables, loaded));
 
     ClickRow(page.WaterPkmnBox, 1);
@@ -647,7 +647,7 @@ TEST_F(WildPage, EditsAreDroppedOnNoAndKeptOnYes) {
         ClickRow(page.WaterPkmnBox, 0);
         page.WaterPkmnCombo->setCurrentIndex(0x85);
         QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
-        ASSERT_TRUE(form.MapDirty);
+        ASSERT_TRUE(form.Document().MapDirty);
     };
     edit();
     f.Script->Answers = {TAnswer::No};

@@ -57,17 +57,17 @@ struct Window : ::testing::Test {
 
 TEST_F(Window, StartsWithNothingLoaded) {
     EXPECT_EQ(form.windowTitle(), "Tessary");
-    EXPECT_EQ(form.Rom, nullptr);
+    EXPECT_EQ(form.Document().Rom, nullptr);
     EXPECT_EQ(form.StatusText(0), "Ready.");
     EXPECT_EQ(form.StatusText(1), StartHint);
-    EXPECT_FALSE(form.MapSelectPanel->isVisibleTo(&form));
-    EXPECT_FALSE(form.MapScrollBox->isVisibleTo(&form));
-    EXPECT_FALSE(form.BlockPaletteScrollBox->isVisibleTo(&form));
+    EXPECT_FALSE(form.Controls().MapSelectPanel->isVisibleTo(&form));
+    EXPECT_FALSE(form.Controls().MapScrollBox->isVisibleTo(&form));
+    EXPECT_FALSE(form.Controls().BlockPaletteScrollBox->isVisibleTo(&form));
     QStringList tabs;
-    for (int i = 0; i < form.PageControl1->count(); ++i)
-        tabs << form.PageControl1->tabText(i);
+    for (int i = 0; i < form.Controls().PageControl1->count(); ++i)
+        tabs << form.Controls().PageControl1->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Map", "Events", "Wild Pok\u00e9mon", "Headers"}));
-    EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(form.Controls().PageControl1->currentIndex(), 0);
 }
 
 struct TItemState {
@@ -165,8 +165,8 @@ TEST_F(Window, HintsAreNotShown) {
     EXPECT_EQ(form.statusBar()->currentMessage(), "");
     EXPECT_EQ(form.StatusText(0), "Ready.");
     EXPECT_EQ(form.StatusText(1), StartHint);
-    EXPECT_TRUE(form.StatusPanels[0]->isVisible());
-    EXPECT_TRUE(form.StatusPanels[1]->isVisible());
+    EXPECT_TRUE(form.Controls().StatusPanels[0]->isVisible());
+    EXPECT_TRUE(form.Controls().StatusPanels[1]->isVisible());
     file->hide();
 }
 
@@ -191,7 +191,7 @@ TEST_F(Window, ShortcutsOfDisabledItemsDoNothing) {
     f.Open(StandardRom());
     QFile::remove(f.RomFile);
     Press(QKeySequence("Ctrl+S"));
-    EXPECT_EQ(f.FileBytes(), form.Rom->Data());
+    EXPECT_EQ(f.FileBytes(), form.Document().Rom->Data());
     EXPECT_EQ(spies[0]->count(), 1);
 }
 
@@ -219,8 +219,8 @@ struct PaintCounter : QObject {
 TEST_F(Window, GridlinesToggleAndRedrawOnlyWithAMap) {
     ShowActive();
     PaintCounter map, palette;
-    form.MapBox->installEventFilter(&map);
-    form.BlockPalette->installEventFilter(&palette);
+    form.Controls().MapBox->installEventFilter(&map);
+    form.Controls().BlockPalette->installEventFilter(&palette);
 
     // No map yet: Ctrl+G only moves the check mark.
     Press(QKeySequence("Ctrl+G"));
@@ -234,7 +234,7 @@ TEST_F(Window, GridlinesToggleAndRedrawOnlyWithAMap) {
     // The first load draws with gridlines.
     f.Open(StandardRom());
     ASSERT_TRUE(script.Messages().isEmpty());
-    const QImage withGrid = form.MapBox->grab().toImage();
+    const QImage withGrid = form.Controls().MapBox->grab().toImage();
     EXPECT_EQ(withGrid.pixel(32 * 4 + 17, 32 * 4), qRgb(0, 0, 0));
 
     // With a map, toggling redraws the canvas and the palette at once.
@@ -244,9 +244,9 @@ TEST_F(Window, GridlinesToggleAndRedrawOnlyWithAMap) {
     EXPECT_FALSE(form.GridlinesOn());
     EXPECT_GT(map.Paints, 0);
     EXPECT_GT(palette.Paints, 0);
-    EXPECT_NE(form.MapBox->grab().toImage(), withGrid);
+    EXPECT_NE(form.Controls().MapBox->grab().toImage(), withGrid);
     Item("Grid1")->trigger();
-    EXPECT_EQ(form.MapBox->grab().toImage(), withGrid);
+    EXPECT_EQ(form.Controls().MapBox->grab().toImage(), withGrid);
 }
 
 // ---- Open ----
@@ -257,22 +257,22 @@ TEST_F(Window, OpenDialogAndCancel) {
     EXPECT_EQ(script.OpenTitles, QStringList{"Select Pok\u00e9mon Gold or Silver rom"});
     EXPECT_EQ(script.OpenFilters,
               QStringList{"GameBoy roms (*.gb),(*.gbc)|*.gb;*.gbc|Any file (*.*)|*.*"});
-    EXPECT_EQ(form.Rom, nullptr);
+    EXPECT_EQ(form.Document().Rom, nullptr);
     EXPECT_FALSE(Item("SaveRom1")->isEnabled());
-    EXPECT_FALSE(form.MapSelectPanel->isVisibleTo(&form));
+    EXPECT_FALSE(form.Controls().MapSelectPanel->isVisibleTo(&form));
     EXPECT_EQ(form.StatusText(1), StartHint);
 
     // Cancel with a ROM open and an unsaved edit: still nothing changes.
     f.Open(StandardRom());
-    form.MapBlocks[3] = 0x42;
-    form.MapDirty = true;
-    const std::vector<uint8_t> image = form.Rom->Data();
+    form.Document().MapBlocks[3] = 0x42;
+    form.Document().MapDirty = true;
+    const std::vector<uint8_t> image = form.Document().Rom->Data();
     OpenPath(QString());
-    EXPECT_EQ(form.RomPath, f.RomFile);
-    EXPECT_EQ(form.Rom->Data(), image);
-    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
-    EXPECT_EQ(form.MapBlocks[3], 0x42);
-    EXPECT_TRUE(form.MapDirty);
+    EXPECT_EQ(form.Document().RomPath, f.RomFile);
+    EXPECT_EQ(form.Document().Rom->Data(), image);
+    EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
+    EXPECT_EQ(form.Document().MapBlocks[3], 0x42);
+    EXPECT_TRUE(form.Document().MapDirty);
     EXPECT_TRUE(Item("SaveRom1")->isEnabled());
     EXPECT_TRUE(Item("BlockEditor1")->isEnabled());
 }
@@ -281,11 +281,11 @@ TEST_F(Window, OpenLoadsTheFileAndMapZero) {
     f.Open(StandardRom());
     EXPECT_TRUE(script.Messages().isEmpty());
     EXPECT_TRUE(script.Questions.isEmpty());
-    EXPECT_EQ(form.RomPath, f.RomFile);
-    EXPECT_EQ(form.Rom->Data(), f.FileBytes());
-    EXPECT_TRUE(form.MapSelectPanel->isVisibleTo(&form));
-    EXPECT_EQ(form.MapSelectCombo->currentIndex(), 0);
-    EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
+    EXPECT_EQ(form.Document().RomPath, f.RomFile);
+    EXPECT_EQ(form.Document().Rom->Data(), f.FileBytes());
+    EXPECT_TRUE(form.Controls().MapSelectPanel->isVisibleTo(&form));
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
+    EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     EXPECT_EQ(form.StatusText(1), "ROM Loaded...");
     EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");
     for (const char* on : {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1"})
@@ -301,7 +301,7 @@ TEST_F(Window, OpenLoadsTheFileAndMapZero) {
     EXPECT_EQ(script.Errors.size(), 1);
     EXPECT_FALSE(Item("BlockEditor1")->isEnabled());
     EXPECT_TRUE(Item("SaveRom1")->isEnabled());
-    EXPECT_EQ(form.Rom->Data(), bad.Bytes);
+    EXPECT_EQ(form.Document().Rom->Data(), bad.Bytes);
 }
 
 // Files that cannot be read: an error naming the file, and everything stays
@@ -319,16 +319,16 @@ TEST_F(Window, UnreadableFileChangesNothing) {
         OpenPath(path);
         ASSERT_EQ(script.Errors.size(), 1);
         EXPECT_TRUE(script.Errors[0].contains(path)) << script.Errors[0].toStdString();
-        EXPECT_EQ(form.Rom, nullptr);
+        EXPECT_EQ(form.Document().Rom, nullptr);
         EXPECT_FALSE(Item("SaveRom1")->isEnabled());
-        EXPECT_FALSE(form.MapSelectPanel->isVisibleTo(&form));
+        EXPECT_FALSE(form.Controls().MapSelectPanel->isVisibleTo(&form));
         EXPECT_EQ(form.StatusText(1), StartHint);
     }
 
     f.Open(StandardRom());
-    form.MapBlocks[0] = 0x42;
-    form.MapDirty = true;
-    const std::vector<uint8_t> image = form.Rom->Data();
+    form.Document().MapBlocks[0] = 0x42;
+    form.Document().MapDirty = true;
+    const std::vector<uint8_t> image = form.Document().Rom->Data();
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         script.Errors.clear();
@@ -336,12 +336,12 @@ TEST_F(Window, UnreadableFileChangesNothing) {
         OpenPath(path);
         ASSERT_EQ(script.Errors.size(), 1);
         EXPECT_TRUE(script.Errors[0].contains(path));
-        EXPECT_EQ(form.RomPath, f.RomFile);
-        EXPECT_EQ(form.Rom->Data(), image);
-        EXPECT_EQ(form.MapDataOffset, StandardMap0Data);
-        EXPECT_EQ(form.MapBlocks[0], 0x42);
-        EXPECT_TRUE(form.MapDirty);
-        EXPECT_TRUE(form.MapScrollBox->isVisibleTo(&form));
+        EXPECT_EQ(form.Document().RomPath, f.RomFile);
+        EXPECT_EQ(form.Document().Rom->Data(), image);
+        EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
+        EXPECT_EQ(form.Document().MapBlocks[0], 0x42);
+        EXPECT_TRUE(form.Document().MapDirty);
+        EXPECT_TRUE(form.Controls().MapScrollBox->isVisibleTo(&form));
     }
     // Save still goes to the file last loaded, edit included.
     Item("SaveRom1")->trigger();
@@ -357,20 +357,20 @@ TEST_F(Window, FilesOfAnyLengthOpenAndSaveBack) {
     big.Bytes.resize(5 * 1024 * 1024 + 1, 0xA5);
     const std::vector<uint8_t> contents[] = {{}, {0x7E}, big.Bytes};
     f.Open(StandardRom()); // a map is on screen with an unsaved edit
-    form.MapBlocks[0] = 0x42;
-    form.MapDirty = true;
+    form.Document().MapBlocks[0] = 0x42;
+    form.Document().MapDirty = true;
     script.SaveChoices = {TSaveChoice::Discard};
     for (const std::vector<uint8_t>& content : contents) {
         SCOPED_TRACE(content.size());
         TRomBuilder rom(0);
         rom.Bytes = content;
         f.Open(rom);
-        EXPECT_EQ(form.Rom->Size(), int64_t(content.size()));
+        EXPECT_EQ(form.Document().Rom->Size(), int64_t(content.size()));
         EXPECT_TRUE(script.Questions.isEmpty());
         Item("SaveRom1")->trigger();
         EXPECT_EQ(f.FileBytes(), content);
     }
-    EXPECT_EQ(form.MapDataOffset, StandardMap0Data); // the big file's map 0 loaded
+    EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data); // the big file's map 0 loaded
     EXPECT_EQ(script.Errors.size(), 0);
     EXPECT_EQ(script.Warnings.size(), 2); // the short files hold no map 0
 }
@@ -384,14 +384,14 @@ TEST_F(Window, SaveWritesTheImageOverTheFile) {
     Item("SaveRom1")->trigger();
     EXPECT_EQ(f.FileBytes(), rom.Bytes);
 
-    form.MapBlocks[5] = 0x42;
-    form.MapDirty = true;
+    form.Document().MapBlocks[5] = 0x42;
+    form.Document().MapDirty = true;
     Item("SaveRom1")->trigger();
     std::vector<uint8_t> expected = rom.Bytes;
     expected[StandardMap0Data + 5] = 0x42;
     EXPECT_EQ(f.FileBytes(), expected);
-    EXPECT_EQ(form.Rom->Data(), expected);
-    EXPECT_FALSE(form.MapDirty);
+    EXPECT_EQ(form.Document().Rom->Data(), expected);
+    EXPECT_FALSE(form.Document().MapDirty);
     EXPECT_TRUE(script.Messages().isEmpty());
     EXPECT_EQ(QDir(f.Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.gb"});
 }
@@ -401,8 +401,8 @@ TEST_F(Window, SaveWritesTheImageOverTheFile) {
 TEST_F(Window, FailedSaveKeepsFileAndImage) {
     f.Open(StandardRom());
     const std::vector<uint8_t> original = f.FileBytes();
-    form.MapBlocks[5] = 0x42;
-    form.MapDirty = true;
+    form.Document().MapBlocks[5] = 0x42;
+    form.Document().MapDirty = true;
 
     // The file may not grow beyond 64 KiB: the write fails part-way.
     rlimit old{};
@@ -417,7 +417,7 @@ TEST_F(Window, FailedSaveKeepsFileAndImage) {
     ASSERT_EQ(script.Errors.size(), 1);
     EXPECT_TRUE(script.Errors[0].contains(f.RomFile)) << script.Errors[0].toStdString();
     EXPECT_EQ(f.FileBytes(), original);
-    EXPECT_EQ(form.Rom->Data()[StandardMap0Data + 5], 0x42);
+    EXPECT_EQ(form.Document().Rom->Data()[StandardMap0Data + 5], 0x42);
 
     // The path is now a folder.
     ASSERT_TRUE(QFile::remove(f.RomFile));

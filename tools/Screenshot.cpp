@@ -3,7 +3,7 @@
 // It opens the ROM through File > Open with the file dialog answered, then
 // chooses map MAP from the list when one is given, points at map
 // block (4, 6), and saves a picture of the window.
-#include "ui/About.h"
+#include "ui/ProgramIcon.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
                 FullEdition().ClientSize.height() + form.menuBar()->sizeHint().height());
     form.show();
     form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
-    if (failed || form.MapDataOffset <= 0) {
+    if (failed || form.Document().MapDataOffset <= 0) {
         std::fprintf(stderr, "%s: no map was loaded\n", qPrintable(rom));
         return 1;
     }
@@ -68,9 +68,9 @@ int main(int argc, char* argv[]) {
     }
     // Map block (4, 6) is canvas cell (7, 9), behind the three-block margin.
     const QPoint cell(7 * 32 + 16, 9 * 32 + 16);
-    QMouseEvent move(QEvent::MouseMove, cell, form.MapBox->mapToGlobal(cell), Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, cell, form.Controls().MapBox->mapToGlobal(cell), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(form.MapBox, &move);
+    QApplication::sendEvent(form.Controls().MapBox, &move);
     QApplication::processEvents();
 
     if (!form.grab().save(picture, "PNG")) {

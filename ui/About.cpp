@@ -1,6 +1,5 @@
 #include "About.h"
-#include "IconDrawing.h"
-#include "PixelArtIcon.h"
+#include "ProgramIcon.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -8,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <iterator>
 
 static const char* const Acknowledgements =
     "Thanks to everyone who took the Game Boy's map data apart before us and "
@@ -22,15 +20,6 @@ static const char* const Acknowledgements =
     "use. Keep a copy of your ROM file.\n\n"
     "Pok\u00e9mon and all related names are trademarks of Nintendo, Creatures "
     "Inc. and GAME FREAK inc., who hold the rights in the game.";
-
-// The icon drawn in resources/tessary-icon.txt: its pixels, compiled in by
-// the build, are enlarged to the sizes the desktop asks for when it asks.
-QIcon ProgramIcon() {
-    static_assert(std::size(IconDrawingPixels) == size_t(IconDrawingSide) * IconDrawingSide);
-    const QImage drawing(reinterpret_cast<const uchar*>(IconDrawingPixels), IconDrawingSide,
-                         IconDrawingSide, QImage::Format_ARGB32);
-    return PixelArtIcon(drawing, {16, 32, 48, 64, 128, 256});
-}
 
 TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));

@@ -18,6 +18,3 @@ public:
     QLabel* Label1 = nullptr;
     QPushButton* Button1 = nullptr;
 };
-
-// The program's icon: four map blocks in a frame (resources/tessary-icon.txt).
-QIcon ProgramIcon();

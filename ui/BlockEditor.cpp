@@ -1,8 +1,9 @@
 #include "BlockEditor.h"
 
 #include "Abort.h"
-#include "MapCanvas.h"
 #include "MapEditor.h"
+#include "PixelAt.h"
+#include "data/BlockPaletteRenderer.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,7 +14,6 @@
 #include <QScrollArea>
 
 #include <algorithm>
-#include <cmath>
 
 static QString Hex2(int64_t value) {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
@@ -22,10 +22,10 @@ static QString Hex2(int64_t value) {
 void RunBlockEditor(TMapEditorForm& form) {
     // The menu item is enabled only once a tileset is loaded; without one
     // there is no blockset to edit.
-    if (!form.Rom || form.BlockCount <= 0)
+    if (!form.Document().Rom || !form.Document().HasTileset())
         return;
     TBlockEditorForm dialog(form);
-    form.Dialogs.RunModal(dialog);
+    form.RunModal(dialog);
 }
 
 TBlockEditorBox::TBlockEditorBox(TBlockEditorForm& form, QWidget* parent, TMouseDown mouseDown,
@@ -45,12 +45,6 @@ void TBlockEditorBox::paintEvent(QPaintEvent* event) {
     QPainter canvas(this);
     canvas.fillRect(event->rect(), palette().color(QPalette::Window));
     canvas.drawImage(0, 0, Picture);
-}
-
-// The pixel under the pointer: (31.6, 31.6) lies on pixel (31, 31).
-static QPoint PixelAt(const QMouseEvent* event) {
-    const QPointF p = event->position();
-    return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
 }
 
 void TBlockEditorBox::mousePressEvent(QMouseEvent* event) {
@@ -128,10 +122,11 @@ TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), E
 
 void TBlockEditorForm::FormCreate() {
     BlockEditBox->Picture = NewBitmap(32, 32);
-    BlockBox->resize(32, Editor.BlockPalette->height());
-    TilePalette->Picture = Editor.TileSheet.copy();
-    setWindowTitle(QStringLiteral("Block Editor - Tileset %1").arg(Editor.CurrentTileset));
-    BlockStart = Editor.BlocksetOffset;
+    const TEditorDocument& document = Editor.Document();
+    BlockBox->resize(32, 32 * document.BlockCount); // as tall as the main window's palette
+    TilePalette->Picture = document.TileSheet.copy();
+    setWindowTitle(QStringLiteral("Block Editor - Tileset %1").arg(document.CurrentTileset));
+    BlockStart = document.BlocksetOffset;
     LoadTile();
     UpdateTile();
 }
@@ -139,25 +134,15 @@ void TBlockEditorForm::FormCreate() {
 void TBlockEditorForm::LoadTile() {
     // A definition cut short by the end of the image keeps zeros for the rest,
     // as the palette's image of it was composed.
-    BlockData.fill(0);
-    RomImage& rom = *Editor.Rom;
-    rom.Position = BlockStart;
-    rom.Read(BlockData.data(), int64_t(BlockData.size()));
+    BlockData = ReadBlockDefinition(*Editor.Document().Rom, BlockStart);
 }
 
 void TBlockEditorForm::SaveTile() {
-    // Only the bytes that lie inside the image are written back: a blockset
-    // that runs past the end must not make the file grow.
-    RomImage& rom = *Editor.Rom;
-    const int64_t room = rom.Size() - BlockStart;
-    if (BlockStart < 0 || room <= 0)
-        return;
-    rom.Position = BlockStart;
-    rom.Write(BlockData.data(), std::min<int64_t>(int64_t(BlockData.size()), room));
+    WriteBlockDefinition(*Editor.Document().Rom, BlockStart, BlockData);
 }
 
 void TBlockEditorForm::UpdateTile() {
-    ComposeBlock(Editor.TileSheet, BlockData.data(), BlockEditBox->Picture);
+    ComposeBlock(Editor.Document().TileSheet, BlockData.data(), BlockEditBox->Picture);
     BlockEditBox->update();
 }
 
@@ -165,19 +150,19 @@ void TBlockEditorForm::BlockBoxPaint(QPaintEvent* event) {
     QPainter canvas(BlockBox);
     canvas.setClipRegion(event->region());
     canvas.fillRect(event->rect(), palette().color(QPalette::Window));
-    Editor.DrawBlocks(canvas);
+    DrawBlocks(Editor.Document(), canvas, Editor.GridlinesOn());
 }
 
 void TBlockEditorForm::BlockBoxMouseMove(int, int Y) {
     const int b = Y / 32;
     SetCaption(BlockLabel, QStringLiteral("Block: $") + Hex2(b));
     SetCaption(AddressLabel,
-               QStringLiteral("Offset: $") + Hex2(int64_t(Editor.BlocksetOffset) + 16 * b));
+               QStringLiteral("Offset: $") + Hex2(int64_t(Editor.Document().BlocksetOffset) + 16 * b));
 }
 
 void TBlockEditorForm::BlockBoxMouseDown(Qt::MouseButton, int, int Y) {
     const int b = Y / 32;
-    BlockStart = Editor.BlocksetOffset + 16 * b;
+    BlockStart = Editor.Document().BlocksetOffset + 16 * b;
     TileNumber = b;
     LoadTile();
     UpdateTile();
@@ -189,7 +174,7 @@ void TBlockEditorForm::TilePaletteMouseMove(int X, int Y) {
 }
 
 void TBlockEditorForm::TilePaletteMouseDown(Qt::MouseButton, int X, int Y) {
-    Editor.HoverCell = X / 8 + 16 * (Y / 8);
+    Editor.SetHoverCell(X / 8 + 16 * (Y / 8));
 }
 
 void TBlockEditorForm::BlockEditBoxMouseMove(int X, int Y) {
@@ -205,17 +190,17 @@ void TBlockEditorForm::BlockEditBoxMouseDown(Qt::MouseButton button, int X, int 
         return;
     const int k = X / 8 + 4 * (Y / 8);
     if (button == Qt::LeftButton) {
-        BlockData[size_t(k)] = uint8_t(Editor.HoverCell & 0xFF);
+        BlockData[size_t(k)] = uint8_t(Editor.Pointer().HoverCell & 0xFF);
         UpdateTile();
     } else {
-        Editor.HoverCell = BlockData[size_t(k)];
+        Editor.SetHoverCell(BlockData[size_t(k)]);
     }
 }
 
 void TBlockEditorForm::UpdateButtonClick() {
     SaveTile();
     Editor.NoteImageChanged();
-    QImage& image = Editor.BlockImages[size_t(TileNumber)];
+    QImage& image = Editor.Document().BlockImages[size_t(TileNumber)];
     if (image.isNull())
         image = NewBitmap(32, 32);
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Tileset.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -52,7 +54,7 @@ public:
     int32_t BlockStart = 0;              // file offset of the definition being edited
     int32_t SelTile = 0;                 // unused
     int32_t TileNumber = 0;              // the block being edited
-    std::array<uint8_t, 16> BlockData{}; // its tile numbers, row-major 4x4
+    TBlockDefinition BlockData{}; // its tile numbers, row-major 4x4
 
     QLabel* TileLabel = nullptr;
     QLabel* BlockLabel = nullptr;

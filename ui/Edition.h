@@ -2,6 +2,8 @@
 
 #include "rom/RomAddress.h"
 
+#include <memory>
+
 #include <QKeySequence>
 #include <QPoint>
 #include <QSize>
@@ -11,24 +13,30 @@
 #include <functional>
 #include <vector>
 
+class TEditorDocument;
 class TMapEditorForm;
 class TEncounterEditor;
 class QWidget;
 
-// One item of the main menu. Handler is null for items without an action.
+// One item of the main menu, written with designated initializers; what an
+// item leaves out is the usual: enabled, no shortcut, hint or check mark.
 struct TMenuItemSpec {
-    const char* Name;    // "LoadRom1", or "N1" for a separator
-    const char* Menu;    // top-level menu caption; "" for submenu items of Palette1
-    const char* Caption; // nullptr for a separator
-    QKeySequence Shortcut;
-    const char* Hint;
-    bool Enabled;
-    bool Checkable;
-    bool Checked;        // carries a check mark at start
-    int RadioGroup;      // 0: none; items of one group keep their first check mark
-    int Tag;
-    void (TMapEditorForm::*Handler)();
+    const char* Name;              // "LoadRom1", or "N1" for a separator
+    const char* Menu = "";         // top-level menu caption; "" for items of the Palette submenu
+    const char* Caption = nullptr; // nullptr for a separator
+    QKeySequence Shortcut = {};
+    const char* Hint = nullptr;
+    bool Enabled = true;
+    bool Checkable = false;
+    bool Checked = false; // carries a check mark at start
+    int RadioGroup = 0;   // 0: none; items of one group keep their first check mark
+    int Tag = 0;
+    void (TMapEditorForm::*Handler)() = nullptr; // null: an item without an action
 };
+
+// The editor's menu, in order: the full program's, which the beta's is
+// described against.
+std::vector<TMenuItemSpec> EditorMenu();
 
 // Everything in which the two programs differ, in one place. The editor's
 // description lives with the editors only it has (FullEdition.cpp); the beta's
@@ -60,10 +68,18 @@ struct TEdition {
     bool WritesRom;         // whether anything is ever written into the image
     bool PathsInCodePage;   // text held as 8-bit characters of the system's code page
 
+    // The document the window edits; a plain one when empty.
+    std::function<std::unique_ptr<TEditorDocument>(TAddressing addressing, int blocksListed)>
+        MakeDocument;
+
     // Editors only the full program links; empty in the beta.
     std::function<TEncounterEditor*(TMapEditorForm& form, QWidget* page)> MakeEncounterPage;
     std::function<void(TMapEditorForm& form)> RunBlockEditor;
 };
+
+// The editor as both programs start from: the full program's description
+// without the editors only it links.
+TEdition EditorEdition();
 
 const TEdition& BetaEdition();
 

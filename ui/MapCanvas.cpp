@@ -1,20 +1,13 @@
 #include "MapCanvas.h"
 
 #include "Abort.h"
-#include "MapEditor.h"
+#include "PixelAt.h"
 
-#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
-#include <cmath>
-
-// The pixel under the pointer: positions are fractional at some scales, and
-// (31.6, 31.6) lies on pixel (31, 31), not (32, 32).
-static QPoint PixelAt(const QMouseEvent* event) {
-    const QPointF p = event->position();
-    return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
-}
-
-TMapCanvas::TMapCanvas(TMapEditorForm& form, QWidget* parent) : QWidget(parent), Form(form) {
+TMapCanvas::TMapCanvas(const TEditorDocument& document, THandlers handlers, QWidget* parent)
+    : QWidget(parent), Document(document), Handlers(std::move(handlers)) {
     // The canvas paints every pixel it is asked for; no background erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -22,43 +15,58 @@ TMapCanvas::TMapCanvas(TMapEditorForm& form, QWidget* parent) : QWidget(parent),
 }
 
 void TMapCanvas::paintEvent(QPaintEvent* event) {
-    Guarded([&] { Form.MapBoxPaint(event); });
+    QPainter canvas(this);
+    const TMapRenderOptions options = Handlers.Options();
+    const TMapHeader& header = Document.MapHeader;
+    if (header.Width * header.Height == 0) {
+        canvas.fillRect(event->rect(), options.Face);
+        return;
+    }
+    // The exposed region may be several rectangles (a highlight move leaves
+    // one cell and covers another); each is drawn on its own. A cell can reach
+    // into several of them, so the tint comes once all are drawn.
+    const QRegion region = event->region();
+    for (const QRect& clip : region)
+        DrawMap(Document, canvas, clip, options);
+    // The highlight tints what lies beneath: each channel ANDed with its colour.
+    canvas.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    for (const QRect& clip : region) {
+        const QRect tint = shpHighlight.FilledArea() & clip;
+        if (!tint.isEmpty())
+            canvas.fillRect(tint, QColor::fromRgb(shpHighlight.Color));
+    }
+    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
+
+void TMapCanvas::MoveHighlight(const QRect& bounds, QRgb color) {
+    if (bounds == shpHighlight.Bounds && color == shpHighlight.Color)
+        return;
+    const QRect left = shpHighlight.FilledArea();
+    shpHighlight.Bounds = bounds;
+    shpHighlight.Color = color;
+    update(left);
+    update(shpHighlight.FilledArea());
+}
+
+void TMapCanvas::HideHighlight() {
+    update(shpHighlight.FilledArea());
+    shpHighlight.Bounds = QRect();
+}
+
+void TMapCanvas::RepaintCell(int col, int row) { repaint(QRect(32 * col, 32 * row, 32, 32)); }
 
 void TMapCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = PixelAt(event);
-    Guarded([&] { Form.MapBoxMouseMove(p.x(), p.y(), event->buttons()); });
+    const Qt::MouseButtons held = event->buttons();
+    Guarded([&] { Handlers.Move(p.x(), p.y(), held); });
 }
 
 void TMapCanvas::mousePressEvent(QMouseEvent* event) {
     const QPoint p = PixelAt(event);
-    Guarded([&] { Form.MapBoxMouseDown(event->button(), p.x(), p.y()); });
+    const Qt::MouseButton button = event->button();
+    Guarded([&] { Handlers.Press(button, p.x(), p.y()); });
 }
 
 void TMapCanvas::mouseReleaseEvent(QMouseEvent*) {
-    Guarded([&] { Form.MapBoxMouseUp(); });
-}
-
-TBlockPaletteBox::TBlockPaletteBox(TMapEditorForm& form, QWidget* parent)
-    : QWidget(parent), Form(form) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TBlockPaletteBox::paintEvent(QPaintEvent* event) {
-    Guarded([&] { Form.BlockPalettePaint(event); });
-}
-
-void TBlockPaletteBox::mouseMoveEvent(QMouseEvent* event) {
-    const int y = PixelAt(event).y();
-    Guarded([&] { Form.BlockPaletteMouseMove(y); });
-}
-
-void TBlockPaletteBox::mousePressEvent(QMouseEvent* event) {
-    const int y = PixelAt(event).y();
-    // A press at the very edge can land a fraction below the last block.
-    if (y < 0 || y >= height())
-        return;
-    Guarded([&] { Form.BlockPaletteMouseDown(y); });
+    Guarded([&] { Handlers.Release(); });
 }

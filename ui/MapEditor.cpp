@@ -2,10 +2,13 @@
 
 #include "About.h"
 #include "Abort.h"
+#include "BlockPaletteBox.h"
 #include "CodePage.h"
 #include "MapCanvas.h"
 #include "MapNames.h"
 #include "WindowPlacement.h"
+#include "data/BlockPaletteRenderer.h"
+#include "data/MapLoad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,8 +33,11 @@ static const QString OpenRomFilter =
     QStringLiteral("GameBoy roms (*.gb),(*.gbc)|*.gb;*.gbc|Any file (*.*)|*.*");
 
 TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidget* parent)
-    : QMainWindow(parent), Edition(edition), Dialogs(std::move(dialogs)) {
-    TileSheet = NewBitmap(256, 96);
+    : QMainWindow(parent), Edition(edition),
+      Doc(edition.MakeDocument
+              ? edition.MakeDocument(edition.Addressing, edition.BlockCount)
+              : std::make_unique<TEditorDocument>(edition.Addressing, edition.BlockCount)),
+      Dialogs(std::move(dialogs)) {
     EndStrokeBeforeModals();
     BuildWindow();
 }
@@ -72,59 +79,59 @@ void TMapEditorForm::BuildWindow() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    MapSelectPanel = new QWidget(central);
-    MapSelectPanel->setObjectName(QStringLiteral("MapSelectPanel"));
-    MapSelectPanel->setFixedHeight(33);
-    auto* selectLabel = new QLabel(QStringLiteral("Select Map:"), MapSelectPanel);
+    Ui.MapSelectPanel = new QWidget(central);
+    Ui.MapSelectPanel->setObjectName(QStringLiteral("MapSelectPanel"));
+    Ui.MapSelectPanel->setFixedHeight(33);
+    auto* selectLabel = new QLabel(QStringLiteral("Select Map:"), Ui.MapSelectPanel);
     selectLabel->setObjectName(QStringLiteral("SelectMapLabel"));
     selectLabel->move(8, 8);
     selectLabel->adjustSize();
-    MapSelectCombo = new QComboBox(MapSelectPanel);
-    MapSelectCombo->setObjectName(QStringLiteral("MapSelectCombo"));
-    MapSelectCombo->setEditable(false);
+    Ui.MapSelectCombo = new QComboBox(Ui.MapSelectPanel);
+    Ui.MapSelectCombo->setObjectName(QStringLiteral("MapSelectCombo"));
+    Ui.MapSelectCombo->setEditable(false);
     // The designed place, unless the label's text is wider in the font in use.
     const int comboLeft = std::max(72, selectLabel->geometry().right() + 1 + 6);
-    MapSelectCombo->setGeometry(comboLeft, 4, Edition.MapSelectComboWidth, 21);
-    MapSelectCombo->setMaxVisibleItems(24);
+    Ui.MapSelectCombo->setGeometry(comboLeft, 4, Edition.MapSelectComboWidth, 21);
+    Ui.MapSelectCombo->setMaxVisibleItems(24);
     QStringList names;
     names.reserve(MapNameCount);
     for (int i = 0; i < MapNameCount; ++i)
         names << MapName(i);
-    MapSelectCombo->addItems(names); // one insertion: the list is built at every start
-    MapSelectCombo->setCurrentIndex(-1);
-    connect(MapSelectCombo, &QComboBox::activated, this,
+    Ui.MapSelectCombo->addItems(names); // one insertion: the list is built at every start
+    Ui.MapSelectCombo->setCurrentIndex(-1);
+    connect(Ui.MapSelectCombo, &QComboBox::activated, this,
             [this] { RunCommand(&TMapEditorForm::MapSelectComboChange); });
-    MapSelectPanel->hide();
-    column->addWidget(MapSelectPanel);
+    Ui.MapSelectPanel->hide();
+    column->addWidget(Ui.MapSelectPanel);
 
-    PageControl1 = new QTabWidget(central);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    column->addWidget(PageControl1, 1);
+    Ui.PageControl1 = new QTabWidget(central);
+    Ui.PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    column->addWidget(Ui.PageControl1, 1);
     BuildMapTab();
     BuildEventsTab();
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("Wild Pok\u00e9mon"));
+    Ui.TabSheet3 = new QWidget;
+    Ui.TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    Ui.PageControl1->addTab(Ui.TabSheet3, QStringLiteral("Wild Pok\u00e9mon"));
     if (Edition.MakeEncounterPage)
-        Encounters = Edition.MakeEncounterPage(*this, TabSheet3);
+        EncounterPage = Edition.MakeEncounterPage(*this, Ui.TabSheet3);
     if (Edition.HasHeadersTab)
         BuildHeadersTab();
-    PageControl1->setCurrentIndex(0);
+    Ui.PageControl1->setCurrentIndex(0);
     setCentralWidget(central);
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setFixedHeight(20);
     bar->setSizeGripEnabled(false);
-    StatusPanels[0] = new QLabel(QStringLiteral("Ready."), bar);
-    StatusPanels[1] = new QLabel(QStringLiteral("Start by opening a rom file from File->Open..."), bar);
-    for (QLabel* panel : StatusPanels)
+    Ui.StatusPanels[0] = new QLabel(QStringLiteral("Ready."), bar);
+    Ui.StatusPanels[1] = new QLabel(QStringLiteral("Start by opening a rom file from File->Open..."), bar);
+    for (QLabel* panel : Ui.StatusPanels)
         panel->setTextFormat(Qt::PlainText); // file names are shown as they are
     // Fixed in both directions, so that a new text (most pointer moves set one)
     // repaints the panel without laying out the whole status bar again.
-    StatusPanels[0]->setFixedSize(StatusPanelWidth(), StatusPanels[0]->sizeHint().height());
-    bar->addWidget(StatusPanels[0]);
-    bar->addWidget(StatusPanels[1], 1);
+    Ui.StatusPanels[0]->setFixedSize(StatusPanelWidth(), Ui.StatusPanels[0]->sizeHint().height());
+    bar->addWidget(Ui.StatusPanels[0]);
+    bar->addWidget(Ui.StatusPanels[1], 1);
     setStatusBar(bar);
 
     PlaceOnScreen();
@@ -159,7 +166,7 @@ int TMapEditorForm::StatusPanelWidth() const {
         QStringLiteral("Connected Map #: 255"),
         Edition.MarginStatusText,
     };
-    QLabel* panel = StatusPanels[0];
+    QLabel* panel = Ui.StatusPanels[0];
     const QString shown = panel->text();
     int width = 200;
     for (const QString& text : longest) {
@@ -171,68 +178,76 @@ int TMapEditorForm::StatusPanelWidth() const {
 }
 
 void TMapEditorForm::BuildMapTab() {
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    auto* row = new QHBoxLayout(TabSheet1);
+    Ui.TabSheet1 = new QWidget;
+    Ui.TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto* row = new QHBoxLayout(Ui.TabSheet1);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    MapScrollBox = new QScrollArea(TabSheet1);
-    MapScrollBox->setObjectName(QStringLiteral("MapScrollBox"));
-    MapScrollBox->setFrameShape(QFrame::NoFrame);
-    MapScrollBox->setWidgetResizable(false);
-    MapScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    MapBox = new TMapCanvas(*this, nullptr);
-    MapBox->setObjectName(QStringLiteral("MapBox"));
-    MapBox->resize(0, 0);
-    MapScrollBox->setWidget(MapBox);
-    MapScrollBox->hide();
-    row->addWidget(MapScrollBox, 1);
+    Ui.MapScrollBox = new QScrollArea(Ui.TabSheet1);
+    Ui.MapScrollBox->setObjectName(QStringLiteral("MapScrollBox"));
+    Ui.MapScrollBox->setFrameShape(QFrame::NoFrame);
+    Ui.MapScrollBox->setWidgetResizable(false);
+    Ui.MapScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Ui.MapBox = new TMapCanvas(
+        *Doc,
+        {.Move = [this](int X, int Y, Qt::MouseButtons held) { MapBoxMouseMove(X, Y, held); },
+         .Press = [this](Qt::MouseButton button, int X, int Y) { MapBoxMouseDown(button, X, Y); },
+         .Release = [this] { MapBoxMouseUp(); },
+         .Options = [this] { return RenderOptions(); }});
+    Ui.MapBox->setObjectName(QStringLiteral("MapBox"));
+    Ui.MapBox->resize(0, 0);
+    Ui.MapScrollBox->setWidget(Ui.MapBox);
+    Ui.MapScrollBox->hide();
+    row->addWidget(Ui.MapScrollBox, 1);
 
-    BlockPaletteScrollBox = new QScrollArea(TabSheet1);
-    BlockPaletteScrollBox->setObjectName(QStringLiteral("BlockPaletteScrollBox"));
-    BlockPaletteScrollBox->setFrameShape(QFrame::NoFrame);
-    BlockPaletteScrollBox->setFixedWidth(49);
-    BlockPaletteScrollBox->setWidgetResizable(false);
-    BlockPaletteScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    BlockPaletteScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    BlockPaletteScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    BlockPalette = new TBlockPaletteBox(*this, nullptr);
-    BlockPalette->setObjectName(QStringLiteral("BlockPalette"));
-    BlockPalette->resize(32, 0);
-    BlockPaletteScrollBox->setWidget(BlockPalette);
-    BlockPaletteScrollBox->hide();
+    Ui.BlockPaletteScrollBox = new QScrollArea(Ui.TabSheet1);
+    Ui.BlockPaletteScrollBox->setObjectName(QStringLiteral("BlockPaletteScrollBox"));
+    Ui.BlockPaletteScrollBox->setFrameShape(QFrame::NoFrame);
+    Ui.BlockPaletteScrollBox->setFixedWidth(49);
+    Ui.BlockPaletteScrollBox->setWidgetResizable(false);
+    Ui.BlockPaletteScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Ui.BlockPaletteScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Ui.BlockPaletteScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Ui.BlockPalette =
+        new TBlockPaletteBox(*Doc, {.Move = [this](int Y) { BlockPaletteMouseMove(Y); },
+                                    .Press = [this](int Y) { BlockPaletteMouseDown(Y); },
+                                    .Gridlines = [this] { return GridlinesOn(); }});
+    Ui.BlockPalette->setObjectName(QStringLiteral("BlockPalette"));
+    Ui.BlockPalette->resize(32, 0);
+    Ui.BlockPaletteScrollBox->setWidget(Ui.BlockPalette);
+    Ui.BlockPaletteScrollBox->hide();
     row->addStretch(0);
-    row->addWidget(BlockPaletteScrollBox, 0);
+    row->addWidget(Ui.BlockPaletteScrollBox, 0);
 
-    PageControl1->addTab(TabSheet1, QStringLiteral("Map"));
+    Ui.PageControl1->addTab(Ui.TabSheet1, QStringLiteral("Map"));
 }
 
 void TMapEditorForm::BuildEventsTab() {
     // The events page is part of the window's design but nothing fills it.
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    auto* notice = new QLabel(QStringLiteral("Events for this map are not loaded."), TabSheet2);
+    Ui.TabSheet2 = new QWidget;
+    Ui.TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto* notice = new QLabel(QStringLiteral("Events for this map are not loaded."), Ui.TabSheet2);
     notice->hide();
-    auto* events = new QScrollArea(TabSheet2);
+    auto* events = new QScrollArea(Ui.TabSheet2);
     events->setObjectName(QStringLiteral("EventScrollBox"));
     events->setWidget(new QWidget);
     events->widget()->setObjectName(QStringLiteral("EventBox"));
     events->hide();
     const char* images[] = {"WarpImage", "SignpostImage", "PeopleImage", "TriggerImage"};
     for (int i = 0; i < 4; ++i) {
-        auto* image = new QLabel(TabSheet2);
+        auto* image = new QLabel(Ui.TabSheet2);
         image->setObjectName(QString::fromLatin1(images[i]));
         image->setGeometry(216 + 40 * i, 128, 32, 32);
         image->hide();
     }
-    PageControl1->addTab(TabSheet2, QStringLiteral("Events"));
+    Ui.PageControl1->addTab(Ui.TabSheet2, QStringLiteral("Events"));
 }
 
 void TMapEditorForm::BuildHeadersTab() {
-    TabSheet4 = new QWidget;
-    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    auto* group = new QGroupBox(QStringLiteral("Primary Map Header"), TabSheet4);
+    Ui.TabSheet4 = new QWidget;
+    Ui.TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+    auto* group = new QGroupBox(QStringLiteral("Primary Map Header"), Ui.TabSheet4);
     group->setGeometry(4, 3, 345, 289);
     const char* captions[] = {"Tileset:", "Height:", "Width:", "Data Pointer:", "Text Pointer:",
                               "Label7"};
@@ -240,7 +255,7 @@ void TMapEditorForm::BuildHeadersTab() {
         auto* label = new QLabel(QString::fromLatin1(captions[i]), group);
         label->move(19, 19 + 19 * i);
     }
-    PageControl1->addTab(TabSheet4, QStringLiteral("Headers"));
+    Ui.PageControl1->addTab(Ui.TabSheet4, QStringLiteral("Headers"));
 }
 
 void TMapEditorForm::BuildMenu() {
@@ -311,53 +326,53 @@ void TMapEditorForm::EnableItem(const char* name, bool enabled) {
 
 bool TMapEditorForm::GridlinesOn() const { return GridItem && GridItem->isChecked(); }
 
-QString TMapEditorForm::StatusText(int panel) const { return StatusPanels[panel]->text(); }
+QString TMapEditorForm::StatusText(int panel) const { return Ui.StatusPanels[panel]->text(); }
 
-void TMapEditorForm::SetStatus(int panel, const QString& text) { StatusPanels[panel]->setText(text); }
+void TMapEditorForm::SetStatus(int panel, const QString& text) { Ui.StatusPanels[panel]->setText(text); }
 
 void TMapEditorForm::UpdateTitle() {
-    if (!Edition.TitleNamesFile || RomPath.isEmpty()) {
+    if (!Edition.TitleNamesFile || Doc->RomPath.isEmpty()) {
         setWindowTitle(Edition.Caption);
         return;
     }
-    setWindowFilePath(RomPath);
+    setWindowFilePath(Doc->RomPath);
     // "[*]" is where Qt shows the modified marker; one in the name is doubled
     // so that it shows as it is.
-    QString name = QFileInfo(RomPath).fileName();
+    QString name = QFileInfo(Doc->RomPath).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(name, Edition.Caption));
-    setWindowModified(IsUnsaved());
+    setWindowModified(Doc->IsUnsaved());
 }
 
 void TMapEditorForm::SetMapDirty(bool dirty) {
-    MapDirty = dirty;
+    Doc->MapDirty = dirty;
     if (Edition.TitleNamesFile)
-        setWindowModified(IsUnsaved());
+        setWindowModified(Doc->IsUnsaved());
 }
 
 void TMapEditorForm::NoteImageChanged() {
-    ImageDirty = true;
+    Doc->ImageDirty = true;
     if (Edition.TitleNamesFile)
         setWindowModified(true);
 }
 
 void TMapEditorForm::TakeOverPendingRates() {
-    if (Encounters)
-        Encounters->TakeOverPendingRates();
+    if (EncounterPage)
+        EncounterPage->TakeOverPendingRates();
 }
 
 bool TMapEditorForm::MaybeSave() {
-    if (!Edition.WritesRom || !Rom)
+    if (!Edition.WritesRom || !Doc->Rom)
         return true; // the beta writes nothing and asks nothing
     TakeOverPendingRates();
-    if (!IsUnsaved())
+    if (!Doc->IsUnsaved())
         return true;
     const QString question =
-        QStringLiteral("Save changes to %1?").arg(QFileInfo(RomPath).fileName());
+        QStringLiteral("Save changes to %1?").arg(QFileInfo(Doc->RomPath).fileName());
     switch (Dialogs.AskToSave(this, question)) {
     case TSaveChoice::Save:
         try {
-            SaveRom(RomPath);
+            SaveRom(Doc->RomPath);
         } catch (const TAbort&) {
             return false; // the error was shown; everything stays in memory
         }
@@ -392,32 +407,29 @@ void TMapEditorForm::LoadRom1Click() {
         return;
     }
     // The same image serves every Open; a failed load leaves it as it was.
-    auto fresh = Rom ? nullptr : std::make_unique<RomImage>();
-    RomImage& image = Rom ? *Rom : *fresh;
+    auto fresh = Doc->Rom ? nullptr : std::make_unique<RomImage>();
+    RomImage& image = Doc->Rom ? *Doc->Rom : *fresh;
     QString error;
     if (!image.LoadFromFile(path, &error)) {
         Dialogs.Error(this, error);
         return;
     }
     if (fresh)
-        Rom = std::move(fresh);
-    RomPath = path;
-    ReadPalettes(*Rom, PaletteTable);
-    MapDirty = false;
-    ImageDirty = false;
+        Doc->Rom = std::move(fresh);
+    // Palettes and map directory; unsaved edits of the map shown are dropped.
+    TakeNewImage(*Doc, path);
     UpdateTitle();
     for (const char* item : {"BlockEditor1", "ReBuildEvents1", "ReconstructMap1", "MapProperties1"})
         EnableItem(item, false);
     EnableItem("SaveRom1", true);
     EnableItem("SaveRomAs1", true);
-    ReadMapPointers(*Rom, MapDirectory);
-    MapSelectPanel->show();
+    Ui.MapSelectPanel->show();
     if (Edition.WritesRom)
         ForgetPreviousFile();
     if (!Edition.OpenLoadsFirstMap)
         return;
     SetStatus(1, QStringLiteral("ROM Loaded..."));
-    MapSelectCombo->setCurrentIndex(0);
+    Ui.MapSelectCombo->setCurrentIndex(0);
     MapSelectComboChange();
 }
 
@@ -425,35 +437,34 @@ void TMapEditorForm::LoadRom1Click() {
 // encounter tables may reach the new image, and it is no longer shown as
 // editable. The first map of the new file that loads brings everything back.
 void TMapEditorForm::ForgetPreviousFile() {
-    MapDataOffset = 0;
-    ShownMap = -1;
+    ForgetMap(*Doc);
     EndStroke();
-    HideHighlight();
-    if (Encounters)
-        Encounters->Forget();
-    MapScrollBox->hide();
-    BlockPaletteScrollBox->hide();
+    Ui.MapBox->HideHighlight();
+    if (EncounterPage)
+        EncounterPage->Forget();
+    Ui.MapScrollBox->hide();
+    Ui.BlockPaletteScrollBox->hide();
 }
 
-void TMapEditorForm::SaveRom1Click() { SaveRom(RomPath); }
+void TMapEditorForm::SaveRom1Click() { SaveRom(Doc->RomPath); }
 
 void TMapEditorForm::SaveRom(const QString& fileName) {
-    if (!Rom)
+    if (!Doc->Rom)
         return;
     // A rate set with the track bar still in hand belongs to this save.
     TakeOverPendingRates();
-    if (MapDataOffset > 0)
+    if (Doc->HasMap())
         SaveMap();
-    if (Encounters && Encounters->WildTableOffset() > 0)
-        Encounters->SavePokemon();
+    if (EncounterPage && EncounterPage->WildTableOffset() > 0)
+        EncounterPage->SavePokemon();
     // A failed write leaves the edits in the image and the file unsaved.
     QString error;
-    if (!Rom->SaveToFile(fileName, &error)) {
+    if (!Doc->Rom->SaveToFile(fileName, &error)) {
         Dialogs.Error(this, error);
         Abandon();
     }
-    MapDirty = false;
-    ImageDirty = false;
+    Doc->MapDirty = false;
+    Doc->ImageDirty = false;
     UpdateTitle();
     SetStatus(1, QStringLiteral("Saved %1").arg(QFileInfo(fileName).fileName()));
 }
@@ -462,7 +473,7 @@ void TMapEditorForm::Exit1Click() { close(); }
 
 void TMapEditorForm::Grid1Click() {
     // The check mark has already been inverted by the action itself.
-    if (MapDataOffset > 0) {
+    if (Doc->HasMap()) {
         RedrawMap();
         RedrawBlockPalette();
     }
@@ -476,4 +487,45 @@ void TMapEditorForm::About1Click() {
 void TMapEditorForm::BlockEditor1Click() {
     if (Edition.RunBlockEditor)
         Edition.RunBlockEditor(*this);
+}
+
+static const QString PictureTitle = QStringLiteral("Save Picture of Blocks");
+static const QString PictureFilter = QStringLiteral("PNG images (*.png)|*.png|All files (*.*)|*.*");
+
+// Tools > Save Picture of Blocks...: the block palette as shown, one column
+// of 32x32 blocks, as a PNG file. The file is written whole or not at all.
+void TMapEditorForm::SaveTilesetPic1Click() {
+    const QString path = Dialogs.SaveFile(this, PictureTitle, PictureFilter);
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    // PNG whatever the name ends in: the filter offers nothing else.
+    if (!file.open(QIODevice::WriteOnly) || !BlocksPicture(*Doc, GridlinesOn()).save(&file, "PNG") ||
+        !file.commit()) {
+        Dialogs.Error(
+            this, QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        Abandon();
+    }
+}
+
+TMapRenderOptions TMapEditorForm::RenderOptions() const {
+    TMapRenderOptions options;
+    options.Gridlines = GridlinesOn();
+    options.DrawnStrips = Edition.DrawnStrips;
+    options.Face = palette().color(QPalette::Window);
+    return options;
+}
+
+QRect TMapEditorForm::VisibleCanvas() const {
+    const QPoint origin(Ui.MapScrollBox->horizontalScrollBar()->value(),
+                        Ui.MapScrollBox->verticalScrollBar()->value());
+    return QRect(origin, Ui.MapScrollBox->viewport()->size()) & Ui.MapBox->rect();
+}
+
+void TMapEditorForm::RedrawMap() { Ui.MapBox->update(VisibleCanvas()); }
+
+// Qt paints later, from the event loop; the palette counts as drawn now.
+void TMapEditorForm::RedrawBlockPalette() {
+    Ui.BlockPalette->update();
+    EnableItem("SaveTilesetPic1", true);
 }

@@ -2,41 +2,51 @@
 
 #include "Dialogs.h"
 #include "Edition.h"
-#include "data/Map.h"
-#include "data/Tileset.h"
-#include "rom/RomImage.h"
+#include "data/EditorDocument.h"
+#include "data/MapRenderer.h"
 
 #include <QHash>
-#include <QImage>
 #include <QMainWindow>
 
 #include <array>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
-class QPainter;
-class QPaintEvent;
 class QScrollArea;
 class QTabWidget;
 class TBlockPaletteBox;
 class TMapCanvas;
+struct TMessage;
 
-// The tinting square over the map: ANDs the pixels beneath with its colour.
-// A square of w x h fills w - 1 by h - 1 pixels from its top-left corner.
-struct THighlight {
-    QRect Bounds; // canvas coordinates; empty: hidden until the pointer is over the canvas
-    QRgb Color = 0xFFFF8000;    // orange (red 255, green 128, blue 0)
-    QRect FilledArea() const {
-        return QRect(Bounds.x(), Bounds.y(), Bounds.width() - 1, Bounds.height() - 1);
-    }
+// The main window's controls, by their designed names.
+struct TMainWindowControls {
+    QWidget* MapSelectPanel = nullptr;
+    QComboBox* MapSelectCombo = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // "Map"
+    QWidget* TabSheet2 = nullptr; // "Events"
+    QWidget* TabSheet3 = nullptr; // "Wild Pokémon"
+    QWidget* TabSheet4 = nullptr; // "Headers"
+    QScrollArea* MapScrollBox = nullptr;
+    TMapCanvas* MapBox = nullptr;
+    QScrollArea* BlockPaletteScrollBox = nullptr;
+    TBlockPaletteBox* BlockPalette = nullptr;
+    std::array<QLabel*, 2> StatusPanels{};
 };
 
-constexpr QRgb HighlightMargin = 0xFFFF8000; // 33023 ($0080FF): orange, margin and strips
-constexpr QRgb HighlightMap = 0xFF00FF00;    // lime, map cells
+// What the pointer does on the map and the palette.
+struct TPointerState {
+    int32_t HoverCell = 0;     // MapBlocks index under the pointer; also the block editor's tile
+    bool Painting = false;     // a left-button stroke is in progress
+    int32_t SelectedBlock = 0; // the block a stroke paints
+};
 
+// The main window: the document's map on the canvas with the block palette,
+// the encounter page, the menu and its commands. It owns the pointer state
+// and the controls; everything it shows belongs to its document.
 class TMapEditorForm : public QMainWindow {
 public:
     explicit TMapEditorForm(const TEdition& edition, TDialogs dialogs = QtDialogs(),
@@ -44,69 +54,23 @@ public:
     ~TMapEditorForm() override;
 
     const TEdition& Edition;
-    TDialogs Dialogs;
 
-    // ROM image and its file
-    std::unique_ptr<RomImage> Rom; // absent until the first Open
-    QString RomPath;
-
-    // The current map
-    TMapHeader MapHeader;
-    int32_t MapDataOffset = 0; // > 0 once a map is loaded
-    std::vector<uint8_t> MapBlocks;
-    std::array<TMapHeader, DirectionCount> ConnectedHeaders{};
-    std::array<std::vector<uint8_t>, DirectionCount> ConnectionBlocks;
-    bool MapDirty = false;   // the map or its encounter tables differ from the image
-    bool ImageDirty = false; // the image holds changes not yet written to the file
-    int ShownMap = -1;       // map number in force, -1 before the first load
-
-    // Unsaved: edits not yet in the image, or an image not yet in the file.
-    bool IsUnsaved() const { return MapDirty || ImageDirty; }
-    void SetMapDirty(bool dirty);
-    void NoteImageChanged(); // something was written into the image
-
-    // Map directory, palettes
-    TMapDirectory MapDirectory;
-    TPaletteTable PaletteTable;
-    TPalette4 TilePalette4 = InitialTilePalette4;
-
-    // Tileset
-    QImage TileSheet;                  // 256 x 96, tiles in the top-left 128 x 48
-    std::array<QImage, 256> BlockImages; // a null image is an empty slot
-    int32_t BlockCount = 0;
-    int32_t BlocksetOffset = 0;
-    uint8_t CurrentTileset = 0;
-
-    // Pointer and palette state
-    int32_t HoverCell = 0;
-    bool Painting = false;
-    int32_t SelectedBlock = 0;
-    THighlight shpHighlight;
-
-    // The wild encounter page; absent in the beta.
-    TEncounterEditor* Encounters = nullptr;
-
-    // Controls
-    QWidget* MapSelectPanel = nullptr;
-    QComboBox* MapSelectCombo = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QWidget* TabSheet4 = nullptr;
-    QScrollArea* MapScrollBox = nullptr;
-    TMapCanvas* MapBox = nullptr;
-    QScrollArea* BlockPaletteScrollBox = nullptr;
-    TBlockPaletteBox* BlockPalette = nullptr;
-    std::array<QLabel*, 2> StatusPanels{};
+    TEditorDocument& Document() { return *Doc; }
+    const TEditorDocument& Document() const { return *Doc; }
+    const TMainWindowControls& Controls() const { return Ui; }
+    const TPointerState& Pointer() const { return PointerState; }
+    TEncounterEditor* Encounters() const { return EncounterPage; }
 
     // Menu items by name ("LoadRom1", "Grid1", ...); null for unknown names.
     QAction* MenuItem(const QString& name) const { return MenuItems.value(name); }
-    void EnableItem(const char* name, bool enabled);
     bool GridlinesOn() const;
-
     QString StatusText(int panel) const;
     void SetStatus(int panel, const QString& text);
+    void RunModal(QDialog& dialog) { Dialogs.RunModal(dialog); }
+
+    // What is unsaved: the title's marker follows.
+    void SetMapDirty(bool dirty);
+    void NoteImageChanged(); // something was written into the image
 
     // Commands
     void LoadRom1Click();
@@ -117,38 +81,33 @@ public:
     void About1Click();
     void BlockEditor1Click();
     void SaveTilesetPic1Click();
+    // Asks "Save changes to <file>?" when the file is unsaved; false when the
+    // user cancels or the save fails, and the command that asked must stop.
+    bool MaybeSave();
 
     // Map selection and loading
     void MapSelectComboChange();
     void ChooseMap(int index); // select an entry as the user would, and load it
     void LoadMap(uint8_t mapIndex);
-    void SaveMap();
-    void CheckTilesetHeader(uint8_t tilesetNumber);
     void LoadTileset(uint8_t tilesetNumber);
+    void SaveMap(); // the map's blocks into the image
 
-    // Canvas
-    void DrawMap(QPainter& canvas, const QRect& clip);
-    void MapBoxPaint(QPaintEvent* event);
-    void RedrawMap(); // DrawMap over the visible part of the canvas
+    // Pointer on the canvas and the palette
     bool IsOutsideOfMapBounds(int X, int Y) const;
-    // buttons: those held during the move; a stroke needs the left one.
-    void MapBoxMouseMove(int X, int Y, Qt::MouseButtons buttons = Qt::NoButton);
+    void MapBoxMouseMove(int X, int Y, Qt::MouseButtons held);
     void MapBoxMouseDown(Qt::MouseButton button, int X, int Y);
     void MapBoxMouseUp();
     void EndStroke();
-    QRect VisibleCanvas() const;
-
-    // Block palette
-    void DrawBlocks(QPainter& canvas);
-    void BlockPalettePaint(QPaintEvent* event);
     void BlockPaletteMouseDown(int Y);
     void BlockPaletteMouseMove(int Y);
-    void RedrawBlockPalette();
-    QImage BlocksPicture() const;
+    void SelectBlock(int block);       // the block strokes paint
+    void SetHoverCell(int32_t value); // the block editor keeps its current tile here
 
-    // Asks "Save changes to <file>?" when the file is unsaved; false when the
-    // user cancels or the save fails, and the command that asked must stop.
-    bool MaybeSave();
+    // Repaints
+    TMapRenderOptions RenderOptions() const; // how the canvas is drawn now
+    void RedrawMap();                        // the visible part of the canvas
+    void RedrawBlockPalette();
+    QRect VisibleCanvas() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -156,24 +115,29 @@ protected:
 
 private:
     void BuildWindow();
-    void PlaceOnScreen();
     void BuildMenu();
     void BuildMapTab();
     void BuildEventsTab();
     void BuildHeadersTab();
+    void PlaceOnScreen();
+    int StatusPanelWidth() const;
     void RunCommand(void (TMapEditorForm::*handler)());
-    void ReadConnectedMaps();
+    void EnableItem(const char* name, bool enabled);
+    void Show(const TMessage& message);
     void ShowCanvas();
+    void ShowTileset();
     void ForgetPreviousFile();
-    void MoveHighlight(const QRect& bounds, QRgb color);
-    void HideHighlight();
     void UpdateTitle();
     void EndStrokeBeforeModals();
     void TakeOverPendingRates();
-    int StatusPanelWidth() const;
-    void PaintCell(int col, int row);
     int StripAt(int col, int row, bool drawnOnly, bool firstMatch) const;
+    void PaintCell(int col, int row);
 
+    std::unique_ptr<TEditorDocument> Doc;
+    TDialogs Dialogs;
+    TMainWindowControls Ui;
+    TPointerState PointerState;
+    TEncounterEditor* EncounterPage = nullptr; // the wild encounter page; absent in the beta
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
 };

@@ -31,7 +31,7 @@ void ShowCursor(QWidget* widget, Qt::CursorShape shape) {
 
 bool TMapEditorForm::IsOutsideOfMapBounds(int X, int Y) const {
     const int col = X / 32 - 3, row = Y / 32 - 3;
-    return row < 0 || col < 0 || col >= MapHeader.Width || row >= MapHeader.Height;
+    return row < 0 || col < 0 || col >= Doc->MapHeader.Width || row >= Doc->MapHeader.Height;
 }
 
 // The connected direction whose strip holds canvas cell (col, row), or -1.
@@ -40,11 +40,11 @@ bool TMapEditorForm::IsOutsideOfMapBounds(int X, int Y) const {
 int TMapEditorForm::StripAt(int col, int row, bool drawnOnly, bool firstMatch) const {
     int found = -1;
     for (int d = North; d <= East; ++d) {
-        if (!MapHeader.HasConnection(d))
+        if (!Doc->MapHeader.HasConnection(d))
             continue;
         if (drawnOnly && !(Edition.DrawnStrips & DirectionFlag(d)))
             continue;
-        if (StripOf(MapHeader, d, ConnectedHeaders[d]).Contains(col, row)) {
+        if (StripOf(Doc->MapHeader, d, Doc->ConnectedHeaders[d]).Contains(col, row)) {
             found = d;
             if (firstMatch)
                 break;
@@ -53,17 +53,17 @@ int TMapEditorForm::StripAt(int col, int row, bool drawnOnly, bool firstMatch) c
     return found;
 }
 
-void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons buttons) {
+void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons held) {
     // The release may have gone to another window (a menu, a message box):
     // a move without the left button held ends the stroke.
-    if (Painting && !(buttons & Qt::LeftButton))
+    if (PointerState.Painting && !(held & Qt::LeftButton))
         EndStroke();
-    const int W = MapHeader.Width, H = MapHeader.Height;
+    const int W = Doc->MapHeader.Width, H = Doc->MapHeader.Height;
     if (W * H == 0)
         return;
     const int col = X / 32, row = Y / 32;
-    HoverCell = (row - 3) * W + (col - 3);
-    if (X < 0 || Y < 0 || HoverCell >= (W + 3) * (H + 3))
+    PointerState.HoverCell = (row - 3) * W + (col - 3);
+    if (X < 0 || Y < 0 || PointerState.HoverCell >= (W + 3) * (H + 3))
         return;
 
     QRect bounds(32 * col, 32 * row, 33, 33);
@@ -72,32 +72,33 @@ void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons buttons) {
 
     if (IsOutsideOfMapBounds(X, Y)) {
         SetStatus(0, Edition.MarginStatusText);
-        ShowCursor(MapBox, Qt::DragMoveCursor);
+        ShowCursor(Ui.MapBox, Qt::DragMoveCursor);
         if (Edition.StripsAreLinks) {
             const int d = StripAt(col, row, false, false);
             if (d >= 0) {
-                const TStrip strip = StripOf(MapHeader, d, ConnectedHeaders[d]);
+                const TStrip strip = StripOf(Doc->MapHeader, d, Doc->ConnectedHeaders[d]);
                 bounds = QRect(32 * strip.FirstColumn, 32 * strip.FirstRow,
                                32 * strip.Columns + 1, 32 * strip.Rows + 1);
                 SetStatus(0, QStringLiteral("Connected Map #: %1")
-                                 .arg(MapHeader.Connections[d].MapIndex));
-                ShowCursor(MapBox, Qt::PointingHandCursor);
+                                 .arg(Doc->MapHeader.Connections[d].MapIndex));
+                ShowCursor(Ui.MapBox, Qt::PointingHandCursor);
             }
         }
-        MoveHighlight(bounds, HighlightMargin);
+        Ui.MapBox->MoveHighlight(bounds, HighlightMargin);
         return;
     }
 
-    SetStatus(0, CellStatus(col - 3, row - 3, MapBlocks[size_t(HoverCell)], MapDataOffset + HoverCell));
-    MoveHighlight(bounds, HighlightMap);
-    ShowCursor(MapBox, Qt::DragMoveCursor);
-    if (Painting)
+    const int cell = PointerState.HoverCell;
+    SetStatus(0, CellStatus(col - 3, row - 3, Doc->MapBlocks[size_t(cell)], Doc->MapDataOffset + cell));
+    Ui.MapBox->MoveHighlight(bounds, HighlightMap);
+    ShowCursor(Ui.MapBox, Qt::DragMoveCursor);
+    if (PointerState.Painting)
         PaintCell(col, row);
 }
 
 void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
-    const int W = MapHeader.Width;
-    if (W * MapHeader.Height == 0)
+    const int W = Doc->MapHeader.Width;
+    if (W * Doc->MapHeader.Height == 0)
         return;
     const int col = X / 32, row = Y / 32;
     if (!IsOutsideOfMapBounds(X, Y)) {
@@ -105,13 +106,13 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
         if (button == Qt::LeftButton) {
             SetMapDirty(true);
             PaintCell(col, row);
-            Painting = true;
+            PointerState.Painting = true;
         } else {
-            const int b = MapBlocks[i];
-            if (b > BlockCount)
+            const int b = Doc->MapBlocks[i];
+            if (b > Doc->BlockCount)
                 return;
-            BlockPaletteScrollBox->verticalScrollBar()->setValue(32 * b);
-            SelectedBlock = b;
+            Ui.BlockPaletteScrollBox->verticalScrollBar()->setValue(32 * b);
+            PointerState.SelectedBlock = b;
         }
         return;
     }
@@ -124,13 +125,33 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
     const int d = StripAt(col, row, false, true);
     if (d < 0)
         return;
-    const int target = MapHeader.Connections[d].MapIndex;
-    if (target >= MapSelectCombo->count())
+    const int target = Doc->MapHeader.Connections[d].MapIndex;
+    if (target >= Ui.MapSelectCombo->count())
         return; // map number 255 has no entry in the list
-    MapSelectCombo->setCurrentIndex(target);
+    Ui.MapSelectCombo->setCurrentIndex(target);
     MapSelectComboChange();
 }
 
 void TMapEditorForm::MapBoxMouseUp() { EndStroke(); }
 
-void TMapEditorForm::EndStroke() { Painting = false; }
+void TMapEditorForm::EndStroke() { PointerState.Painting = false; }
+
+// Paints SelectedBlock into the map cell at once; only that cell is redrawn.
+void TMapEditorForm::PaintCell(int col, int row) {
+    Doc->MapBlocks[size_t((row - 3) * Doc->MapHeader.Width + (col - 3))] =
+        uint8_t(PointerState.SelectedBlock);
+    Ui.MapBox->RepaintCell(col, row);
+}
+
+void TMapEditorForm::SelectBlock(int block) { PointerState.SelectedBlock = block; }
+
+void TMapEditorForm::SetHoverCell(int32_t value) { PointerState.HoverCell = value; }
+
+void TMapEditorForm::BlockPaletteMouseDown(int Y) { PointerState.SelectedBlock = Y / 32; }
+
+void TMapEditorForm::BlockPaletteMouseMove(int Y) {
+    const int b = Y / 32;
+    SetStatus(0, QStringLiteral("Block: $%1 Offset: $%2")
+                     .arg(QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper())
+                     .arg(QString::number(Doc->BlocksetOffset + 16 * b, 16).toUpper()));
+}

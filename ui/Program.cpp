@@ -1,6 +1,6 @@
 #include "Program.h"
 
-#include "About.h"
+#include "ProgramIcon.h"
 #include "MapEditor.h"
 
 #include <QApplication>

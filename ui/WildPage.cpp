@@ -80,7 +80,13 @@ QString RateCaption(int rate) {
 
 } // namespace
 
-TWildPage::TWildPage(TMapEditorForm& form, QWidget* page) : QWidget(page), Form(form) {
+// The full program's window edits a document with encounter tables.
+static TWildDocument& WildDocumentOf(TMapEditorForm& form) {
+    return static_cast<TWildDocument&>(form.Document());
+}
+
+TWildPage::TWildPage(TMapEditorForm& form, QWidget* page)
+    : QWidget(page), Tables(WildDocumentOf(form).WildTables), Form(form) {
     setObjectName(QStringLiteral("WildPage"));
     // The page covers its tab sheet; its controls stand where they were
     // designed, and scroll when the window is smaller than they are.
@@ -271,7 +277,7 @@ void TWildPage::SetOffsetCaption(QLabel* label, const QString& caption) {
 void TWildPage::LoadPokemon(uint8_t mapIndex) {
     LandPkmnBox->clear();
     WaterPkmnBox->clear();
-    ReadWildTables(*Form.Rom, mapIndex, Tables);
+    ReadWildTables(*Form.Document().Rom, mapIndex, Tables);
     SetOffsetCaption(LandOffset1, OffsetCaption(Tables.BlockOffset));
     SetOffsetCaption(WaterOffset1, OffsetCaption(Tables.WaterOffset));
     NoWildPkmnLabel->setVisible(Tables.LandTable.Rate == 0 && Tables.WaterTable.Rate == 0);
@@ -294,7 +300,7 @@ void TWildPage::ShowTable(const TTableControls& c) {
 }
 
 void TWildPage::SavePokemon() {
-    WriteWildTables(*Form.Rom, Tables);
+    WriteWildTables(*Form.Document().Rom, Tables);
 }
 
 void TWildPage::UpdatePokemon() {

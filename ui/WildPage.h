@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Edition.h"
-#include "data/Wild.h"
+#include "data/WildDocument.h"
 
 #include <QWidget>
 
@@ -37,7 +37,7 @@ public:
     void LandRateTrackExit();
     void WaterRateTrackExit();
 
-    TWildTables Tables;
+    TWildTables& Tables; // the document's
 
     QLabel* NoWildPkmnLabel = nullptr;
     QGroupBox* LandGroup1 = nullptr;

@@ -62,17 +62,17 @@ TRomBuilder ConnectedRom() {
 }
 
 QImage RenderCanvas(TMapEditorForm& form) {
-    QImage canvas(form.MapBox->size(), QImage::Format_RGB32);
+    QImage canvas(form.Controls().MapBox->size(), QImage::Format_RGB32);
     canvas.fill(Qt::magenta);
     QPainter painter(&canvas);
-    form.DrawMap(painter, canvas.rect());
+    DrawMap(form.Document(), painter, canvas.rect(), form.RenderOptions());
     return canvas;
 }
 
 int BlockShownAt(const TMapEditorForm& form, const QImage& canvas, int c, int r) {
     const QImage cell = canvas.copy(32 * c, 32 * r, 32, 32);
-    for (int b = 0; b <= form.BlockCount && b < 256; ++b)
-        if (!form.BlockImages[b].isNull() && form.BlockImages[b] == cell)
+    for (int b = 0; b <= form.Document().BlockCount && b < 256; ++b)
+        if (!form.Document().BlockImages[b].isNull() && form.Document().BlockImages[b] == cell)
             return b;
     return -1;
 }

@@ -13,7 +13,11 @@ TDialogs TScriptedDialogs::Make() {
         OpenFilters << filter;
         return NextOpenPath;
     };
-    d.SaveFile = [this](QWidget*, const QString&, const QString&) { return NextSavePath; };
+    d.SaveFile = [this](QWidget*, const QString& title, const QString& filter) {
+        SaveTitles << title;
+        SaveFilters << filter;
+        return NextSavePath;
+    };
     d.Warning = [this](QWidget*, const QString& text) { Warnings << text; };
     d.Error = [this](QWidget*, const QString& text) { Errors << text; };
     d.Question = [this](QWidget*, const QString& text) {

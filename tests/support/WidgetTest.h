@@ -3,6 +3,8 @@
 #include "RomBuilder.h"
 #include "ui/Dialogs.h"
 #include "ui/Edition.h"
+#include "ui/BlockPaletteBox.h"
+#include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
 
 #include <QString>
@@ -24,7 +26,8 @@ struct TScriptedDialogs {
     std::deque<TSaveChoice> SaveChoices; // "Save changes to <file>?" answers, Cancel when empty
     std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
 
-    QStringList Warnings, Errors, Questions, SaveQuestions, DebugLines, OpenTitles, OpenFilters;
+    QStringList Warnings, Errors, Questions, SaveQuestions, DebugLines, OpenTitles, OpenFilters,
+        SaveTitles, SaveFilters;
     int Beeps = 0;
     int Modals = 0;
 

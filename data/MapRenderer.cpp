@@ -1,14 +1,12 @@
-#include "MapCanvas.h"
-#include "MapEditor.h"
-#include "data/MapStrips.h"
+#include "MapRenderer.h"
+
+#include "MapStrips.h"
 
 #include <QPaintEngine>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 
 // The one-pixel black outline along a rectangle's own outermost pixels.
@@ -119,11 +117,18 @@ void CopyRow(const TDirectTarget& target, int r, int c0, const TCellPixels& show
 
 } // namespace
 
-void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
+void DrawMap(const TEditorDocument& document, QPainter& canvas, const QRect& clip,
+             const TMapRenderOptions& options) {
+    const TMapHeader& MapHeader = document.MapHeader;
+    const auto& MapBlocks = document.MapBlocks;
+    const auto& BlockImages = document.BlockImages;
+    const auto& ConnectedHeaders = document.ConnectedHeaders;
+    const auto& ConnectionBlocks = document.ConnectionBlocks;
+    const int BlockCount = document.BlockCount;
     const int W = MapHeader.Width, H = MapHeader.Height;
     if (W * H == 0)
         return;
-    const bool grid = GridlinesOn();
+    const bool grid = options.Gridlines;
 
     const int c0 = clip.left() / 32, r0 = clip.top() / 32;
     const int right = clip.left() + clip.width(), bottom = clip.top() + clip.height();
@@ -141,14 +146,14 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
     TStrip strips[DirectionCount];
     bool present[DirectionCount] = {};
     for (int d = North; d <= East && meetsMargin; ++d) {
-        present[d] = MapHeader.HasConnection(d) && (Edition.DrawnStrips & DirectionFlag(d));
+        present[d] = MapHeader.HasConnection(d) && (options.DrawnStrips & DirectionFlag(d));
         if (present[d])
             strips[d] = StripOf(MapHeader, d, ConnectedHeaders[d]);
     }
-    const auto face = [this] { return palette().color(QPalette::Window); };
+    const QColor face = options.Face;
 
     TDirectTarget direct;
-    const bool copying = FindDirectTarget(canvas, clip, direct);
+    const bool copying = options.DirectCopy && FindDirectTarget(canvas, clip, direct);
     TCellPixels copied(std::max(0, cLast - c0 + 1));
 
     const QImage* border =
@@ -177,13 +182,13 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
                         image = &BlockImages[b];
                 }
                 if (!image)
-                    canvas.fillRect(cell, face());
+                    canvas.fillRect(cell, face);
             } else {
                 const int b = MapBlocks[size_t((r - 3) * W + (c - 3))];
                 if (b <= BlockCount && !BlockImages[b].isNull()) {
                     image = &BlockImages[b];
                 } else {
-                    canvas.fillRect(cell, face());
+                    canvas.fillRect(cell, face);
                     DrawOutline(canvas, cell);
                 }
             }
@@ -202,56 +207,6 @@ void TMapEditorForm::DrawMap(QPainter& canvas, const QRect& clip) {
     }
 }
 
-void TMapEditorForm::MapBoxPaint(QPaintEvent* event) {
-    QPainter canvas(MapBox);
-    if (MapHeader.Width * MapHeader.Height == 0) {
-        canvas.fillRect(event->rect(), palette().color(QPalette::Window));
-        return;
-    }
-    // The exposed region may be several rectangles (a highlight move leaves
-    // one cell and covers another); each is drawn on its own. A cell can reach
-    // into several of them, so the tint comes once all are drawn.
-    const QRegion region = event->region();
-    for (const QRect& clip : region)
-        DrawMap(canvas, clip);
-    // The highlight tints what lies beneath: each channel ANDed with its colour.
-    canvas.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    for (const QRect& clip : region) {
-        const QRect tint = shpHighlight.FilledArea() & clip;
-        if (!tint.isEmpty())
-            canvas.fillRect(tint, QColor::fromRgb(shpHighlight.Color));
-    }
-    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-}
-
-QRect TMapEditorForm::VisibleCanvas() const {
-    const QPoint origin(MapScrollBox->horizontalScrollBar()->value(),
-                        MapScrollBox->verticalScrollBar()->value());
-    return QRect(origin, MapScrollBox->viewport()->size()) & MapBox->rect();
-}
-
-void TMapEditorForm::RedrawMap() {
-    MapBox->update(VisibleCanvas());
-}
-
-void TMapEditorForm::MoveHighlight(const QRect& bounds, QRgb color) {
-    if (bounds == shpHighlight.Bounds && color == shpHighlight.Color)
-        return;
-    const QRect left = shpHighlight.FilledArea();
-    shpHighlight.Bounds = bounds;
-    shpHighlight.Color = color;
-    // Only what the highlight leaves and what it covers is repainted.
-    MapBox->update(left);
-    MapBox->update(shpHighlight.FilledArea());
-}
-
-void TMapEditorForm::HideHighlight() {
-    MapBox->update(shpHighlight.FilledArea());
-    shpHighlight.Bounds = QRect();
-}
-
-// Paints SelectedBlock into the map cell at once; only that cell is redrawn.
-void TMapEditorForm::PaintCell(int col, int row) {
-    MapBlocks[size_t((row - 3) * MapHeader.Width + (col - 3))] = uint8_t(SelectedBlock);
-    MapBox->repaint(QRect(32 * col, 32 * row, 32, 32));
+QSize CanvasSize(const TMapHeader& header) {
+    return QSize(header.Width * 32 + 192, header.Height * 32 + 192);
 }

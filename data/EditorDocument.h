@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Map.h"
+#include "Tileset.h"
+#include "rom/RomAddress.h"
+#include "rom/RomImage.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Everything a map edit reads or changes, without a window: the ROM image and
+// its file, the map directory and palettes, the map being edited with the
+// maps it connects to, and the current tileset's pictures. Readers and
+// writers of data/ fill and change it; the window shows it.
+class TEditorDocument {
+public:
+    // How banked pointers become offsets, and how many blocks a tileset lists
+    // (128 in the editor, 255 in the beta, which composes all 256).
+    explicit TEditorDocument(TAddressing addressing = TAddressing::Game, int blocksListed = 128);
+    virtual ~TEditorDocument();
+
+    const TAddressing Addressing;
+    const int BlocksListed;
+
+    // The ROM image and its file
+    std::unique_ptr<RomImage> Rom; // absent until the first Open
+    QString RomPath;
+
+    // Map directory, palettes
+    TMapDirectory MapDirectory;
+    TPaletteTable PaletteTable;
+    TPalette4 TilePalette4 = InitialTilePalette4;
+
+    // The current map
+    TMapHeader MapHeader;
+    int32_t MapDataOffset = 0; // > 0 once a map is loaded
+    std::vector<uint8_t> MapBlocks;
+    std::array<TMapHeader, DirectionCount> ConnectedHeaders{};
+    std::array<std::vector<uint8_t>, DirectionCount> ConnectionBlocks;
+    int ShownMap = -1; // map number in force, -1 before the first load
+
+    bool MapDirty = false;   // the map or its encounter tables differ from the image
+    bool ImageDirty = false; // the image holds changes not yet written to the file
+    // Unsaved: edits not yet in the image, or an image not yet in the file.
+    bool IsUnsaved() const { return MapDirty || ImageDirty; }
+    bool HasMap() const { return MapDataOffset > 0; }
+
+    // The current tileset
+    QImage TileSheet;                    // 256 x 96, tiles in the top-left 128 x 48
+    std::array<QImage, 256> BlockImages; // a null image is an empty slot
+    int32_t BlockCount = 0;              // images exist for 0 .. BlockCount
+    int32_t BlocksetOffset = 0;
+    uint8_t CurrentTileset = 0;
+    bool HasTileset() const { return BlockCount > 0; }
+
+    // Map numbers resolve through the directory with the document's addressing.
+    int32_t Address(uint8_t bank, uint16_t pointer) const {
+        return RomAddress(Addressing, bank, pointer);
+    }
+};
+
+// The image just read from path becomes the document's file: its palettes and
+// map directory are read, and nothing is unsaved.
+void TakeNewImage(TEditorDocument& document, const QString& path);
+
+// The map shown belongs to the file opened before: none of its blocks may be
+// written into the new image, and it counts as not loaded.
+void ForgetMap(TEditorDocument& document);
