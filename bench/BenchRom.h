@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/RomBuilder.h"
+#include "testkit/RomBuilder.h"
 
 #include <cstdint>
 

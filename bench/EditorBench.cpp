@@ -5,7 +5,8 @@
 #include "BareCellWindow.h"
 #include "BenchRom.h"
 #include "FloorReport.h"
-#include "support/WidgetTest.h"
+#include "testkit/FormFixture.h"
+#include "testkit/PaintCounter.h"
 #include "ui/Abort.h"
 #include "ui/MapCanvas.h"
 
@@ -56,16 +57,6 @@ constexpr QSize DesignedView; // no view size: the window at its designed size
 constexpr QSize FullHdView(1920, 1080);
 constexpr int CellBytes = 32 * 32 * 4;
 
-// Sums the area of every region MapBox is asked to repaint.
-struct TPaintCounter : QObject {
-    long long Pixels = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
-                Pixels += (long long)r.width() * r.height();
-        return false;
-    }
-};
 
 // The editor the benchmarks drive: the full edition's main window with
 // scripted dialogs, shown offscreen, with the synthetic ROM opened.

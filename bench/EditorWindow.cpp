@@ -32,16 +32,17 @@ struct TQuitAfterPaint : QObject {
                 QMetaObject::invokeMethod(qApp, &ReportPaintedAndQuit, Qt::QueuedConnection);
         } else if (watched == form && OpenFirst) {
             OpenFirst = false;
-            form->Dialogs.OpenFile = [](QWidget*, const QString&, const QString&) {
-                return RomToOpen;
-            };
+            TDialogs dialogs = QtDialogs();
+            dialogs.OpenFile = [](QWidget*, const QString&, const QString&) { return RomToOpen; };
             // A file that cannot be read or a map refused ends the run as failed.
-            form->Dialogs.Error =
-                form->Dialogs.Warning = [](QWidget*, const QString&) { QCoreApplication::exit(1); };
+            dialogs.Error = dialogs.Warning = [](QWidget*, const QString&) {
+                QCoreApplication::exit(1);
+            };
+            form->SetDialogs(dialogs);
             QMetaObject::invokeMethod(
                 form, [form] { form->MenuItem(QStringLiteral("LoadRom1"))->trigger(); },
                 Qt::QueuedConnection);
-        } else if (watched == form->MapBox && !OpenFirst) {
+        } else if (watched == form->Controls().MapBox && !OpenFirst) {
             QMetaObject::invokeMethod(qApp, &ReportPaintedAndQuit, Qt::QueuedConnection);
         }
         return false;

@@ -14,6 +14,8 @@
 #include "ui/DeferredWildPage.h"
 #include "ui/Edition.h"
 #include "ui/FullEdition.h"
+#include "data/BlockPaletteRenderer.h"
+#include "ui/BlockPaletteBox.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
 #include "ui/WildPage.h"

@@ -6,7 +6,7 @@
 // entry, tileset numbers past the table, data cut off by the end of the
 // file). The robustness tests open the same files.
 
-#include "tests/support/RomBuilder.h"
+#include "testkit/RomBuilder.h"
 
 #include <random>
 #include <vector>

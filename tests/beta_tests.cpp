@@ -1,8 +1,8 @@
 // The beta program: every window here is built from BetaEdition(), the very
 // description tessary_beta's main hands to its window.
 
-#include "support/MapFixtures.h"
-#include "support/WidgetTest.h"
+#include "fixtures/MapFixtures.h"
+#include "testkit/FormFixture.h"
 #include "ui/CodePage.h"
 #include "ui/MapCanvas.h"
 

@@ -3,7 +3,7 @@
 // kind of edit changes exactly its own bytes of the file.
 
 #include "fuzz/Seeds.h"
-#include "support/WidgetTest.h"
+#include "testkit/FormFixture.h"
 #include "ui/BlockEditor.h"
 #include "ui/DeferredWildPage.h"
 #include "ui/MapCanvas.h"

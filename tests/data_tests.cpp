@@ -1,7 +1,7 @@
 #include "data/Map.h"
 #include "data/Tileset.h"
-#include "support/MapFixtures.h"
-#include "support/WidgetTest.h"
+#include "fixtures/MapFixtures.h"
+#include "testkit/FormFixture.h"
 #include "ui/Abort.h"
 #include "ui/MapCanvas.h"
 

@@ -1,6 +1,6 @@
 #include "data/MapStrips.h"
 #include "data/Wild.h"
-#include "support/WidgetTest.h"
+#include "testkit/FormFixture.h"
 #include "tools/DemoRom.h"
 #include "ui/About.h"
 #include "ui/ProgramIcon.h"

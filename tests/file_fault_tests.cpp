@@ -7,7 +7,7 @@
 // does): the test thread gives up the capabilities that let root ignore file
 // permissions while the fault is in force.
 
-#include "support/WidgetTest.h"
+#include "testkit/FormFixture.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,8 +1,8 @@
 // DrawMap copies block images straight into a plain 32-bit target and draws
 // them through the painter everywhere else; both ways must give the same pixels.
 
-#include "support/MapFixtures.h"
-#include "support/WidgetTest.h"
+#include "fixtures/MapFixtures.h"
+#include "testkit/FormFixture.h"
 #include "ui/MapCanvas.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "support/MapFixtures.h"
-#include "support/WidgetTest.h"
+#include "fixtures/MapFixtures.h"
+#include "testkit/FormFixture.h"
 #include "ui/MapCanvas.h"
 
 #include <QAction>

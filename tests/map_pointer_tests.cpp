@@ -1,5 +1,6 @@
-#include "support/MapFixtures.h"
-#include "support/WidgetTest.h"
+#include "fixtures/MapFixtures.h"
+#include "testkit/FormFixture.h"
+#include "testkit/PaintCounter.h"
 #include "ui/MapCanvas.h"
 
 #include <QAction>
@@ -13,16 +14,6 @@
 
 namespace {
 
-// Sums the area of every region MapBox is asked to repaint.
-struct PaintCounter : QObject {
-    long long Pixels = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
-                Pixels += (long long)r.width() * r.height();
-        return false;
-    }
-};
 
 struct MapPointer : ::testing::Test {
     TFormFixture f{Full()};
@@ -107,7 +98,7 @@ TEST_F(MapPointer, HighlightTintsByBitwiseAnd) {
 TEST_F(MapPointer, HighlightMovesRepaintOnlyWhatItLeavesAndCovers) {
     Move(Cell(4, 4));
     QApplication::processEvents();
-    PaintCounter counter;
+    TPaintCounter counter;
     box->installEventFilter(&counter);
     Move(Cell(9, 9));
     QApplication::processEvents();
@@ -120,7 +111,7 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     form.SelectBlock(50);
     Move(Cell(4, 4));
     QApplication::processEvents();
-    PaintCounter counter;
+    TPaintCounter counter;
     box->installEventFilter(&counter);
     Press(Cell(4, 4));
     EXPECT_EQ(counter.Pixels, 32 * 32); // the painted cell, nothing more

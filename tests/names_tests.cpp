@@ -1,4 +1,4 @@
-#include "support/WidgetTest.h"
+#include "testkit/FormFixture.h"
 #include "ui/MapNames.h"
 #include "ui/PokemonNames.h"
 

@@ -7,7 +7,7 @@
 
 #include "data/MapStrips.h"
 #include "fuzz/Seeds.h"
-#include "support/WidgetTest.h"
+#include "testkit/FormFixture.h"
 #include "ui/MapCanvas.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 // only where the pointer is, and a painting stroke that ends when the user
 // lets go, whatever window took the release.
 
-#include "support/MapFixtures.h"
-#include "support/WidgetTest.h"
+#include "fixtures/MapFixtures.h"
+#include "testkit/FormFixture.h"
 #include "ui/BlockEditor.h"
 #include "ui/MapCanvas.h"
 #include "ui/Program.h"

@@ -1,5 +1,5 @@
 #include "data/Wild.h"
-#include "support/WidgetTest.h"
+#include "testkit/FormFixture.h"
 #include "ui/DeferredWildPage.h"
 #include "ui/PokemonNames.h"
 #include "ui/WildPage.h"

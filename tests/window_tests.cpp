@@ -1,4 +1,5 @@
-#include "support/WidgetTest.h"
+#include "testkit/FormFixture.h"
+#include "testkit/PaintCounter.h"
 #include "ui/About.h"
 #include "ui/MapCanvas.h"
 #include "ui/Misc.h"
@@ -208,17 +209,10 @@ TEST_F(Window, PaletteItemsKeepDayChecked) {
 
 // ---- Gridlines ----
 
-struct PaintCounter : QObject {
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        Paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 TEST_F(Window, GridlinesToggleAndRedrawOnlyWithAMap) {
     ShowActive();
-    PaintCounter map, palette;
+    TPaintCounter map, palette;
     form.Controls().MapBox->installEventFilter(&map);
     form.Controls().BlockPalette->installEventFilter(&palette);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/RomBuilder.h"
+#include "testkit/RomBuilder.h"
 
 #include <QString>
 

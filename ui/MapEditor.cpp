@@ -56,6 +56,11 @@ void EndStrokeFirst(std::function<R(A...)>& modal, TMapEditorForm* form) {
 }
 } // namespace
 
+void TMapEditorForm::SetDialogs(TDialogs dialogs) {
+    Dialogs = std::move(dialogs);
+    EndStrokeBeforeModals();
+}
+
 void TMapEditorForm::EndStrokeBeforeModals() {
     EndStrokeFirst(Dialogs.OpenFile, this);
     EndStrokeFirst(Dialogs.SaveFile, this);

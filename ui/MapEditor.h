@@ -67,6 +67,7 @@ public:
     QString StatusText(int panel) const;
     void SetStatus(int panel, const QString& text);
     void RunModal(QDialog& dialog) { Dialogs.RunModal(dialog); }
+    void SetDialogs(TDialogs dialogs); // another way to show what is modal
 
     // What is unsaved: the title's marker follows.
     void SetMapDirty(bool dirty);

@@ -1,4 +1,4 @@
-#include "WidgetTest.h"
+#include "FormFixture.h"
 
 #include "ui/FullEdition.h"
 
