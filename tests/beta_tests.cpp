@@ -243,7 +243,7 @@ TEST_F(Beta, BlocksAbove0x80HaveImagesAndCanBePicked) {
         QImage expected = NewBitmap(32, 32);
         ComposeBlock(form.Document().TileSheet, defs[high[i]].data(), expected);
         EXPECT_EQ(canvas.copy(32 * (3 + i), 96, 32, 32), expected) << int(high[i]);
-        EXPECT_EQ(BlockShownAt(form, canvas, 3 + i, 3), high[i]);
+        EXPECT_EQ(BlockShownAt(form.Document(), canvas, 3 + i, 3), high[i]);
     }
 
     // The palette lists 0..254; 0xFF is reached only by picking it from the map.

@@ -119,7 +119,7 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     EXPECT_EQ(Block(1, 1), 50);
     EXPECT_TRUE(form.Document().MapDirty);
     EXPECT_TRUE(form.Pointer().Painting);
-    EXPECT_EQ(BlockShownAt(form, box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
+    EXPECT_EQ(BlockShownAt(form.Document(), box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
               Block(3, 3));
 
     // The status of a painting move shows the block the cell held before.
