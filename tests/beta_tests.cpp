@@ -3,6 +3,7 @@
 
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
+#include "fixtures/LocaleScope.h"
 #include "ui/CodePage.h"
 #include "ui/MapCanvas.h"
 
@@ -22,21 +23,6 @@ const QString TilesetError =
     QStringLiteral("Tileset information in rom seem to be corrupted. Loading will be cancelled.");
 const QString ReadOnlyText = QStringLiteral("Border/Connected Map - Read Only");
 
-// LC_ALL for the scope of a test: the environment names the system's code page.
-struct TLocaleScope {
-    explicit TLocaleScope(const char* locale)
-        : Had(qEnvironmentVariableIsSet("LC_ALL")), Old(qgetenv("LC_ALL")) {
-        qputenv("LC_ALL", locale);
-    }
-    ~TLocaleScope() {
-        if (Had)
-            qputenv("LC_ALL", Old);
-        else
-            qunsetenv("LC_ALL");
-    }
-    bool Had;
-    QByteArray Old;
-};
 
 struct Beta : ::testing::Test {
     TFormFixture f{BetaEdition()};
@@ -59,41 +45,7 @@ struct Beta : ::testing::Test {
     bool Enabled(const char* item) const { return form.MenuItem(item)->isEnabled(); }
 };
 
-TEST(BetaAddress, SubtractsTheWindowStartFromEveryPointer) {
-    const struct {
-        uint8_t bank;
-        uint16_t pointer;
-        int32_t beta, editor;
-    } cases[] = {
-        {0x12, 0x4000, 0x48000, 0x48000},
-        {3, 0x7FFF, 0xFFFF, 0xFFFF},
-        {1, 0x0150, 0x150, 0x8150},
-        {0, 0x0000, -0x4000, 0x4000},
-        {0, 0x4000, 0, 0},
-        {1, 0x0000, 0, 0x8000},
-        {0x11, 0x8000, 0x48000, 0x50000},
-        {0, 0xC6E8, 0x86E8, 0x86E8},
-        {0xFF, 0xBFFF, 0x403FFF, 0x40BFFF},
-        {0xFF, 0xFFFF, 0x407FFF, 0x407FFF},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(RomAddress(BetaEdition().Addressing, c.bank, c.pointer), c.beta)
-            << int(c.bank) << ":" << c.pointer;
-        EXPECT_EQ(RomAddress(Full().Addressing, c.bank, c.pointer), c.editor)
-            << int(c.bank) << ":" << c.pointer;
-    }
-}
 
-TEST(BetaAddress, ANegativeOffsetReadsNothing) {
-    RomImage rom;
-    rom.Data().assign(0x8000, 0xAB);
-    rom.Position = RomAddress(BetaEdition().Addressing, 0, 0x0000);
-    uint8_t record[4] = {1, 2, 3, 4};
-    EXPECT_EQ(rom.Read(record, 4), 0);
-    EXPECT_EQ(rom.Position, -0x4000);
-    EXPECT_EQ(record[0], 1);
-    EXPECT_EQ(record[3], 4);
-}
 
 TEST_F(Beta, WindowMenusAndTabs) {
     EXPECT_EQ(form.windowTitle(), "Tessary v2.0 beta");
@@ -345,39 +297,7 @@ TEST_F(Beta, NothingIsWrittenAndPaintingIsLostOnReload) {
     EXPECT_EQ(f.FileBytes(), rom.Bytes);
 }
 
-TEST(CodePage, FitsCodePageByCodeset) {
-    const struct {
-        QString text;
-        const char* codeset;
-        bool fits;
-    } cases[] = {
-        {"/roms/red.gb", "ANSI_X3.4-1968", true},
-        {"/roms/Pok\u00e9mon.gb", "ANSI_X3.4-1968", false},
-        {"/roms/Pok\u00e9mon.gb", "ISO-8859-1", true},
-        {"/roms/\u0141\u00f3d\u017a.gb", "ISO-8859-1", false},
-        {"/roms/\u30dd\u30b1\u30e2\u30f3.gb", "ISO-8859-1", false},
-        {"/roms/\u30dd\u30b1\u30e2\u30f3.gb", "UTF-8", true},
-        {"/roms/\u20ac.gb", "ISO-8859-1", false},
-        {"/roms/\u20ac.gb", "CP1252", true},
-        {"", "ANSI_X3.4-1968", true},
-        {"/roms/red.gb", "NO-SUCH-CODESET", false},
-        {QString(QChar(0xD800)), "UTF-8", false}, // a lone surrogate has no encoding
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FitsCodePage(c.text, c.codeset), c.fits)
-            << c.text.toStdString() << " in " << c.codeset;
-}
 
-TEST(CodePage, SystemCodesetFollowsTheEnvironment) {
-    {
-        TLocaleScope scope("C");
-        EXPECT_EQ(SystemCodeset(), "ANSI_X3.4-1968");
-        EXPECT_FALSE(FitsSystemCodePage("Pok\u00e9mon.gb"));
-    }
-    TLocaleScope scope("C.UTF-8");
-    EXPECT_EQ(SystemCodeset(), "UTF-8");
-    EXPECT_TRUE(FitsSystemCodePage("Pok\u00e9mon.gb"));
-}
 
 // A path the code page cannot carry fails as an unreadable file does: a
 // message naming it, and the image, path and menus as they were.

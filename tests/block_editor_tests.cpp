@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -403,6 +404,27 @@ TEST_F(BlockEditor, BlocksetAtTheEndOfTheImageNeverMakesItGrow) {
         EXPECT_EQ(form.Document().Rom->Size(), size);
         EXPECT_EQ(Cell(form.Document().BlockImages[1], 3), Tile(form.Document().TileSheet, 0x5F));
     });
+}
+
+// A press whose fractional position rounds to the edge of the block editor's
+// edit box names the cell under it or nothing: never a byte past the 16.
+TEST_F(BlockEditor, PressesStayInsideTheBlock) {
+    Load(StandardRom());
+    const QPointF presses[] = {{31.6, 31.6}, {32.4, 3.0}, {3.0, 32.2}, {-0.4, 5.0}};
+    Edit([&](TBlockEditorForm& editor) {
+        form.SetHoverCell(0x2C);
+        for (const QPointF& at : presses) {
+            QMouseEvent press(QEvent::MouseButtonPress, at,
+                              editor.BlockEditBox->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor.BlockEditBox, &press);
+        }
+        std::array<uint8_t, 16> expected{};
+        expected.fill(0); // block 0 of StandardRom uses tile 0 throughout
+        expected[15] = 0x2C; // (31.6, 31.6) lies on pixel (31, 31): the last cell
+        EXPECT_EQ(editor.BlockData, expected);
+    });
+    EXPECT_EQ(script.Modals, 1);
 }
 
 } // namespace

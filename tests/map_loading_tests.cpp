@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,36 @@ TEST(MapsWithoutEntry, AreRefusedWithTheHeaderMessage) {
         EXPECT_EQ(f.Form->Document().MapDataOffset, StandardMap0Data);
         EXPECT_EQ(f.Form->Controls().MapSelectCombo->currentIndex(), 0);
     }
+}
+
+// After every kind of map load no tint is left where the pointer is not.
+TEST_F(MapLoading, NoHighlightOutlivesTheMapItWasOn) {
+    form.resize(983, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto Cell = [](int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); };
+    f.Open(ConnectedRom());
+    const auto noTint = [&] {
+        EXPECT_TRUE(form.Controls().MapBox->shpHighlight.FilledArea().isEmpty());
+        QApplication::processEvents();
+        EXPECT_EQ(form.Controls().MapBox->grab().toImage(), RenderCanvas(form));
+    };
+    QTest::mouseMove(form.Controls().MapBox, Cell(4, 4));
+    ASSERT_FALSE(form.Controls().MapBox->shpHighlight.FilledArea().isEmpty());
+    form.ChooseMap(3); // a choice in the list
+    noTint();
+
+    form.ChooseMap(0);
+    QTest::mouseMove(form.Controls().MapBox, QPoint(32 * 5 + 5, 32 * 1 + 5)); // the north strip
+    ASSERT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMargin);
+    ASSERT_GT(form.Controls().MapBox->shpHighlight.FilledArea().width(), 32);
+    QTest::mouseClick(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 5 + 5, 32 * 1 + 5));
+    ASSERT_EQ(form.Controls().MapSelectCombo->currentIndex(), 1);
+    noTint();
+
+    QTest::mouseMove(form.Controls().MapBox, Cell(1, 1));
+    f.Open(ConnectedRom());
+    noTint();
 }
 
 } // namespace

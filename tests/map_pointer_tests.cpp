@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -263,6 +264,94 @@ TEST_F(MapPointer, BlockPaletteGridlines) {
     form.MenuItem("Grid1")->trigger();
     const QImage plain = form.Controls().BlockPalette->grab(QRect(0, 0, 32, 32)).toImage();
     EXPECT_EQ(plain.convertToFormat(QImage::Format_RGB32), form.Document().BlockImages[0]);
+}
+
+// A stroke ends when the user lets go, even when the release went to another
+// window; Cell names map blocks here, not canvas cells.
+struct Strokes : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    TScriptedDialogs& script = *f.Script;
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    ~Strokes() override {
+        // QTest keeps the buttons it pressed; no test leaves one held.
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+            if (QTestPrivate::qtestMouseButtons & b)
+                QTest::mouseRelease(form.Controls().MapBox, b);
+    }
+    QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
+    static QPoint Cell(int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); }
+    // A move as the window system reports it, with exactly these buttons held.
+    void MoveWith(QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent move(QEvent::MouseMove, at, form.Controls().MapBox->mapToGlobal(at),
+                         Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(form.Controls().MapBox, &move);
+    }
+};
+
+// A stroke ends when the user lets go, even when the release went to another
+// window: at any map load, when a modal window opens, and at a move that
+// comes without the left button. Nothing is painted after that.
+TEST_F(Strokes, EndAtLoadsModalsAndMovesWithoutTheButton) {
+    f.Open(ConnectedRom());
+    form.SelectBlock(50); // no cell touched below holds it
+
+    // Holding the left button, the other one on a strip opens Route 1's
+    // neighbour after the question; the release went to the question box.
+    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    ASSERT_TRUE(form.Document().MapDirty);
+    script.Answers = {TAnswer::No};
+    QTest::mousePress(form.Controls().MapBox, Qt::RightButton, {}, QPoint(32 * 5 + 5, 32 * 1 + 5));
+    ASSERT_EQ(form.Controls().MapSelectCombo->currentIndex(), 1);
+    const std::vector<uint8_t> shown = form.Document().MapBlocks;
+    for (int x = 0; x < 4; ++x)
+        MoveWith(Cell(x, 1), Qt::LeftButton); // as if the button were still held
+    EXPECT_EQ(form.Document().MapBlocks, shown);
+    EXPECT_FALSE(form.Document().MapDirty);
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(f.FileBytes(), ConnectedRom().Bytes);
+    QTest::mouseRelease(form.Controls().MapBox, Qt::RightButton, {}, Cell(0, 0));
+    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+
+    // F1 while painting: About takes the release.
+    form.ChooseMap(0);
+    form.SelectBlock(50);
+    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    ASSERT_EQ(form.Document().MapBlocks[0], 50);
+    Item("About1")->trigger();
+    EXPECT_EQ(script.Modals, 1);
+    MoveWith(Cell(1, 0), Qt::LeftButton);
+    EXPECT_EQ(form.Document().MapBlocks[1], ConnectedRom().Bytes[0x18100 + 1]);
+    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+
+    // A move without the button ends the stroke before it paints.
+    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(2, 0));
+    ASSERT_EQ(form.Document().MapBlocks[2], 50);
+    MoveWith(Cell(3, 0), Qt::NoButton);
+    MoveWith(Cell(4, 0), Qt::LeftButton);
+    EXPECT_EQ(form.Document().MapBlocks[3], ConnectedRom().Bytes[0x18100 + 3]);
+    EXPECT_EQ(form.Document().MapBlocks[4], ConnectedRom().Bytes[0x18100 + 4]);
+}
+
+// A map load that asks nothing (the beta never asks) ends the stroke too.
+TEST(BetaStrokes, EndAtAMapLoad) {
+    TFormFixture f(BetaEdition());
+    TMapEditorForm& form = *f.Form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    f.Open(StandardRom());
+    form.ChooseMap(0);
+    form.SelectBlock(200);
+    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 3 + 5, 32 * 3 + 5));
+    ASSERT_EQ(form.Document().MapBlocks[0], 200);
+    form.ChooseMap(1); // chosen with the keyboard while the button is held
+    QTest::mouseMove(form.Controls().MapBox, QPoint(32 * 4 + 5, 32 * 3 + 5));
+    EXPECT_EQ(form.Document().MapBlocks, std::vector<uint8_t>(12, 7));
+    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 4 + 5, 32 * 3 + 5));
 }
 
 } // namespace

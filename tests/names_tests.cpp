@@ -120,4 +120,21 @@ TEST(SpeciesNames, NumberPrefixesAndBadEntries) {
     }
 }
 
+TEST(SpeciesNames, EntriesAndGaps) {
+    EXPECT_EQ(SpeciesName(0x00), "00 Missingno");
+    EXPECT_EQ(SpeciesName(0x24), "24 Pidgey");
+    EXPECT_EQ(SpeciesName(0x40), "40 FarFetche'd");
+    EXPECT_EQ(SpeciesName(0x1F), "1F **Bad Pokemon**");
+    EXPECT_EQ(SpeciesName(0xBE), "BE Victreebell");
+    for (int s : {0xBF, 0xC5, 0xFF, -1})
+        EXPECT_TRUE(SpeciesName(s).isEmpty()) << s;
+    int bad = 0;
+    for (int s = 0; s < SpeciesNameCount; ++s) {
+        const QString name = SpeciesName(s);
+        EXPECT_TRUE(name.startsWith(QString("%1 ").arg(s, 2, 16, QChar('0')).toUpper())) << s;
+        bad += name.endsWith(" **Bad Pokemon**");
+    }
+    EXPECT_EQ(bad, 39);
+}
+
 } // namespace

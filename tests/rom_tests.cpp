@@ -61,6 +61,42 @@ std::vector<uint8_t> Counting(size_t n) {
 
 // Reads of 12 bytes into a buffer of 0xEE from various positions of a 20-byte
 // image holding 1, 2, 3, ...
+TEST(BetaAddress, SubtractsTheWindowStartFromEveryPointer) {
+    const struct {
+        uint8_t bank;
+        uint16_t pointer;
+        int32_t beta, editor;
+    } cases[] = {
+        {0x12, 0x4000, 0x48000, 0x48000},
+        {3, 0x7FFF, 0xFFFF, 0xFFFF},
+        {1, 0x0150, 0x150, 0x8150},
+        {0, 0x0000, -0x4000, 0x4000},
+        {0, 0x4000, 0, 0},
+        {1, 0x0000, 0, 0x8000},
+        {0x11, 0x8000, 0x48000, 0x50000},
+        {0, 0xC6E8, 0x86E8, 0x86E8},
+        {0xFF, 0xBFFF, 0x403FFF, 0x40BFFF},
+        {0xFF, 0xFFFF, 0x407FFF, 0x407FFF},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RomAddress(TAddressing::Beta, c.bank, c.pointer), c.beta)
+            << int(c.bank) << ":" << c.pointer;
+        EXPECT_EQ(RomAddress(TAddressing::Game, c.bank, c.pointer), c.editor)
+            << int(c.bank) << ":" << c.pointer;
+    }
+}
+
+TEST(BetaAddress, ANegativeOffsetReadsNothing) {
+    RomImage rom;
+    rom.Data().assign(0x8000, 0xAB);
+    rom.Position = RomAddress(TAddressing::Beta, 0, 0x0000);
+    uint8_t record[4] = {1, 2, 3, 4};
+    EXPECT_EQ(rom.Read(record, 4), 0);
+    EXPECT_EQ(rom.Position, -0x4000);
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(record[3], 4);
+}
+
 TEST(RomImage, ReadDeliversWhatTheImageHolds) {
     struct Case {
         int64_t position;

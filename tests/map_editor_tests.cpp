@@ -1,24 +1,34 @@
+// The main window: its start, menu, Open and Save, the questions before
+// unsaved work is closed or replaced, the title with its modified marker,
+// and the texts that must fit.
+
+#include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
 #include "testkit/PaintCounter.h"
 #include "ui/About.h"
+#include "ui/BlockEditor.h"
 #include "ui/MapCanvas.h"
-#include "ui/Misc.h"
+#include "ui/Program.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +37,7 @@
 #include <sys/stat.h>
 
 namespace {
+
 
 const QString StartHint = QStringLiteral("Start by opening a rom file from File->Open...");
 
@@ -474,38 +485,218 @@ TEST_F(Window, AboutShowsItsDialogAndOkClosesIt) {
     EXPECT_TRUE(shown.isNull());
 }
 
-TEST(DebugLog, LineFormat) {
-    const struct {
-        QDateTime time;
-        const char* tag;
-        const char* text;
-        const char* line;
-    } cases[] = {
-        {QDateTime(QDate(2024, 12, 20), QTime(11, 12, 13, 456)), "LoadMap", "6",
-         "[LoadMap][20.12.24 11:12:13 456] 6"},
-        {QDateTime(QDate(2007, 3, 5), QTime(9, 4, 5, 7)), "LoadMap", "31",
-         "[LoadMap][05.03.07 09:04:05 007] 31"},
-        {QDateTime(QDate(1999, 11, 30), QTime(23, 59, 59, 999)), "t", "a b",
-         "[t][30.11.99 23:59:59 999] a b"},
+
+struct UnsavedWork : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    TScriptedDialogs& script = *f.Script;
+    QString Other; // a second ROM file for Open
+
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        Other = f.Folder.filePath(QStringLiteral("other.gb"));
+        TRomBuilder other = StandardRom();
+        other.Put(StandardMap0Data, {0x33});
+        ASSERT_TRUE(other.Save(Other));
+    }
+    ~UnsavedWork() override {
+        // QTest keeps the buttons it pressed; no test leaves one held.
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+            if (QTestPrivate::qtestMouseButtons & b)
+                QTest::mouseRelease(form.Controls().MapBox, b);
+    }
+    QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
+    static QPoint Cell(int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); }
+    // Paints map block (x, y) with the selected block, press and release.
+    void Paint(int x, int y) {
+        QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
+        QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
+    }
+    // A move as the window system reports it, with exactly these buttons held.
+    void MoveWith(QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent move(QEvent::MouseMove, at, form.Controls().MapBox->mapToGlobal(at), Qt::NoButton,
+                         buttons, Qt::NoModifier);
+        QApplication::sendEvent(form.Controls().MapBox, &move);
+    }
+    QString ShownTitle() const { return form.windowHandle()->title(); }
+};
+
+// Closing the window, File > Exit and Open each ask about the unsaved edit;
+// Save writes it, Discard drops it, Cancel keeps everything as it was.
+TEST_F(UnsavedWork, EveryWayOutAsksAndDoesWhatWasAnswered) {
+    enum class TWay { CloseBox, Exit, Open };
+    const std::vector<uint8_t> original = StandardRom().Bytes;
+    std::vector<uint8_t> edited = original;
+    edited[StandardMap0Data] = 1; // the block a load selects
+
+    for (TWay way : {TWay::CloseBox, TWay::Exit, TWay::Open})
+        for (TSaveChoice choice : {TSaveChoice::Save, TSaveChoice::Discard, TSaveChoice::Cancel}) {
+            SCOPED_TRACE(testing::Message() << "way " << int(way) << " choice " << int(choice));
+            form.show();
+            script.SaveChoices = {TSaveChoice::Discard};
+            f.Open(StandardRom());
+            script.SaveQuestions.clear();
+            script.OpenTitles.clear();
+            Paint(0, 0);
+            ASSERT_EQ(form.Document().MapBlocks[0], 1);
+            ASSERT_TRUE(form.isWindowModified());
+
+            script.SaveChoices = {choice};
+            script.NextOpenPath = Other;
+            switch (way) {
+            case TWay::CloseBox:
+                form.close();
+                break;
+            case TWay::Exit:
+                Item("Exit1")->trigger();
+                break;
+            case TWay::Open:
+                Item("LoadRom1")->trigger();
+                break;
+            }
+            EXPECT_EQ(script.SaveQuestions, QStringList{"Save changes to game.gb?"});
+            EXPECT_EQ(f.FileBytes(), choice == TSaveChoice::Save ? edited : original);
+            if (choice == TSaveChoice::Cancel) {
+                EXPECT_TRUE(form.isVisible());
+                EXPECT_EQ(form.Document().RomPath, f.RomFile);
+                EXPECT_EQ(form.Document().MapBlocks[0], 1);
+                EXPECT_TRUE(form.Document().MapDirty);
+                EXPECT_TRUE(form.isWindowModified());
+                EXPECT_TRUE(script.OpenTitles.isEmpty()); // Open stopped before its dialog
+            } else if (way == TWay::Open) {
+                EXPECT_EQ(form.Document().RomPath, Other);
+                EXPECT_EQ(form.Document().MapBlocks[0], 0x33);
+                EXPECT_FALSE(form.isWindowModified());
+            } else {
+                EXPECT_FALSE(form.isVisible());
+            }
+        }
+    EXPECT_TRUE(script.Messages().isEmpty());
+}
+
+// Yes to the map change puts the edit into the image only: quitting then
+// still asks, and Save writes it. Before, the edit was lost.
+TEST_F(UnsavedWork, YesToTheMapChangeThenExitStillAsks) {
+    f.Open(StandardRom());
+    Paint(2, 1);
+    script.Answers = {TAnswer::Yes};
+    form.ChooseMap(1);
+    ASSERT_EQ(script.Questions, QStringList{"Save changes?"});
+    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_TRUE(form.isWindowModified()); // the image differs from the file
+    EXPECT_EQ(f.FileBytes(), StandardRom().Bytes);
+
+    script.SaveChoices = {TSaveChoice::Save};
+    Item("Exit1")->trigger();
+    EXPECT_EQ(script.SaveQuestions.size(), 1);
+    EXPECT_FALSE(form.isVisible());
+    std::vector<uint8_t> expected = StandardRom().Bytes;
+    expected[StandardMap0Data + 10 + 2] = 1;
+    EXPECT_EQ(f.FileBytes(), expected);
+}
+
+// A block editor Update changes the image: the file is unsaved until Save.
+TEST_F(UnsavedWork, BlockEditorUpdateMakesTheFileUnsaved) {
+    f.Open(StandardRom());
+    script.OnModal = [&](QDialog& dialog) {
+        auto& editor = dynamic_cast<TBlockEditorForm&>(dialog);
+        editor.BlockData[0] = 0x11;
+        editor.UpdateButtonClick();
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DebugLine(c.tag, c.time, c.text), c.line);
+    Item("BlockEditor1")->trigger();
+    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_TRUE(form.isWindowModified());
+    script.SaveChoices = {TSaveChoice::Cancel};
+    form.close();
+    EXPECT_EQ(script.SaveQuestions.size(), 1);
+    EXPECT_TRUE(form.isVisible());
+}
 
-    QStringList lines;
-    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
-    DebugLog("LoadMap", "6", [&](const QString& line) { lines << line; });
-    const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
-    ASSERT_EQ(lines.size(), 1);
-    const QRegularExpression pattern(
-        R"(^\[LoadMap\]\[(\d\d\.\d\d\.\d\d \d\d:\d\d:\d\d \d\d\d)\] 6$)");
-    const auto match = pattern.match(lines[0]);
-    ASSERT_TRUE(match.hasMatch()) << lines[0].toStdString();
-    QDateTime stamp = QDateTime::fromString(match.captured(1), "dd.MM.yy HH:mm:ss zzz");
-    stamp = stamp.addYears(100 * ((before.date().year() - stamp.date().year()) / 100));
-    EXPECT_GE(stamp, before.addMSecs(-1));
-    EXPECT_LE(stamp, after);
+// A Save that fails on the way out keeps the window open and the edit in
+// memory: nothing is closed behind the user's back.
+TEST_F(UnsavedWork, FailedSaveOnCloseKeepsTheWindowOpen) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    ASSERT_TRUE(QFile::remove(f.RomFile));
+    ASSERT_TRUE(QDir().mkpath(f.RomFile + QStringLiteral("/inside")));
+    script.SaveChoices = {TSaveChoice::Save};
+    form.close();
+    ASSERT_EQ(script.Errors.size(), 1);
+    EXPECT_TRUE(script.Errors[0].contains(f.RomFile));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.isWindowModified());
+    EXPECT_EQ(form.Document().Rom->Data()[StandardMap0Data], 1);
+    EXPECT_EQ(form.StatusText(1), "ROM Loaded..."); // no word of a save
+}
 
-    DebugLog("LoadMap", "6", nullptr); // no output channel: nothing happens
+TEST_F(UnsavedWork, TitleNamesTheFileAndShowsUnsavedChanges) {
+    EXPECT_EQ(form.windowTitle(), "Tessary");
+    EXPECT_EQ(ShownTitle(), "Tessary");
+    f.Open(StandardRom());
+    EXPECT_EQ(ShownTitle(), "game.gb \u2014 Tessary");
+    EXPECT_EQ(form.windowFilePath(), f.RomFile);
+    Paint(0, 0);
+    EXPECT_EQ(ShownTitle(), "game.gb* \u2014 Tessary");
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(ShownTitle(), "game.gb \u2014 Tessary");
+    EXPECT_EQ(form.StatusText(1), "Saved game.gb");
+
+    // Qt's marker in a file name is shown as it is.
+    const QString odd = f.Folder.filePath(QStringLiteral("a[*]b.gb"));
+    ASSERT_TRUE(StandardRom().Save(odd));
+    script.NextOpenPath = odd;
+    Item("LoadRom1")->trigger();
+    EXPECT_EQ(ShownTitle(), "a[*]b.gb \u2014 Tessary");
+    Paint(0, 0);
+    EXPECT_EQ(ShownTitle(), "a[*]b.gb* \u2014 Tessary");
+}
+
+// The beta keeps its caption exactly, asks nothing and closes at once.
+TEST(UnsavedWorkBeta, KeepsItsCaptionAndAsksNothing) {
+    TFormFixture f(BetaEdition());
+    TMapEditorForm& form = *f.Form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    f.Open(StandardRom());
+    form.ChooseMap(0);
+    QTest::mouseClick(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 3 + 5, 32 * 3 + 5));
+    EXPECT_EQ(form.windowHandle()->title(), "Tessary v2.0 beta");
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(f.Script->SaveQuestions.isEmpty());
+    EXPECT_EQ(f.FileBytes(), StandardRom().Bytes);
+}
+
+// No window or dialog gets the application's name appended by Qt: the
+// application has no display name of its own, so it follows the name.
+TEST(ProgramCaptions, NoDisplayNameIsAppended) {
+    SetUpApplication("tessary");
+    EXPECT_EQ(QGuiApplication::applicationName(), "Tessary");
+    QGuiApplication::setApplicationName(QStringLiteral("Probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Probe");
+    QGuiApplication::setApplicationName(QStringLiteral("Tessary"));
+}
+
+
+
+
+
+// Texts fit their places in the font in use.
+TEST_F(UnsavedWork, TextsFitTheirPlaces) {
+    QLabel* panel = form.Controls().StatusPanels[0];
+    const QString longest[] = {"X: 254 Y: 254 Block: $FF Offset: $40FDFE",
+                               "Loading Tileset 255 please wait...", "Border Tile (Read Only)",
+                               "Connected Map #: 255"};
+    for (const QString& text : longest) {
+        panel->setText(text);
+        EXPECT_LE(panel->sizeHint().width(), panel->width()) << text.toStdString();
+    }
+    const auto* label = form.Controls().MapSelectPanel->findChild<QLabel*>("SelectMapLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->x() + label->sizeHint().width() + 4, form.Controls().MapSelectCombo->x());
+    EXPECT_EQ(label->pos(), QPoint(8, 8));
 }
 
 } // namespace
