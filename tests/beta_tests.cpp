@@ -4,6 +4,7 @@
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
 #include "fixtures/LocaleScope.h"
+#include "fixtures/MenuLines.h"
 #include "ui/CodePage.h"
 #include "ui/MapCanvas.h"
 
@@ -49,10 +50,26 @@ struct Beta : ::testing::Test {
 
 TEST_F(Beta, WindowMenusAndTabs) {
     EXPECT_EQ(form.windowTitle(), "Tessary v2.0 beta");
-    QStringList menus;
-    for (QAction* a : form.menuBar()->actions())
-        menus << a->text();
-    EXPECT_EQ(menus, QStringList({"File", "View", "Tools", "Help"}));
+    EXPECT_EQ(MenuLines(form),
+              QStringList({
+                  "File: Open... Ctrl+O | Save Ctrl+S (off) | Save As... (off) | - | Load Map... | "
+                  "Save Map... | - | Exit",
+                  "View: Gridlines Ctrl+Alt+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
+                  "Darkness [ ] | Indoor [ ]} | - | Sort by Area [x] | Sort by Bank [ ]",
+                  "Tools: Map Properties... Ctrl+M (off) | Block Editor... Ctrl+B (off) | Resize "
+                  "Map... Ctrl+R (off) | Reconstruct Events... Ctrl+E (off) | Game Tweaks... Ctrl+G "
+                  "(off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture of Blocks... "
+                  "Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
+                  "Help: About... F1",
+              }));
+    const QStringList hints = HintLines(form);
+    for (const char* hint :
+         {"SortbyArea1: Categotieze maps by area.",
+          "SortbyBank1: Categotieze maps by their ordering inside rom. Bank and map number "
+          "correspond values in warp properties.",
+          "MapProperties1: Edit map header fields, such as border block, music and tileset.",
+          "GameTweaks1: Edit various tweaks.", "Exit1: Bye-bye!"})
+        EXPECT_TRUE(hints.contains(QString::fromUtf8(hint))) << hint;
     QStringList tabs;
     for (int i = 0; i < form.Controls().PageControl1->count(); ++i)
         tabs << form.Controls().PageControl1->tabText(i);

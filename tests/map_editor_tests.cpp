@@ -3,6 +3,7 @@
 // and the texts that must fit.
 
 #include "fixtures/MapFixtures.h"
+#include "fixtures/MenuLines.h"
 #include "testkit/FormFixture.h"
 #include "testkit/PaintCounter.h"
 #include "ui/About.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -82,85 +84,68 @@ TEST_F(Window, StartsWithNothingLoaded) {
     EXPECT_EQ(form.Controls().PageControl1->currentIndex(), 0);
 }
 
-struct TItemState {
-    const char* Name; // nullptr: a separator
-    const char* Caption;
-    const char* Keys;
-    const char* Hint;
-    bool Enabled;
-    int Check; // -1 no check mark possible, 0 unchecked, 1 checked
-};
 
-void ExpectItems(QMenu* menu, const std::vector<TItemState>& expected) {
-    const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), qsizetype(expected.size())) << menu->title().toStdString();
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const TItemState& e = expected[i];
-        const QAction* a = actions[qsizetype(i)];
-        SCOPED_TRACE(e.Caption ? e.Caption : "separator");
-        if (!e.Name) {
-            EXPECT_TRUE(a->isSeparator());
-            continue;
-        }
-        EXPECT_EQ(a->objectName(), e.Name);
-        EXPECT_EQ(a->text(), QString::fromUtf8(e.Caption));
-        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(e.Keys)));
-        EXPECT_EQ(a->statusTip(), QString::fromUtf8(e.Hint));
-        EXPECT_EQ(a->isEnabled(), e.Enabled);
-        EXPECT_EQ(a->isCheckable(), e.Check >= 0);
-        EXPECT_EQ(a->isChecked(), e.Check == 1);
-    }
-}
 
-TEST_F(Window, MenuAtStart) {
-    QStringList titles;
-    QList<QMenu*> menus;
-    for (QAction* top : form.menuBar()->actions()) {
-        titles << top->text();
-        menus << top->menu();
-    }
-    ASSERT_EQ(titles, (QStringList{"File", "Edit", "Settings", "Tools", "Help", "Map"}));
-    // clang-format off
-    ExpectItems(menus[0], {
-        {"LoadRom1", "Open...", "Ctrl+O", "Open a rom file to be edited.", true, -1},
-        {"SaveRom1", "Save", "Ctrl+S", "Saves the currently opened rom to file.", false, -1},
-        {"SaveRomAs1", "Save As...", "", "Saves the currently opened rom to different file.", false, -1},
-        {nullptr, nullptr, "", "", true, -1},
-        {"LoadMap1", "Load Map...", "", "Loads map from file.", true, -1},
-        {"SaveMap1", "Save Map...", "", "Saves current map to file.", true, -1},
-        {nullptr, nullptr, "", "", true, -1},
-        {"Exit1", "Exit", "", "Bye-bye!", true, -1},
-    });
-    ExpectItems(menus[1], {{"Undo1", "Undo", "Ctrl+Z", "", true, -1}});
-    ExpectItems(menus[2], {
-        {"Grid1", "Gridlines", "Ctrl+G", "Show the gridlines in map editor, events and block palette.", true, 0},
-        {nullptr, nullptr, "", "", true, -1},
-        {"Palette1", "Palette", "", "Change the color scheme Quorrel uses to display map.", true, -1},
-    });
-    ExpectItems(Item("Palette1")->menu(), {
-        {"Morning1", "Morning", "", "", true, 0},
-        {"Day1", "Day", "", "", true, 1},
-        {"Night1", "Night", "", "", true, 0},
-        {"Darkness1", "Darkness", "", "", true, 0},
-        {"Indoor1", "Indoor", "", "", true, 0},
-    });
+// The menus as a user reads them, and the hints their items carry.
+TEST_F(Window, MenusAtStart) {
+    EXPECT_EQ(MenuLines(form),
+              QStringList({
+                  "File: Open... Ctrl+O | Save Ctrl+S (off) | Save As... (off) | - | Load Map... | "
+                  "Save Map... | - | Exit",
+                  "Edit: Undo Ctrl+Z",
+                  "Settings: Gridlines Ctrl+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
+                  "Darkness [ ] | Indoor [ ]}",
+                  "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "
+                  "Events... Ctrl+E (off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture "
+                  "of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
+                  "Help: About... F1",
+                  "Map: Create New Map... | Edit Map Bank...",
+              }));
+    EXPECT_EQ(HintLines(form),
+              QStringList({
+                  "LoadRom1: Open a rom file to be edited.",
+                  "SaveRom1: Saves the currently opened rom to file.",
+                  "SaveRomAs1: Saves the currently opened rom to different file.",
+                  "LoadMap1: Loads map from file.",
+                  "SaveMap1: Saves current map to file.",
+                  "Exit1: Bye-bye!",
+                  "Grid1: Show the gridlines in map editor, events and block palette.",
+                  "Palette1: Change the color scheme Quorrel uses to display map.",
+                  "BlockEditor1: Edit map building blocks.",
+                  "ReconstructMap1: Change size of map, and relocate map data in rom.",
+                  "ReBuildEvents1: Change number of events.",
+                  "SaveMapPic1: Save picture of map into file.",
+                  "SaveTilesetPic1: Save picture of map building blocks into file.",
+                  "TryMap1: Allows you to manually specify map size and address to load it from.",
+                  "About1: About Quorrel.",
+              }));
     for (int tag = 0; tag < 5; ++tag)
         EXPECT_EQ(Item("Palette1")->menu()->actions()[tag]->data().toInt(), tag);
-    ExpectItems(menus[3], {
-        {"BlockEditor1", "Block Editor...", "Ctrl+B", "Edit map building blocks.", false, -1},
-        {"ReconstructMap1", "Resize Map...", "Ctrl+R", "Change size of map, and relocate map data in rom.", false, -1},
-        {"ReBuildEvents1", "Reconstruct Events...", "Ctrl+E", "Change number of events.", false, -1},
-        {nullptr, nullptr, "", "", true, -1},
-        {"SaveMapPic1", "Save Picture of Map...", "Ctrl+Alt+M", "Save picture of map into file.", false, -1},
-        {"SaveTilesetPic1", "Save Picture of Blocks...", "Ctrl+Alt+B", "Save picture of map building blocks into file.", false, -1},
-        {"TryMap1", "Try Map...", "Ctrl+T", "Allows you to manually specify map size and address to load it from.", false, -1},
-    });
-    ExpectItems(menus[4], {{"About1", "About...", "F1", "About Quorrel.", true, -1}});
-    ExpectItems(menus[5], {
-        {"CreateMap1", "Create New Map...", "", "", true, -1},
-        {"EditMapBank1", "Edit Map Bank...", "", "", true, -1},
-    });
-    // clang-format on
+}
+
+// The shortcuts of enabled items run their commands.
+TEST_F(Window, ShortcutsOfEnabledItemsAct) {
+    ShowActive();
+    f.Open(StandardRom());
+    const struct {
+        const char* keys;
+        std::function<bool()> acted;
+    } cases[] = {
+        {"Ctrl+O", [&] { return script.OpenTitles.size() == 1; }},
+        {"Ctrl+G", [&] { return form.GridlinesOn(); }},
+        {"Ctrl+B", [&] { return script.Modals == 1; }},
+        {"F1", [&] { return script.Modals == 2; }},
+        {"Ctrl+Alt+B", [&] { return script.SaveTitles.size() == 1; }},
+    };
+    script.OpenTitles.clear();
+    script.NextOpenPath.clear(); // the open dialog is cancelled
+    for (const auto& c : cases) {
+        Press(QKeySequence(QString::fromLatin1(c.keys)));
+        EXPECT_TRUE(c.acted()) << c.keys;
+    }
+    QFile::remove(f.RomFile);
+    Press(QKeySequence("Ctrl+S"));
+    EXPECT_EQ(f.FileBytes(), form.Document().Rom->Data());
 }
 
 // Pointing at a menu item leaves the status bar's two panels as they are.
