@@ -80,11 +80,13 @@ struct TReader {
 
 } // namespace
 
-QByteArray SerializeRecoveryCopy(const TRecoveryCopy& copy, const QDateTime& written) {
+// The file's content for copy with romPath in place of its own.
+static QByteArray Serialize(const TRecoveryCopy& copy, const QString& romPath,
+                            const QDateTime& written) {
     if (int64_t(copy.Image.size()) > MaxRomFileSize)
         return {};
     try {
-        const QByteArray path = copy.RomPath.toUtf8();
+        const QByteArray path = romPath.toUtf8();
         if (path.size() > qsizetype(MaxPathBytes) || copy.OriginalHash.size() > 255)
             return {};
         CheckFileBufferSize(int64_t(copy.Image.size()));
@@ -112,6 +114,10 @@ QByteArray SerializeRecoveryCopy(const TRecoveryCopy& copy, const QDateTime& wri
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+QByteArray SerializeRecoveryCopy(const TRecoveryCopy& copy, const QDateTime& written) {
+    return Serialize(copy, copy.RomPath, written);
 }
 
 std::optional<TRecoveryCopy> ParseRecoveryCopy(const QByteArray& bytes) {
@@ -167,12 +173,12 @@ bool WriteRecoveryCopy(const QString& folder, const TRecoveryCopy& copy, QString
             *error = QStringLiteral("Cannot create file \"%1\". %2").arg(file, reason);
         return false;
     };
-    TRecoveryCopy kept = copy;
-    kept.RomPath = RecoveryRomPath(copy.RomPath);
     if (int64_t(copy.Image.size()) > MaxRomFileSize)
         return fail(
             QStringLiteral("The image is larger than %1.").arg(ReadableSize(MaxRomFileSize)));
-    const QByteArray content = SerializeRecoveryCopy(kept, QDateTime::currentDateTimeUtc());
+    // The path as FindRecoveryCopy will ask for it; the image is not copied.
+    const QByteArray content =
+        Serialize(copy, RecoveryRomPath(copy.RomPath), QDateTime::currentDateTimeUtc());
     if (content.isEmpty())
         return fail(QStringLiteral("There is not enough memory for the copy."));
     if (!QDir().mkpath(folder))
