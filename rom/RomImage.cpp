@@ -176,6 +176,8 @@ bool GetAll(int fd, std::vector<uint8_t>& content) {
 
 // The folder entry the bytes go to: symbolic links are followed to the file
 // they lead to (which may not exist yet), so the links themselves stay.
+// QSaveFile follows them as well; they are resolved here so that the file
+// examined, written in place and whose folder is synced is that one too.
 QString LinkTarget(const QString& path) {
     QString target = path;
     for (int hops = 0; hops < 40; ++hops) {
