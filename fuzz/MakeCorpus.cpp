@@ -1,15 +1,36 @@
-// Writes the fuzz target's seed corpus (fuzz/Seeds.h) into a folder.
-// Usage: tessary_fuzz_corpus FOLDER
+// Writes a fuzz target's seed corpus (fuzz/Seeds.h) into a folder.
+// Usage: tessary_fuzz_corpus FOLDER [--recovery]
+// With --recovery, recovery files of two of the seeds are added (the data
+// target reads every input as one too).
 
 #include "fuzz/Seeds.h"
+#include "rom/RecoveryCopy.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
+#include <cstring>
+
+static bool WriteRecoverySeed(const QDir& folder, const char* name,
+                              const std::vector<uint8_t>& image, int map) {
+    TRecoveryCopy copy;
+    copy.RomPath = QStringLiteral("/home/player/roms/%1.gb").arg(QLatin1String(name));
+    copy.OriginalSize = int64_t(image.size());
+    copy.OriginalHash = FileHash(image);
+    copy.MapNumber = map;
+    copy.Image = image;
+    // A fixed time: the same seeds on every run.
+    const QByteArray bytes =
+        SerializeRecoveryCopy(copy, QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC));
+    QFile file(folder.filePath(QLatin1String(name) + QStringLiteral(".recovery")));
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const bool recovery = argc == 3 && std::strcmp(argv[2], "--recovery") == 0;
+    if (argc != 2 && !recovery) {
+        std::fprintf(stderr, "usage: %s FOLDER [--recovery]\n", argv[0]);
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -18,5 +39,8 @@ int main(int argc, char** argv) {
     for (const FuzzSeeds::TSeed& seed : FuzzSeeds::All())
         if (!seed.Rom.Save(folder.filePath(QString::fromLatin1(seed.Name))))
             return 1;
+    if (recovery && (!WriteRecoverySeed(folder, "connected", FuzzSeeds::Connected().Bytes, 3) ||
+                     !WriteRecoverySeed(folder, "tiny", {1, 2, 3, 4, 5, 6, 7, 8}, -1)))
+        return 1;
     return 0;
 }

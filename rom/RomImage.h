@@ -1,9 +1,15 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <vector>
+
+// The largest file the editor opens: the largest Game Boy cartridge ROM is
+// 8 MiB; what lies above 64 MiB is no ROM, and reading it would only cost memory.
+constexpr int64_t MaxRomFileSize = int64_t(64) << 20;
 
 // The whole ROM file held in memory, with a current position. Every reader and
 // writer of the game's data seeks to a file offset here and reads or writes a
@@ -24,17 +30,38 @@ public:
     // exactly at the last byte written, with zeros in any gap.
     void Write(const void* source, int64_t count);
 
-    // Replace the content with the whole file. On failure the image is left as
-    // it was and error receives a message that names the file.
-    bool LoadFromFile(const QString& path, QString* error);
+    // Replace the content with the whole file, which may be at most
+    // MaxRomFileSize bytes long. On failure (memory included) the image is
+    // left as it was and error receives a message that names the file. stamp,
+    // when given, receives the file's stamp: its metadata as it was before
+    // reading and the hash of the bytes read.
+    bool LoadFromFile(const QString& path, QString* error, TFileStamp* stamp = nullptr);
 
-    // Write all bytes over the file, atomically: a failed save leaves the
-    // original file exactly as it was.
-    bool SaveToFile(const QString& path, QString* error) const;
+    // Write all bytes to the file; symbolic links are followed and stay. An
+    // existing file keeps its owner, group, mode and links: it is replaced
+    // atomically (a temporary file in its folder, renamed over it) only when
+    // the folder may be written, the file has no other link and the new one
+    // can be given its owner and group; else it is written in place, and a
+    // write that fails part-way puts the old content back. Either way a
+    // failed save leaves the file as it was and error names it. stamp, when
+    // given, receives the saved file's stamp.
+    bool SaveToFile(const QString& path, QString* error, TFileStamp* stamp = nullptr) const;
 
     const std::vector<uint8_t>& Data() const { return Bytes; }
     std::vector<uint8_t>& Data() { return Bytes; }
 
+    // Tests only: a buffer of more bytes than this for one file (the image
+    // read at Open, the old content kept while a file is written in place)
+    // fails as if memory had run out.
+    static inline int64_t TestAllocationLimit = INT64_MAX;
+
 private:
     std::vector<uint8_t> Bytes;
 };
+
+// Throws std::bad_alloc when a buffer of bytes for one file would pass
+// RomImage::TestAllocationLimit; callers catch it as any allocation failure.
+void CheckFileBufferSize(int64_t bytes);
+
+// "64 GiB", "1.5 MiB", "300 bytes": a file size as the user reads it.
+QString ReadableSize(int64_t bytes);

@@ -1,12 +1,14 @@
 // Faults of the file system around Open and Save, as the user meets them:
 // every failed Save shows one error naming the file and leaves the file and
 // its folder exactly as they were, with the edits still in the editor; a file
-// that cannot be read is refused with a message, and a huge one is no fault.
+// that cannot be read or is too long to be a ROM is refused with a message,
+// and one of up to 64 MiB is no fault.
 //
 // Permission faults are simulated also when the tests run as root (as CI
 // does): the test thread gives up the capabilities that let root ignore file
 // permissions while the fault is in force.
 
+#include "fixtures/Privileges.h"
 #include "testkit/FormFixture.h"
 
 #include <QAction>
@@ -16,62 +18,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstring>
 #include <functional>
 #include <iostream>
-#include <linux/capability.h>
 #include <map>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-
-// While alive, the calling thread is subject to file permissions even as
-// root: without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH in its effective set.
-class TPermissionsApply {
-public:
-    TPermissionsApply() {
-        if (syscall(SYS_capget, &Header, Saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2];
-        std::memcpy(reduced, Saved, sizeof reduced);
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            reduced[cap / 32].effective &= ~(1u << (cap % 32));
-        Dropped = syscall(SYS_capset, &Header, reduced) == 0;
-    }
-    ~TPermissionsApply() {
-        if (Dropped)
-            syscall(SYS_capset, &Header, Saved);
-    }
-
-private:
-    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct Saved[2]{};
-    bool Dropped = false;
-};
-
-// While alive, the process may not write files longer than limit bytes: a
-// disk that fills up part-way through a write.
-class TDiskFull {
-public:
-    explicit TDiskFull(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &Old);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN); // write() fails with EFBIG instead
-        rlimit limited = Old;
-        limited.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~TDiskFull() {
-        setrlimit(RLIMIT_FSIZE, &Old);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-
-private:
-    rlimit Old{};
-    void (*OldHandler)(int) = nullptr;
-};
 
 using TTree = std::map<QString, QByteArray>; // relative path -> content ("/" for folders)
 
@@ -151,16 +103,26 @@ TEST_F(FileFaults, FailedSaveNamesTheFileAndLeavesEverythingAsItWas) {
         std::function<void(FileFaults&)> Mend;  // takes it away again
         bool Scoped;                            // the fault lasts only during the Save
     } faults[] = {
-        {"folder the user may not write into", [](FileFaults& t) { SetMode(t.Roms, 0555); },
+        // A file that may be written is written in place where its folder may
+        // not be (rom_save_tests.cpp); with both locked, Save fails.
+        {"file and folder the user may not write into",
+         [](FileFaults& t) {
+             SetMode(t.RomFile, 0444);
+             SetMode(t.Roms, 0555);
+         },
          [](FileFaults& t) {
              const TPermissionsApply apply;
              QFile probe(t.Roms + QStringLiteral("/probe"));
              const bool created = probe.open(QIODevice::WriteOnly);
              if (created)
                  probe.remove();
-             return !created;
+             return !created && !QFile(t.RomFile).open(QIODevice::ReadWrite);
          },
-         [](FileFaults& t) { SetMode(t.Roms, 0755); }, true},
+         [](FileFaults& t) {
+             SetMode(t.Roms, 0755);
+             SetMode(t.RomFile, 0644);
+         },
+         true},
         {"file replaced by a folder",
          [](FileFaults& t) {
              QFile::rename(t.RomFile, t.Roms + QStringLiteral("/kept.gb"));
@@ -247,7 +209,29 @@ TEST_F(FileFaults, OpenOfAFileThatMayNotBeRead) {
     EXPECT_EQ(Bytes(RomFile), Edited());
 }
 
-// No size is refused: a 64 MiB file opens, shows its maps and is saved back
+// A file of more than 64 MiB is refused before anything is read, with its
+// size in the message; the ROM open before stays open, edit included.
+TEST_F(FileFaults, OpenOfAFileOverTheLimit) {
+    OpenAndEdit();
+    const QString huge = Roms + QStringLiteral("/huge.gb");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(ftruncate(file.handle(), off_t(64) << 30), 0); // sparse: no disk space taken
+    }
+    script.SaveChoices = {TSaveChoice::Discard};
+    OpenFile(huge);
+    ASSERT_EQ(script.Errors.size(), 1);
+    EXPECT_TRUE(script.Errors[0].contains(huge)) << script.Errors[0].toStdString();
+    EXPECT_TRUE(script.Errors[0].contains(QStringLiteral("68719476736 bytes")))
+        << script.Errors[0].toStdString();
+    EXPECT_EQ(form.Document().RomPath, RomFile);
+    EXPECT_EQ(form.Document().Rom->Data(), StandardRom().Bytes);
+    EXPECT_EQ(form.Document().MapBlocks[7], 0x42);
+    EXPECT_TRUE(form.Document().MapDirty);
+}
+
+// The largest file opened: 64 MiB opens, shows its maps and is saved back
 // unchanged.
 TEST_F(FileFaults, OpenOfA64MiBFile) {
     TRomBuilder rom = StandardRom();

@@ -207,6 +207,54 @@ TEST_F(RomFiles, FailedLoadKeepsTheImageAndNamesTheFile) {
     }
 }
 
+// Sparse files around the limit: one over it is refused before anything is
+// read (64 GiB would not fit in memory), with its size in the message.
+TEST_F(RomFiles, LoadRefusesFilesOverTheLimit) {
+    const struct {
+        int64_t Size;
+        const char* Told; // in the message; nullptr: the file opens
+    } cases[] = {
+        {MaxRomFileSize, nullptr},
+        {MaxRomFileSize + 1, "67108865 bytes"},
+        {int64_t(64) << 30, "68719476736 bytes long (64 GiB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        {
+            QFile file(Path("big.gb"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(ftruncate(file.handle(), off_t(c.Size)), 0);
+        }
+        RomImage image = ImageOf({1, 2, 3});
+        QString error;
+        EXPECT_EQ(image.LoadFromFile(Path("big.gb"), &error), !c.Told) << error.toStdString();
+        if (c.Told) {
+            EXPECT_TRUE(error.contains(Path("big.gb"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QLatin1String(c.Told))) << error.toStdString();
+            EXPECT_EQ(image.Data(), (std::vector<uint8_t>{1, 2, 3}));
+        } else {
+            EXPECT_EQ(image.Size(), c.Size);
+        }
+    }
+}
+
+// Memory that runs out while a file is read is an error like any other: the
+// image keeps what it held.
+TEST_F(RomFiles, LoadWithoutMemoryKeepsTheImage) {
+    WriteFile(Path("rom.gb"), Counting(4000));
+    RomImage image = ImageOf({1, 2, 3});
+    image.Position = 2;
+    RomImage::TestAllocationLimit = 3999;
+    QString error;
+    const bool loaded = image.LoadFromFile(Path("rom.gb"), &error);
+    RomImage::TestAllocationLimit = INT64_MAX;
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(error.contains(Path("rom.gb"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("memory"))) << error.toStdString();
+    EXPECT_EQ(image.Data(), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(image.Position, 2);
+}
+
 TEST_F(RomFiles, SaveWritesEveryByteAndReplacesALongerFile) {
     const std::vector<uint8_t> longer = Counting(5000);
     WriteFile(Path("rom.gb"), longer);
@@ -241,23 +289,6 @@ TEST_F(RomFiles, SaveIntoAMissingFolderFails) {
     EXPECT_FALSE(image.SaveToFile(path, &error));
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
-}
-
-// A folder the user may not write into: the file in it stays as it was.
-TEST_F(RomFiles, SaveIntoAReadOnlyFolderFails) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as a user who may write anywhere";
-    ASSERT_TRUE(QDir(Folder.path()).mkdir("locked"));
-    const QString path = Path("locked/rom.gb");
-    WriteFile(path, Counting(100));
-    ASSERT_EQ(chmod(QFile::encodeName(Path("locked")).constData(), 0500), 0);
-    RomImage image = ImageOf(Counting(300));
-    QString error;
-    const bool saved = image.SaveToFile(path, &error);
-    chmod(QFile::encodeName(Path("locked")).constData(), 0700);
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(error.contains(path)) << error.toStdString();
-    EXPECT_EQ(ReadFile(path), Counting(100));
 }
 
 // A write that fails part-way (here: the process may not write files longer

@@ -1,0 +1,181 @@
+// libFuzzer target over the data readers alone, without a window: arbitrary
+// bytes are the ROM image, read as the map loader reads it in both
+// addressings (directory, every header, the connected maps' arrays and every
+// strip cell on the canvas, tilesets, blocks, palettes), the encounter tables
+// of every map read and written back, and the same bytes read as a recovery
+// file. Fast enough for thousands of inputs a second.
+//
+// Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
+// broken promise is a finding: writing back tables read unchanged must give
+// the image back byte for byte (and never grow it), and a recovery file that
+// parses must come back the same when written and read again.
+
+#include "data/Map.h"
+#include "data/MapStrips.h"
+#include "data/Tileset.h"
+#include "data/Wild.h"
+#include "rom/RecoveryCopy.h"
+
+#include <QImage>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Finding(const char* what, long long detail = 0) {
+    std::fprintf(stderr, "\n*** tessary_fuzz_data: %s (%lld)\n", what, detail);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Tilesets decoded per addressing: each costs 96 tiles and up to 256 blocks
+// of pixel copies (most of a run), whose only decisions are the reads'
+// bounds; a second tileset tells the fuzzer nothing new.
+constexpr int TilesetsDrawn = 1;
+
+// A map's block array as the loader reads it: W x H bytes from the map's
+// data pointer into a buffer used before, whose old bytes stay where the
+// image ends.
+void ReadBlocks(RomImage& rom, const TMapDirectory& directory, uint8_t map,
+                const TMapHeader& header, TAddressing addressing, std::vector<uint8_t>& blocks) {
+    blocks.resize(size_t(header.Width) * header.Height, 0);
+    rom.Position = RomAddress(addressing, directory.Bank(map), header.DataPtr);
+    rom.Read(blocks.data(), int64_t(blocks.size()));
+}
+
+// Every strip cell that lies on the canvas of the map, as drawing and
+// pointing visit them.
+void VisitStrips(RomImage& rom, const TMapDirectory& directory, const TMapHeader& header,
+                 TAddressing addressing) {
+    static std::vector<uint8_t> connectionBlocks[DirectionCount];
+    const int columns = header.Width + 6, rows = header.Height + 6;
+    for (int d = North; d <= East; ++d) {
+        if (!header.HasConnection(d))
+            continue;
+        const uint8_t i = header.Connections[d].MapIndex;
+        const TMapHeader connected = ReadMapHeader(rom, directory, i, addressing);
+        std::vector<uint8_t>& blocks = connectionBlocks[d];
+        ReadBlocks(rom, directory, i, connected, addressing, blocks);
+        const TStrip strip = StripOf(header, d, connected);
+        const int left = std::max(strip.FirstColumn, 0);
+        const int top = std::max(strip.FirstRow, 0);
+        const int right =
+            std::min<long long>(columns, (long long)strip.FirstColumn + strip.Columns);
+        const int bottom = std::min<long long>(rows, (long long)strip.FirstRow + strip.Rows);
+        for (int r = top; r < bottom; ++r)
+            for (int c = left; c < right; ++c) {
+                if (!strip.Contains(c, r))
+                    Finding("a cell of the strip's rectangle is not in the strip", d);
+                const int block = StripBlock(strip, blocks, c, r);
+                if (block < -1 || block > 255)
+                    Finding("a strip cell shows no block number", block);
+            }
+    }
+}
+
+// A tileset as the loader takes it: refused when a pointer leads to offset
+// 0, else its tiles decoded and its blocks composed.
+void DrawTileset(RomImage& rom, uint8_t number, const TPalette4& palette, TAddressing addressing,
+                 QImage& sheet, QImage& block) {
+    TTilesetHeader header{};
+    ReadTilesetHeader(rom, number, header);
+    const int32_t blockset = RomAddress(addressing, header.Bank, header.BlocksetPtr);
+    const int32_t graphics = RomAddress(addressing, header.Bank, header.GraphicsPtr);
+    if (blockset == 0 || graphics == 0)
+        return;
+    sheet.fill(Qt::white);
+    DrawTileGraphics(rom, header, palette, sheet, addressing);
+    rom.Position = blockset;
+    const int composed = addressing == TAddressing::Game ? 129 : 256;
+    for (int b = 0; b < composed; ++b) {
+        uint8_t definition[16] = {};
+        rom.Read(definition, 16);
+        ComposeBlock(sheet, definition, block);
+    }
+}
+
+void ReadMaps(RomImage& rom, const TPaletteTable& palettes, TAddressing addressing) {
+    static QImage sheet = NewBitmap(256, 96);
+    static QImage block = NewBitmap(32, 32);
+    static std::vector<uint8_t> blocks;
+    TMapDirectory directory;
+    ReadMapPointers(rom, directory);
+    // Maps whose directory entries agree read the same header: one visit each.
+    std::set<uint32_t> visited;
+    std::set<uint8_t> tilesets;
+    for (int m = 0; m < 256; ++m) {
+        const TMapHeader header = ReadMapHeader(rom, directory, uint8_t(m), addressing);
+        if (header.Width * header.Height == 0)
+            continue;
+        // (A header that is not all zeros has a directory entry.)
+        const uint32_t entry = uint32_t(directory.Bank(m)) << 16 | directory.MapPointerTable[m];
+        if (!visited.insert(entry).second)
+            continue;
+        ReadBlocks(rom, directory, uint8_t(m), header, addressing, blocks);
+        VisitStrips(rom, directory, header, addressing);
+        if (int(tilesets.size()) < TilesetsDrawn && tilesets.insert(header.TilesetNumber).second)
+            DrawTileset(rom, header.TilesetNumber, PaletteColors(palettes, PaletteNumberForMap(m)),
+                        addressing, sheet, block);
+    }
+}
+
+// Every map's tables read and written back unchanged, as Save does after a
+// map was shown.
+void RoundTripEncounters(RomImage& rom, const uint8_t* data, size_t size) {
+    TWildTables tables;
+    for (int m = 0; m < 256; ++m) {
+        ReadWildTables(rom, uint8_t(m), tables);
+        WriteWildTables(rom, tables);
+        if (rom.Size() != int64_t(size))
+            Finding("writing back encounter tables changed the image's size", m);
+    }
+    if (size && std::memcmp(rom.Data().data(), data, size) != 0)
+        Finding("writing back encounter tables unchanged changed the image");
+}
+
+void ParseAsRecoveryFile(const uint8_t* data, size_t size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const std::optional<TRecoveryCopy> copy = ParseRecoveryCopy(bytes);
+    if (!copy)
+        return;
+    const std::optional<TRecoveryCopy> again =
+        ParseRecoveryCopy(SerializeRecoveryCopy(*copy, copy->Written));
+    if (!again || again->RomPath != copy->RomPath || again->OriginalSize != copy->OriginalSize ||
+        again->OriginalHash != copy->OriginalHash || again->MapNumber != copy->MapNumber ||
+        again->Image != copy->Image || again->Written != copy->Written)
+        Finding("a recovery copy read back differs from the one written");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Qt's notes (a damaged compressed stream) would drown libFuzzer's output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg)
+            Finding(qPrintable(text));
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One image for every input: its buffer is not allocated (and its pages
+    // not faulted in) anew each time.
+    static RomImage rom;
+    rom.Data().assign(data, data + size);
+    TPaletteTable palettes;
+    ReadPalettes(rom, palettes);
+    for (int p = 0; p < 12; ++p)
+        (void)PaletteColors(palettes, p);
+    ReadMaps(rom, palettes, TAddressing::Game);
+    ReadMaps(rom, palettes, TAddressing::Beta);
+    RoundTripEncounters(rom, data, size);
+    ParseAsRecoveryFile(data, size);
+    return 0;
+}

@@ -1,0 +1,145 @@
+// Recovery copies keep unsaved edits across a crash. A copy is found again
+// for the same ROM path, is applied only to the file it was made on (same
+// path, size and content), and a damaged copy is no copy at all.
+
+#include "rom/FileStamp.h"
+#include "rom/RecoveryCopy.h"
+#include "rom/RomImage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+
+namespace {
+
+std::vector<uint8_t> Counting(size_t n, uint8_t first = 1) {
+    std::vector<uint8_t> bytes(n);
+    std::iota(bytes.begin(), bytes.end(), first);
+    return bytes;
+}
+
+struct RecoveryCopies : ::testing::Test {
+    QTemporaryDir Root;
+    QString Folder = Root.filePath(QStringLiteral("data/recovery")); // made by the first write
+    QString Rom = Root.filePath(QStringLiteral("rom.gb"));
+
+    void SetUp() override { WriteFile(Rom, Counting(3000)); }
+
+    static void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+                  qint64(bytes.size()));
+    }
+    // A copy of the ROM as it is, with one edit, made while map 12 is shown.
+    TRecoveryCopy Edited(const QString& romPath) const {
+        const TFileStamp stamp = StampOf(Rom);
+        TRecoveryCopy copy;
+        copy.RomPath = romPath;
+        copy.OriginalSize = stamp.Size;
+        copy.OriginalHash = stamp.Hash;
+        copy.MapNumber = 12;
+        copy.Image = Counting(3000);
+        copy.Image[1234] = 0x42;
+        return copy;
+    }
+};
+
+TEST_F(RecoveryCopies, WrittenCopyIsFoundAndMatchesItsFile) {
+    // Written under a path with a detour, found under the plain one.
+    const QString detour = Root.filePath(QStringLiteral("data/../rom.gb"));
+    const TRecoveryCopy copy = Edited(detour);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    QString error;
+    ASSERT_TRUE(WriteRecoveryCopy(Folder, copy, &error)) << error.toStdString();
+    const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
+
+    const std::optional<TRecoveryCopy> found = FindRecoveryCopy(Folder, Rom);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->RomPath, QFileInfo(Rom).canonicalFilePath());
+    EXPECT_EQ(found->OriginalSize, 3000);
+    EXPECT_EQ(found->OriginalHash, copy.OriginalHash);
+    EXPECT_EQ(found->MapNumber, 12);
+    EXPECT_EQ(found->Image, copy.Image);
+    EXPECT_TRUE(found->Written >= before && found->Written <= after)
+        << found->Written.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_TRUE(RecoveryCopyMatches(*found, Rom, StampOf(Rom)));
+    EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Another file, or this one since changed or gone: the copy is not applied.
+TEST_F(RecoveryCopies, CopyOfAnotherFileDoesNotMatch) {
+    const QString twin = Root.filePath(QStringLiteral("twin.gb"));
+    WriteFile(twin, Counting(3000)); // the same bytes under another path
+    const struct {
+        const char* Name;
+        std::function<void()> Do;
+        QString Path; // the ROM the copy is tried on
+    } cases[] = {
+        {"another path, same bytes", [] {}, twin},
+        {"grown", [&] { WriteFile(Rom, Counting(3001)); }, Rom},
+        {"same size, other bytes", [&] { WriteFile(Rom, Counting(3000, 2)); }, Rom},
+        {"deleted", [&] { QFile::remove(Rom); }, Rom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(Rom, Counting(3000));
+        const TRecoveryCopy copy = Edited(Rom);
+        QString error;
+        ASSERT_TRUE(WriteRecoveryCopy(Folder, copy, &error)) << error.toStdString();
+        const std::optional<TRecoveryCopy> found = FindRecoveryCopy(Folder, Rom);
+        ASSERT_TRUE(found);
+        c.Do();
+        EXPECT_FALSE(RecoveryCopyMatches(*found, c.Path, StampOf(c.Path)));
+    }
+    EXPECT_FALSE(FindRecoveryCopy(Folder, twin)); // nothing was written for it
+}
+
+// Every shortened file, one byte more, and every single byte flipped are
+// damage: the copy is reported absent.
+TEST_F(RecoveryCopies, DamagedCopyIsAbsent) {
+    const QByteArray intact = SerializeRecoveryCopy(Edited(Rom), QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(ParseRecoveryCopy(intact));
+    for (qsizetype n = 0; n < intact.size(); ++n)
+        EXPECT_FALSE(ParseRecoveryCopy(intact.left(n))) << "cut to " << n;
+    EXPECT_FALSE(ParseRecoveryCopy(intact + '\0'));
+    for (qsizetype i = 0; i < intact.size(); ++i) {
+        QByteArray flipped = intact;
+        flipped[i] = char(flipped[i] ^ 0x10);
+        EXPECT_FALSE(ParseRecoveryCopy(flipped)) << "byte " << i;
+    }
+    // The same through the file, with garbage in it.
+    QString error;
+    ASSERT_TRUE(WriteRecoveryCopy(Folder, Edited(Rom), &error));
+    QFile file(RecoveryFilePath(Folder, Rom));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(5000, '\x7F'));
+    file.close();
+    EXPECT_FALSE(FindRecoveryCopy(Folder, Rom));
+}
+
+TEST_F(RecoveryCopies, RemovedCopyIsGone) {
+    QString error;
+    ASSERT_TRUE(WriteRecoveryCopy(Folder, Edited(Rom), &error));
+    EXPECT_TRUE(RemoveRecoveryCopy(Folder, Rom));
+    EXPECT_FALSE(FindRecoveryCopy(Folder, Rom));
+    EXPECT_TRUE(QDir(Folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(RemoveRecoveryCopy(Folder, Rom)); // none left: nothing to do
+}
+
+// An image over the limit is no ROM image; no copy is written for it.
+TEST_F(RecoveryCopies, ImageOverTheLimitIsRefused) {
+    TRecoveryCopy copy = Edited(Rom);
+    copy.Image.resize(size_t(MaxRomFileSize) + 1);
+    QString error;
+    EXPECT_FALSE(WriteRecoveryCopy(Folder, copy, &error));
+    EXPECT_TRUE(error.contains(RecoveryFilePath(Folder, Rom))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(RecoveryFilePath(Folder, Rom)));
+}
+
+} // namespace
