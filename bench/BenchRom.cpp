@@ -20,13 +20,9 @@ struct TBytes {
 constexpr int TilesetCount = 24;
 constexpr int TilesetStride = 1536 + 2064; // tiles, then the blockset
 
-int32_t TilesetOffset(int t) {
-    return (4 + t / 4) * 0x4000 + (t % 4) * TilesetStride;
-}
+int32_t TilesetOffset(int t) { return (4 + t / 4) * 0x4000 + (t % 4) * TilesetStride; }
 
-uint16_t Pointer(int32_t offset) {
-    return uint16_t((offset % 0x4000) ^ 0x4000);
-}
+uint16_t Pointer(int32_t offset) { return uint16_t((offset % 0x4000) ^ 0x4000); }
 
 struct TPlaced {
     int Map;

@@ -57,7 +57,6 @@ constexpr QSize DesignedView; // no view size: the window at its designed size
 constexpr QSize FullHdView(1920, 1080);
 constexpr int CellBytes = 32 * 32 * 4;
 
-
 // The editor the benchmarks drive: the full edition's main window with
 // scripted dialogs, shown offscreen, with the synthetic ROM opened.
 struct TEditor {
@@ -186,9 +185,7 @@ void BM_OpenCommand(benchmark::State& state) {
 // ---- Loading maps and tilesets -------------------------------------------
 
 // Out of line for the profiler, as MovePointer below.
-[[gnu::noinline]] void ProcessEventsAfterLoad() {
-    QApplication::processEvents();
-}
+[[gnu::noinline]] void ProcessEventsAfterLoad() { QApplication::processEvents(); }
 
 // LoadMap of every map in the directory, each load timed on its own; right
 // after each load, its floor: memcpy of as many bytes as the load reads. The
@@ -248,9 +245,7 @@ void BM_LoadMap(benchmark::State& state) {
 
 constexpr size_t TilesetPixelBytes = size_t(256 * 96 + 129 * 32 * 32) * 4;
 
-void BM_LoadTilesetFloor(benchmark::State& state) {
-    CopyFloor(state, TilesetPixelBytes);
-}
+void BM_LoadTilesetFloor(benchmark::State& state) { CopyFloor(state, TilesetPixelBytes); }
 
 void BM_LoadTileset(benchmark::State& state) {
     TEditor& e = Editor();
@@ -312,13 +307,9 @@ void BM_DrawCanvas(benchmark::State& state) {
 
 // ---- Pointer moves ---------------------------------------------------------
 
-void BM_CellFloor(benchmark::State& state) {
-    CopyFloor(state, CellBytes);
-}
+void BM_CellFloor(benchmark::State& state) { CopyFloor(state, CellBytes); }
 
-QPoint CellPoint(int c, int r, int dx) {
-    return QPoint(32 * c + dx, 32 * r + 10);
-}
+QPoint CellPoint(int c, int r, int dx) { return QPoint(32 * c + dx, 32 * r + 10); }
 
 // Out of line for the profiler (--toggle-collect='*DrawOneCell*').
 [[gnu::noinline]] void DrawOneCell(TMapEditorForm& form, QPainter& painter, const QRect& cell) {
@@ -346,9 +337,7 @@ void BM_DrawCell(benchmark::State& state) {
 
 // Kept out of line so that a profiler can count just the moves
 // (valgrind --tool=callgrind --toggle-collect='*MovePointer*').
-[[gnu::noinline]] void MovePointer(QWindow* window, QPoint at) {
-    QTest::mouseMove(window, at);
-}
+[[gnu::noinline]] void MovePointer(QWindow* window, QPoint at) { QTest::mouseMove(window, at); }
 
 // Moves the pointer back and forth between a and b (in canvas's coordinates)
 // as the window system delivers moves: through the window, then the event
@@ -418,12 +407,8 @@ void BareCellMoves(benchmark::State& state, bool statusText) {
     }
     MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
 }
-void BM_BareCellMove(benchmark::State& state) {
-    BareCellMoves(state, false);
-}
-void BM_BareCellMoveWithText(benchmark::State& state) {
-    BareCellMoves(state, true);
-}
+void BM_BareCellMove(benchmark::State& state) { BareCellMoves(state, false); }
+void BM_BareCellMoveWithText(benchmark::State& state) { BareCellMoves(state, true); }
 
 // ---- Start-up and memory -----------------------------------------------------
 

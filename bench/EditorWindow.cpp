@@ -35,9 +35,8 @@ struct TQuitAfterPaint : QObject {
             TDialogs dialogs = QtDialogs();
             dialogs.OpenFile = [](QWidget*, const QString&, const QString&) { return RomToOpen; };
             // A file that cannot be read or a map refused ends the run as failed.
-            dialogs.Error = dialogs.Warning = [](QWidget*, const QString&) {
-                QCoreApplication::exit(1);
-            };
+            dialogs.Error =
+                dialogs.Warning = [](QWidget*, const QString&) { QCoreApplication::exit(1); };
             form->SetDialogs(dialogs);
             QMetaObject::invokeMethod(
                 form, [form] { form->MenuItem(QStringLiteral("LoadRom1"))->trigger(); },
@@ -50,9 +49,7 @@ struct TQuitAfterPaint : QObject {
 };
 
 // Runs as the program's QApplication is made.
-void WatchPaints() {
-    qApp->installEventFilter(new TQuitAfterPaint);
-}
+void WatchPaints() { qApp->installEventFilter(new TQuitAfterPaint); }
 Q_COREAPP_STARTUP_FUNCTION(WatchPaints)
 
 } // namespace

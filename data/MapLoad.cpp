@@ -3,8 +3,8 @@
 const QString HeaderErrorText =
     QStringLiteral("There seems be error in map header. Map will not be loaded.");
 const QString TooBigErrorText = QStringLiteral("Map is too big to be read from file.");
-const QString TilesetErrorText = QStringLiteral(
-    "Tileset information in rom seem to be corrupted. Loading will be cancelled.");
+const QString TilesetErrorText =
+    QStringLiteral("Tileset information in rom seem to be corrupted. Loading will be cancelled.");
 
 TMapLoadPlan PlanMapLoad(TEditorDocument& document, uint8_t mapIndex) {
     RomImage& rom = *document.Rom;
@@ -77,8 +77,7 @@ std::optional<TMessage> CheckTileset(const TEditorDocument& document,
     return std::nullopt;
 }
 
-void BuildTileset(TEditorDocument& document, uint8_t tilesetNumber,
-                  const TTilesetHeader& header) {
+void BuildTileset(TEditorDocument& document, uint8_t tilesetNumber, const TTilesetHeader& header) {
     RomImage& rom = *document.Rom;
     document.BlocksetOffset = document.Address(header.Bank, header.BlocksetPtr);
     // The sheet is decoded afresh over white: the same picture as decoding

@@ -25,7 +25,7 @@ struct TMapLoadPlan {
     TMapHeader Header;
     TTilesetHeader Tileset{};
     int32_t DataOffset = 0;
-    bool PassedSizeCheck = false;  // the header's size is not 0 (a load is logged from here)
+    bool PassedSizeCheck = false;    // the header's size is not 0 (a load is logged from here)
     std::optional<TMessage> Refusal; // the first failed check, in the order size, tileset, bounds
 };
 

@@ -8,14 +8,14 @@
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise about the saved file is a finding: the target aborts.
 
+#include "data/BlockPaletteRenderer.h"
 #include "data/MapStrips.h"
 #include "ui/Abort.h"
 #include "ui/BlockEditor.h"
+#include "ui/BlockPaletteBox.h"
 #include "ui/DeferredWildPage.h"
 #include "ui/Edition.h"
 #include "ui/FullEdition.h"
-#include "data/BlockPaletteRenderer.h"
-#include "ui/BlockPaletteBox.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
 #include "ui/WildPage.h"
@@ -126,9 +126,7 @@ void Click(QWidget* w, QPoint at, Qt::MouseButton button) {
 
 // A pixel inside canvas cell (c, r); the offset varies so that cell edges
 // are hit as well as their insides.
-QPoint InCell(int c, int r) {
-    return QPoint(32 * c + (c * 7) % 32, 32 * r + (r * 13) % 32);
-}
+QPoint InCell(int c, int r) { return QPoint(32 * c + (c * 7) % 32, 32 * r + (r * 13) % 32); }
 
 // The canvas cells visited: all of them on a small map; on a big one, the
 // margin's edges, the map's edges, the edges of every strip and a few in
@@ -163,7 +161,8 @@ struct TExercise {
         std::vector<TStrip> strips;
         for (int d = North; d <= East; ++d)
             if (Form.Document().MapHeader.HasConnection(d))
-                strips.push_back(StripOf(Form.Document().MapHeader, d, Form.Document().ConnectedHeaders[d]));
+                strips.push_back(
+                    StripOf(Form.Document().MapHeader, d, Form.Document().ConnectedHeaders[d]));
         return strips;
     }
 
@@ -379,7 +378,8 @@ void PaintStroke(TMapEditorForm& form, TSaves& saves, size_t seed) {
                      InCell(W + 5, H + 5), InCell(W / 2 + 3, H / 2 + 3)})
         Move(box, p, Qt::LeftButton);
     SendMouse(box, QEvent::MouseButtonRelease, InCell(3, 3), Qt::LeftButton, Qt::NoButton);
-    saves.Expect("painting changed bytes outside the map's block array", form.Document().MapDataOffset,
+    saves.Expect("painting changed bytes outside the map's block array",
+                 form.Document().MapDataOffset,
                  int64_t(form.Document().MapDataOffset) + int64_t(W) * H);
 }
 

@@ -67,9 +67,7 @@ static QString NoMemory(int64_t size) {
     return QStringLiteral("There is not enough memory for its %1 bytes.").arg(size);
 }
 
-static QString SystemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code)) + '.';
-}
+static QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)) + '.'; }
 
 bool RomImage::LoadFromFile(const QString& path, QString* error, TFileStamp* stamp) {
     const auto fail = [&](const QString& reason) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "RomBuilder.h"
+#include "ui/BlockPaletteBox.h"
 #include "ui/Dialogs.h"
 #include "ui/Edition.h"
-#include "ui/BlockPaletteBox.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
 
@@ -20,10 +20,10 @@ class QDialog;
 // Answers the main window's modal questions from a script and records what
 // was shown, so a test never enters a modal loop.
 struct TScriptedDialogs {
-    QString NextOpenPath;              // returned by the file-open dialog; empty = cancel
+    QString NextOpenPath; // returned by the file-open dialog; empty = cancel
     QString NextSavePath;
-    std::deque<TAnswer> Answers;       // "Save changes?" answers, Cancel when empty
-    std::deque<TSaveChoice> SaveChoices; // "Save changes to <file>?" answers, Cancel when empty
+    std::deque<TAnswer> Answers;           // "Save changes?" answers, Cancel when empty
+    std::deque<TSaveChoice> SaveChoices;   // "Save changes to <file>?" answers, Cancel when empty
     std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
 
     QStringList Warnings, Errors, Questions, SaveQuestions, DebugLines, OpenTitles, OpenFilters,

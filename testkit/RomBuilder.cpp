@@ -88,7 +88,8 @@ void TRomBuilder::PutSolidTile(int32_t offset, uint8_t index) {
     PutTile(offset, rows);
 }
 
-void TRomBuilder::PutBlock(int32_t blocksetOffset, int block, const std::array<uint8_t, 16>& tiles) {
+void TRomBuilder::PutBlock(int32_t blocksetOffset, int block,
+                           const std::array<uint8_t, 16>& tiles) {
     Put(blocksetOffset + 16 * block, std::vector<uint8_t>(tiles.begin(), tiles.end()));
 }
 
@@ -164,10 +165,10 @@ TRomBuilder ConnectedRom() {
     const uint16_t buffer = 0xC6E8;
     const int stride = 10 + 6;
     map0.Connections = {
-        C{1, 0x4200, uint16_t(buffer + 4), 4, {}},                        // north
-        C{2, 0x4300, uint16_t(buffer + (9 + 3) * stride + 5), 3, {}},     // south
-        C{3, 0x4400, uint16_t(buffer + 4 * stride), 4, {}},               // west
-        C{4, 0x4501, uint16_t(buffer + 5 * stride + 10 + 3), 3, {}},      // east
+        C{1, 0x4200, uint16_t(buffer + 4), 4, {}},                    // north
+        C{2, 0x4300, uint16_t(buffer + (9 + 3) * stride + 5), 3, {}}, // south
+        C{3, 0x4400, uint16_t(buffer + 4 * stride), 4, {}},           // west
+        C{4, 0x4501, uint16_t(buffer + 5 * stride + 10 + 3), 3, {}},  // east
     };
     std::vector<uint8_t> blocks0;
     for (int y = 0; y < 9; ++y)

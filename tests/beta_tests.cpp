@@ -1,10 +1,10 @@
 // The beta program: every window here is built from BetaEdition(), the very
 // description tessary_beta's main hands to its window.
 
-#include "fixtures/MapFixtures.h"
-#include "testkit/FormFixture.h"
 #include "fixtures/LocaleScope.h"
+#include "fixtures/MapFixtures.h"
 #include "fixtures/MenuLines.h"
+#include "testkit/FormFixture.h"
 #include "ui/CodePage.h"
 #include "ui/MapCanvas.h"
 
@@ -23,7 +23,6 @@ namespace {
 const QString TilesetError =
     QStringLiteral("Tileset information in rom seem to be corrupted. Loading will be cancelled.");
 const QString ReadOnlyText = QStringLiteral("Border/Connected Map - Read Only");
-
 
 struct Beta : ::testing::Test {
     TFormFixture f{BetaEdition()};
@@ -46,22 +45,21 @@ struct Beta : ::testing::Test {
     bool Enabled(const char* item) const { return form.MenuItem(item)->isEnabled(); }
 };
 
-
-
 TEST_F(Beta, WindowMenusAndTabs) {
     EXPECT_EQ(form.windowTitle(), "Tessary v2.0 beta");
-    EXPECT_EQ(MenuLines(form),
-              QStringList({
-                  "File: Open... Ctrl+O | Save Ctrl+S (off) | Save As... (off) | - | Load Map... | "
-                  "Save Map... | - | Exit",
-                  "View: Gridlines Ctrl+Alt+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
-                  "Darkness [ ] | Indoor [ ]} | - | Sort by Area [x] | Sort by Bank [ ]",
-                  "Tools: Map Properties... Ctrl+M (off) | Block Editor... Ctrl+B (off) | Resize "
-                  "Map... Ctrl+R (off) | Reconstruct Events... Ctrl+E (off) | Game Tweaks... Ctrl+G "
-                  "(off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture of Blocks... "
-                  "Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
-                  "Help: About... F1",
-              }));
+    EXPECT_EQ(
+        MenuLines(form),
+        QStringList({
+            "File: Open... Ctrl+O | Save Ctrl+S (off) | Save As... (off) | - | Load Map... | "
+            "Save Map... | - | Exit",
+            "View: Gridlines Ctrl+Alt+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
+            "Darkness [ ] | Indoor [ ]} | - | Sort by Area [x] | Sort by Bank [ ]",
+            "Tools: Map Properties... Ctrl+M (off) | Block Editor... Ctrl+B (off) | Resize "
+            "Map... Ctrl+R (off) | Reconstruct Events... Ctrl+E (off) | Game Tweaks... Ctrl+G "
+            "(off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture of Blocks... "
+            "Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
+            "Help: About... F1",
+        }));
     const QStringList hints = HintLines(form);
     for (const char* hint :
          {"SortbyArea1: Categotieze maps by area.",
@@ -231,7 +229,8 @@ TEST_F(Beta, HighlightKeepsItsSizeAndTheMarginIsReadOnly) {
         Move(p);
         const int c = p.x() / 32, r = p.y() / 32;
         EXPECT_EQ(form.StatusText(0), ReadOnlyText) << c << "," << r;
-        EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, QRect(32 * c, 32 * r, 32, 32)) << c << "," << r;
+        EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, QRect(32 * c, 32 * r, 32, 32))
+            << c << "," << r;
         EXPECT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMargin);
         EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
     }
@@ -313,8 +312,6 @@ TEST_F(Beta, NothingIsWrittenAndPaintingIsLostOnReload) {
     EXPECT_TRUE(f.Script->Messages().isEmpty());
     EXPECT_EQ(f.FileBytes(), rom.Bytes);
 }
-
-
 
 // A path the code page cannot carry fails as an unreadable file does: a
 // message naming it, and the image, path and menus as they were.

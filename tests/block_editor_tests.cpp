@@ -21,9 +21,7 @@
 #include <ostream>
 
 // Texts in failure messages as text.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -43,15 +41,9 @@ TRomBuilder EditorRom() {
     return rom;
 }
 
-QImage Tile(const QImage& sheet, int t) {
-    return sheet.copy(8 * (t & 0x0F), 8 * (t >> 4), 8, 8);
-}
-QImage Cell(const QImage& block, int k) {
-    return block.copy(8 * (k % 4), 8 * (k / 4), 8, 8);
-}
-QPoint CellPoint(int k) {
-    return QPoint(8 * (k % 4) + 3, 8 * (k / 4) + 3);
-}
+QImage Tile(const QImage& sheet, int t) { return sheet.copy(8 * (t & 0x0F), 8 * (t >> 4), 8, 8); }
+QImage Cell(const QImage& block, int k) { return block.copy(8 * (k % 4), 8 * (k / 4), 8, 8); }
+QPoint CellPoint(int k) { return QPoint(8 * (k % 4) + 3, 8 * (k / 4) + 3); }
 
 // What the screen shows of a widget: its visible part of its window's backing
 // store, which changes only when the widget has been repainted. The hidden
@@ -307,7 +299,8 @@ TEST_F(BlockEditor, UpdateWritesTheBlockAndShowsItEverywhereAndSaveWritesIt) {
     std::vector<QPoint> cells;
     for (int r = 0; r < canvas.height() / 32; ++r)
         for (int c = 0; c < canvas.width() / 32; ++c)
-            if (!form.Controls().MapBox->shpHighlight.Bounds.intersects(QRect(32 * c, 32 * r, 32, 32)) &&
+            if (!form.Controls().MapBox->shpHighlight.Bounds.intersects(
+                    QRect(32 * c, 32 * r, 32, 32)) &&
                 canvas.copy(32 * c, 32 * r, 32, 32) == oldBlock)
                 cells.push_back({c, r});
     ASSERT_GT(cells.size(), 30u); // margin and map cells alike
@@ -334,7 +327,8 @@ TEST_F(BlockEditor, UpdateWritesTheBlockAndShowsItEverywhereAndSaveWritesIt) {
         EXPECT_FALSE(form.Document().MapDirty);
 
         EXPECT_EQ(form.Document().BlockImages[ConnectedBorder], newBlock);
-        EXPECT_EQ(Shown(form.Controls().BlockPalette).copy(0, 32 * ConnectedBorder, 32, 32), newBlock);
+        EXPECT_EQ(Shown(form.Controls().BlockPalette).copy(0, 32 * ConnectedBorder, 32, 32),
+                  newBlock);
         EXPECT_EQ(Shown(e.BlockBox).copy(0, 32 * ConnectedBorder, 32, 32), newBlock);
         const QImage map = Shown(form.Controls().MapBox);
         for (QPoint cell : cells)
@@ -414,13 +408,12 @@ TEST_F(BlockEditor, PressesStayInsideTheBlock) {
     Edit([&](TBlockEditorForm& editor) {
         form.SetHoverCell(0x2C);
         for (const QPointF& at : presses) {
-            QMouseEvent press(QEvent::MouseButtonPress, at,
-                              editor.BlockEditBox->mapToGlobal(at), Qt::LeftButton,
-                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent press(QEvent::MouseButtonPress, at, editor.BlockEditBox->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(editor.BlockEditBox, &press);
         }
         std::array<uint8_t, 16> expected{};
-        expected.fill(0); // block 0 of StandardRom uses tile 0 throughout
+        expected.fill(0);    // block 0 of StandardRom uses tile 0 throughout
         expected[15] = 0x2C; // (31.6, 31.6) lies on pixel (31, 31): the last cell
         EXPECT_EQ(editor.BlockData, expected);
     });

@@ -54,7 +54,8 @@ TEST_F(BlocksPicture, OneColumnOfTheListedBlocksAsShown) {
             EXPECT_EQ(picture.pixel(0, y + 16), grid ? black : BlockColour(b)) << b;
         }
     }
-    EXPECT_EQ(f.Script->SaveTitles, QStringList({"Save Picture of Blocks", "Save Picture of Blocks"}));
+    EXPECT_EQ(f.Script->SaveTitles,
+              QStringList({"Save Picture of Blocks", "Save Picture of Blocks"}));
     EXPECT_TRUE(f.Script->SaveFilters.value(0).startsWith("PNG images (*.png)|*.png"));
 }
 

@@ -162,5 +162,4 @@ TEST(DemoRomDescription, FaultsNameTheirLine) {
     }
 }
 
-
 } // namespace

@@ -163,8 +163,8 @@ TEST_F(FileFaults, FailedSaveNamesTheFileAndLeavesEverythingAsItWas) {
         }
         ASSERT_EQ(script.Errors.size(), 1);
         EXPECT_TRUE(script.Errors[0].contains(RomFile)) << script.Errors[0].toStdString();
-        EXPECT_EQ(Snapshot(f.Folder.path()), before); // no temporary file left either
-        EXPECT_EQ(form.Document().Rom->Data(), Edited());        // the edit is kept in the image
+        EXPECT_EQ(Snapshot(f.Folder.path()), before);     // no temporary file left either
+        EXPECT_EQ(form.Document().Rom->Data(), Edited()); // the edit is kept in the image
 
         if (fault.Mend)
             fault.Mend(*this);

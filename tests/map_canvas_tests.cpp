@@ -20,7 +20,8 @@ TEST(MapDrawPaths, WidgetPaintEqualsImagePaint) {
     f.Open(ConnectedRom());
     ASSERT_TRUE(f.Script->Messages().isEmpty());
     f.Form->Controls().MapBox->shpHighlight.Bounds = QRect(-100, -100, 33, 33); // no tint anywhere
-    const QImage shown = f.Form->Controls().MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        f.Form->Controls().MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, RenderCanvas(*f.Form));
 }
 
@@ -34,7 +35,8 @@ TEST(MapDrawPaths, HighlightStaysOverEveryRectangleOfARepaint) {
     TMapEditorForm& form = *f.Form;
     form.Controls().MapBox->shpHighlight.Bounds = QRect(128, 128, 33, 33); // map cell (4, 4)
     form.Controls().MapBox->shpHighlight.Color = HighlightMap;
-    const QImage& block = form.Document().BlockImages[form.Document().MapBlocks[size_t(1 * 10 + 1)]];
+    const QImage& block =
+        form.Document().BlockImages[form.Document().MapBlocks[size_t(1 * 10 + 1)]];
     QRegion region(128, 128, 20, 10);
     region += QRect(133, 138, 20, 10);
     for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32}) {
@@ -42,7 +44,7 @@ TEST(MapDrawPaths, HighlightStaysOverEveryRectangleOfARepaint) {
         target.fill(Qt::magenta);
         // The region's top-left corner goes to the given point of the target.
         form.Controls().MapBox->render(&target, region.boundingRect().topLeft(), region,
-                            QWidget::RenderFlags());
+                                       QWidget::RenderFlags());
         for (QPoint p : {QPoint(130, 130), QPoint(140, 140)})
             EXPECT_EQ(target.pixel(p) & 0xFFFFFF, block.pixel(p - QPoint(128, 128)) & 0x00FF00)
                 << format << " at " << p.x() << "," << p.y();

@@ -40,7 +40,6 @@
 
 namespace {
 
-
 const QString StartHint = QStringLiteral("Start by opening a rom file from File->Open...");
 
 struct Window : ::testing::Test {
@@ -84,23 +83,22 @@ TEST_F(Window, StartsWithNothingLoaded) {
     EXPECT_EQ(form.Controls().PageControl1->currentIndex(), 0);
 }
 
-
-
 // The menus as a user reads them, and the hints their items carry.
 TEST_F(Window, MenusAtStart) {
-    EXPECT_EQ(MenuLines(form),
-              QStringList({
-                  "File: Open... Ctrl+O | Save Ctrl+S (off) | Save As... (off) | - | Load Map... | "
-                  "Save Map... | - | Exit",
-                  "Edit: Undo Ctrl+Z",
-                  "Settings: Gridlines Ctrl+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
-                  "Darkness [ ] | Indoor [ ]}",
-                  "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "
-                  "Events... Ctrl+E (off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture "
-                  "of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
-                  "Help: About... F1",
-                  "Map: Create New Map... | Edit Map Bank...",
-              }));
+    EXPECT_EQ(
+        MenuLines(form),
+        QStringList({
+            "File: Open... Ctrl+O | Save Ctrl+S (off) | Save As... (off) | - | Load Map... | "
+            "Save Map... | - | Exit",
+            "Edit: Undo Ctrl+Z",
+            "Settings: Gridlines Ctrl+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
+            "Darkness [ ] | Indoor [ ]}",
+            "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "
+            "Events... Ctrl+E (off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture "
+            "of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
+            "Help: About... F1",
+            "Map: Create New Map... | Edit Map Bank...",
+        }));
     EXPECT_EQ(HintLines(form),
               QStringList({
                   "LoadRom1: Open a rom file to be edited.",
@@ -204,7 +202,6 @@ TEST_F(Window, PaletteItemsKeepDayChecked) {
 }
 
 // ---- Gridlines ----
-
 
 TEST_F(Window, GridlinesToggleAndRedrawOnlyWithAMap) {
     ShowActive();
@@ -470,7 +467,6 @@ TEST_F(Window, AboutShowsItsDialogAndOkClosesIt) {
     EXPECT_TRUE(shown.isNull());
 }
 
-
 struct UnsavedWork : ::testing::Test {
     TFormFixture f{Full()};
     TMapEditorForm& form = *f.Form;
@@ -501,8 +497,8 @@ struct UnsavedWork : ::testing::Test {
     }
     // A move as the window system reports it, with exactly these buttons held.
     void MoveWith(QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent move(QEvent::MouseMove, at, form.Controls().MapBox->mapToGlobal(at), Qt::NoButton,
-                         buttons, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, form.Controls().MapBox->mapToGlobal(at),
+                         Qt::NoButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(form.Controls().MapBox, &move);
     }
     QString ShownTitle() const { return form.windowHandle()->title(); }
@@ -663,10 +659,6 @@ TEST(ProgramCaptions, NoDisplayNameIsAppended) {
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Probe");
     QGuiApplication::setApplicationName(QStringLiteral("Tessary"));
 }
-
-
-
-
 
 // Texts fit their places in the font in use.
 TEST_F(UnsavedWork, TextsFitTheirPlaces) {

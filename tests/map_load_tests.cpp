@@ -17,9 +17,12 @@ TEST(MapLoadPlan, RefusesAtTheFirstFailedCheckAndChangesNothing) {
         TMessage::TKind kind;
         bool passedSize;
     } cases[] = {
-        {20, HeaderErrorText, TMessage::Warning, false}, {21, TilesetErrorText, TMessage::Error, true},
-        {22, TooBigErrorText, TMessage::Warning, true},  {24, HeaderErrorText, TMessage::Warning, false},
-        {25, TilesetErrorText, TMessage::Error, true},   {249, HeaderErrorText, TMessage::Warning, false},
+        {20, HeaderErrorText, TMessage::Warning, false},
+        {21, TilesetErrorText, TMessage::Error, true},
+        {22, TooBigErrorText, TMessage::Warning, true},
+        {24, HeaderErrorText, TMessage::Warning, false},
+        {25, TilesetErrorText, TMessage::Error, true},
+        {249, HeaderErrorText, TMessage::Warning, false},
         {254, HeaderErrorText, TMessage::Warning, false},
     };
     const auto doc = DocumentWithMap(RefusingRom(), 0);
@@ -49,9 +52,7 @@ TEST(MapLoadPlan, SizeCheckAcceptsAnArrayEndingExactlyAtTheEnd) {
 }
 
 TEST(MapLoadCommit, PaletteFollowsTheMapNumber) {
-    const struct {
-        int map, palette;
-    } cases[] = {{0, 1}, {10, 11}, {11, 0}, {0x24, 0}, {5, 6}};
+    const struct { int map, palette; } cases[] = {{0, 1}, {10, 11}, {11, 0}, {0x24, 0}, {5, 6}};
     const auto doc = DocumentOf(RefusingRom());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
@@ -73,7 +74,8 @@ TEST(MapLoadCommit, ConnectionsReadOnlyForTheirFlags) {
     // Map 5: flags 0x0A (north to map 3, west to map 1); south and east keep
     // what the previous load left.
     TRomBuilder::TMapSpec spec;
-    spec.Width = 2, spec.Height = 2, spec.DataPtr = 0x4600, spec.ObjectPtr = 0x4094, spec.Flags = 0x0A;
+    spec.Width = 2, spec.Height = 2, spec.DataPtr = 0x4600, spec.ObjectPtr = 0x4094,
+    spec.Flags = 0x0A;
     spec.Connections = {{3, 0x4400, 0xC6E8, 2, {}}, {1, 0x4200, 0xC6E8 + 8 * 3, 2, {}}};
     rom.AddMap(5, 6, 0x4700, spec, {1, 2, 3, 4}, 5);
     doc->Rom->Data() = rom.Bytes;
@@ -90,7 +92,8 @@ TEST(MapLoadCommit, ConnectionsReadOnlyForTheirFlags) {
 TEST(MapLoadCommit, ConnectedMapWithoutSizeOrEntryGivesAnEmptyArray) {
     TRomBuilder rom = StandardRom();
     TRomBuilder::TMapSpec spec;
-    spec.Width = 2, spec.Height = 2, spec.DataPtr = 0x4600, spec.ObjectPtr = 0x4094, spec.Flags = 0x0C;
+    spec.Width = 2, spec.Height = 2, spec.DataPtr = 0x4600, spec.ObjectPtr = 0x4094,
+    spec.Flags = 0x0C;
     // North names map 20 (size 0), south map 250 (no directory entry).
     spec.Connections = {{20, 0x4100, 0xC6E8, 2, {}}, {250, 0x4100, 0xC6E8 + 8 * 5, 2, {}}};
     rom.AddMap(0, 6, 0x4000, spec, {1, 2, 3, 4}, 5);

@@ -56,8 +56,8 @@ TEST_F(MapLoading, RefusedLoadsShowTheFirstFailedCheckAndKeepThePreviousMap) {
         QString message;
         bool logged;
     } cases[] = {
-        {20, HeaderError, false}, {21, TilesetError, true}, {22, TooBig, true},
-        {24, HeaderError, false}, {25, TilesetError, true}, {249, HeaderError, false},
+        {20, HeaderError, false},  {21, TilesetError, true}, {22, TooBig, true},
+        {24, HeaderError, false},  {25, TilesetError, true}, {249, HeaderError, false},
         {254, HeaderError, false},
     };
     form.Document().MapBlocks[3] = 77; // an edit in progress
@@ -75,13 +75,13 @@ TEST_F(MapLoading, RefusedLoadsShowTheFirstFailedCheckAndKeepThePreviousMap) {
         EXPECT_EQ(form.Document().MapBlocks[3], 77);
         EXPECT_TRUE(form.Document().MapDirty);
         EXPECT_EQ(form.Controls().MapBox->size(), QSize(512, 480));
-        EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0); // the list shows the map in force
+        EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(),
+                  0); // the list shows the map in force
     }
     // Save afterwards writes the previous map back where it came from.
     form.MenuItem("SaveRom1")->trigger();
     EXPECT_EQ(f.FileBytes()[StandardMap0Data + 3], 77);
 }
-
 
 TEST_F(MapLoading, EveryLoadPastTheSizeCheckLogsTheBank) {
     f.Script->DebugLines.clear();
@@ -125,9 +125,6 @@ TEST_F(MapLoading, QuestionCancelNoYes) {
     form.ChooseMap(0);
     EXPECT_EQ(form.Document().MapBlocks[0], 99);
 }
-
-
-
 
 // Open asks about the whole file once; the map-change question does not
 // come on top of it.
@@ -210,7 +207,6 @@ TEST_F(MapLoading, StatusTextsWhileATilesetLoads) {
     EXPECT_EQ(seen, QStringList{"Loading Tileset 0 please wait..."});
     EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");
 }
-
 
 // Entries 249..254 of the map list name map numbers the directory lacks.
 TEST(MapsWithoutEntry, AreRefusedWithTheHeaderMessage) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 struct MapPointer : ::testing::Test {
     TFormFixture f{Full()};
     TMapEditorForm& form = *f.Form;
@@ -43,8 +42,10 @@ TEST_F(MapPointer, MapCellBoundsInPixels) {
         int x, y;
         bool outside;
     } cases[] = {
-        {96, 96, false},  {95, 96, true},   {96, 95, true},   {13 * 32 - 1, 12 * 32 - 1, false},
-        {13 * 32, 100, true}, {100, 12 * 32, true}, {-1, 100, true}, {-31, 100, true},
+        {96, 96, false},      {95, 96, true},
+        {96, 95, true},       {13 * 32 - 1, 12 * 32 - 1, false},
+        {13 * 32, 100, true}, {100, 12 * 32, true},
+        {-1, 100, true},      {-31, 100, true},
         {100, -20, true},
     };
     for (const auto& c : cases)
@@ -120,7 +121,8 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     EXPECT_EQ(Block(1, 1), 50);
     EXPECT_TRUE(form.Document().MapDirty);
     EXPECT_TRUE(form.Pointer().Painting);
-    EXPECT_EQ(BlockShownAt(form.Document(), box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
+    EXPECT_EQ(BlockShownAt(form.Document(),
+                           box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
               Block(3, 3));
 
     // The status of a painting move shows the block the cell held before.
@@ -259,7 +261,8 @@ TEST_F(MapPointer, BlockPaletteGridlines) {
         EXPECT_EQ(shown.pixel(0, 32 * i + 10), qRgb(0, 0, 0));
         EXPECT_EQ(shown.pixel(20, 32 * i), qRgb(0, 0, 0));
         EXPECT_EQ(shown.pixel(20, 32 * i + 31), qRgb(0, 0, 0));
-        EXPECT_EQ(shown.pixel(31, 32 * i + 10), form.Document().BlockImages[i].pixel(31, 10)); // no right edge
+        EXPECT_EQ(shown.pixel(31, 32 * i + 10),
+                  form.Document().BlockImages[i].pixel(31, 10)); // no right edge
     }
     form.MenuItem("Grid1")->trigger();
     const QImage plain = form.Controls().BlockPalette->grab(QRect(0, 0, 32, 32)).toImage();

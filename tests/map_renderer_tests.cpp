@@ -15,7 +15,9 @@ struct MapDraw : ::testing::Test {
     TRomBuilder rom = ConnectedRom();
     std::unique_ptr<TEditorDocument> doc;
     void Load() { doc = DocumentWithMap(rom, 0); }
-    QImage Canvas(bool gridlines = false) const { return RenderCanvas(*doc, CanvasOptions(gridlines)); }
+    QImage Canvas(bool gridlines = false) const {
+        return RenderCanvas(*doc, CanvasOptions(gridlines));
+    }
     int Shown(const QImage& canvas, int c, int r) const { return BlockShownAt(*doc, canvas, c, r); }
 };
 
@@ -60,7 +62,8 @@ TEST_F(MapDraw, StripIndexesOutsideTheConnectedArrayKeepTheBorder) {
     map0.Width = 10, map0.Height = 9, map0.DataPtr = 0x4100, map0.ObjectPtr = 0x4080;
     map0.Flags = 0x0C;
     // North starts 10 blocks into a 12-block array; south points far before it.
-    map0.Connections = {{1, 0x4200 + 10, 0xC6E8 + 3, 4, {}}, {2, 0x4000, 0xC6E8 + 12 * 16 + 3, 3, {}}};
+    map0.Connections = {{1, 0x4200 + 10, 0xC6E8 + 3, 4, {}},
+                        {2, 0x4000, 0xC6E8 + 12 * 16 + 3, 3, {}}};
     rom.PutMapHeader(6, 0x4000, map0);
     Load();
     const QImage canvas = Canvas();
@@ -169,14 +172,15 @@ TEST(MapDrawPaths, CopiedCellsEqualPaintedCells) {
         {QRect(45, 13, 200, 170), {0, 0}, QImage::Format_RGB32, true}, // cuts through cells
         {QRect(100, 90, 70, 400), {7, 5}, QImage::Format_RGB32, false},
         {all, {0, 0}, QImage::Format_ARGB32_Premultiplied, true},
-        {QRect(31, 31, 2, 2), {0, 0}, QImage::Format_RGB32, false}, // four cells' corners
+        {QRect(31, 31, 2, 2), {0, 0}, QImage::Format_RGB32, false},           // four cells' corners
         {QRect(32 * 4, 32 * 5, 32, 32), {3, 9}, QImage::Format_RGB32, false}, // one whole cell
         {QRect(32 * 4, 32 * 5, 32, 32), {0, 0}, QImage::Format_RGB32, true},
     };
     for (const auto& c : cases) {
         const QImage copied = Drawn(*doc, c.grid, c.format, c.clip, c.shift, TPath::Copied);
         const QImage painted = Drawn(*doc, c.grid, c.format, c.clip, c.shift, TPath::PainterClip);
-        const QImage unswitched = Drawn(*doc, c.grid, c.format, c.clip, c.shift, TPath::SwitchedOff);
+        const QImage unswitched =
+            Drawn(*doc, c.grid, c.format, c.clip, c.shift, TPath::SwitchedOff);
         EXPECT_EQ(copied, painted) << c.clip.x() << "," << c.clip.y() << " grid " << c.grid;
         EXPECT_EQ(copied, unswitched) << c.clip.x() << "," << c.clip.y() << " grid " << c.grid;
         // Nothing of the magenta background is left inside the clip.

@@ -3,8 +3,8 @@
 // all, and written in place where it would not; an in-place write that fails
 // part-way puts the old content back.
 
-#include "rom/RomImage.h"
 #include "fixtures/Privileges.h"
+#include "rom/RomImage.h"
 
 #include <QDir>
 #include <QFile>

@@ -169,38 +169,38 @@ TEST(Palettes, TableAndChoiceByMapNumber) {
 constexpr int32_t Blockset17 = 0x6000;
 
 TRomBuilder BlocksRom() {
-        TRomBuilder rom = StandardRom();
-        PutNumberedTiles(rom);
-        rom.PutTilesetHeader(1, 0, 0x4000, 0x4100);
-        rom.PutTilesetHeader(2, 0, 0x4100, 0x4000);
-        rom.Put(0xC7BE + 12 * 3, std::vector<uint8_t>(12, 0));
-        rom.PutTilesetHeader(17, 1, 0x6000, 0x4000);
-        std::array<uint8_t, 16> fold{}, mid{}, low{}, last{};
-        for (int i = 0; i < 16; ++i) {
-            fold[i] = uint8_t(i);
-            mid[i] = uint8_t(0x60 + 6 * i); // 0x60 .. 0xBA
-            low[i] = uint8_t(0xC0 + 4 * i); // 0xC0 .. 0xFC
-            last[i] = 0x5F;
-        }
-        mid[15] = 0xBF, low[15] = 0xFF;
-        rom.PutBlock(Blockset17, 0, fold);
-        rom.PutBlock(Blockset17, 1, mid);
-        rom.PutBlock(Blockset17, 2, low);
-        rom.PutBlock(Blockset17, 3, last);
-        for (int b = 4; b < 129; ++b) {
-            std::array<uint8_t, 16> tiles;
-            tiles.fill(uint8_t(95 - b % 96));
-            rom.PutBlock(Blockset17, b, tiles);
-        }
-        // Tileset 40 lives in the last bank: tileset 0's tiles at its start,
-        // its blockset in the image's last 16 bytes.
-        const int32_t end = int32_t(rom.Bytes.size());
-        const uint8_t lastBank = uint8_t(end / 0x4000 - 1);
-        rom.PutTilesetHeader(40, lastBank, 0x7FF0, 0x4000);
-        rom.Put(lastBank * 0x4000, std::vector<uint8_t>(rom.Bytes.begin() + 0x4000,
-                                                        rom.Bytes.begin() + 0x4000 + 1536));
-        rom.Put(end - 16, std::vector<uint8_t>(16, 0x01));
-        return rom;
+    TRomBuilder rom = StandardRom();
+    PutNumberedTiles(rom);
+    rom.PutTilesetHeader(1, 0, 0x4000, 0x4100);
+    rom.PutTilesetHeader(2, 0, 0x4100, 0x4000);
+    rom.Put(0xC7BE + 12 * 3, std::vector<uint8_t>(12, 0));
+    rom.PutTilesetHeader(17, 1, 0x6000, 0x4000);
+    std::array<uint8_t, 16> fold{}, mid{}, low{}, last{};
+    for (int i = 0; i < 16; ++i) {
+        fold[i] = uint8_t(i);
+        mid[i] = uint8_t(0x60 + 6 * i); // 0x60 .. 0xBA
+        low[i] = uint8_t(0xC0 + 4 * i); // 0xC0 .. 0xFC
+        last[i] = 0x5F;
+    }
+    mid[15] = 0xBF, low[15] = 0xFF;
+    rom.PutBlock(Blockset17, 0, fold);
+    rom.PutBlock(Blockset17, 1, mid);
+    rom.PutBlock(Blockset17, 2, low);
+    rom.PutBlock(Blockset17, 3, last);
+    for (int b = 4; b < 129; ++b) {
+        std::array<uint8_t, 16> tiles;
+        tiles.fill(uint8_t(95 - b % 96));
+        rom.PutBlock(Blockset17, b, tiles);
+    }
+    // Tileset 40 lives in the last bank: tileset 0's tiles at its start,
+    // its blockset in the image's last 16 bytes.
+    const int32_t end = int32_t(rom.Bytes.size());
+    const uint8_t lastBank = uint8_t(end / 0x4000 - 1);
+    rom.PutTilesetHeader(40, lastBank, 0x7FF0, 0x4000);
+    rom.Put(lastBank * 0x4000,
+            std::vector<uint8_t>(rom.Bytes.begin() + 0x4000, rom.Bytes.begin() + 0x4000 + 1536));
+    rom.Put(end - 16, std::vector<uint8_t>(16, 0x01));
+    return rom;
 }
 
 struct Blocks : ::testing::Test {

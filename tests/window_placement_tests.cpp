@@ -20,8 +20,9 @@ TEST(WindowPlacement, FirstWindowFitsTheScreen) {
     TMapEditorForm& form = *f.Form;
     const QRect available = form.screen()->availableGeometry();
     const QMargins frame = ExpectedFrameMargins(form);
-    const QRect outer = QRect(form.pos(), form.size()).marginsAdded(
-        QMargins(0, 0, frame.left() + frame.right(), frame.top() + frame.bottom()));
+    const QRect outer = QRect(form.pos(), form.size())
+                            .marginsAdded(QMargins(0, 0, frame.left() + frame.right(),
+                                                   frame.top() + frame.bottom()));
     EXPECT_TRUE(available.contains(outer)) << available.width() << "x" << available.height();
     EXPECT_LE(form.minimumWidth(), form.width());
     EXPECT_GE(form.minimumWidth(), std::min(MinimumWindowSize.width(), form.width()));

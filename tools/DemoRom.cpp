@@ -30,9 +30,7 @@ struct TFault {
     QString Text;
 };
 
-[[noreturn]] void Fail(int line, const QString& text) {
-    throw TFault{line, text};
-}
+[[noreturn]] void Fail(int line, const QString& text) { throw TFault{line, text}; }
 
 using TTilePixels = std::array<std::array<uint8_t, 8>, 8>;
 

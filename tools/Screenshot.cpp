@@ -3,10 +3,10 @@
 // It opens the ROM through File > Open with the file dialog answered, then
 // chooses map MAP from the list when one is given, points at map
 // block (4, 6), and saves a picture of the window.
-#include "ui/ProgramIcon.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/ProgramIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,8 +68,8 @@ int main(int argc, char* argv[]) {
     }
     // Map block (4, 6) is canvas cell (7, 9), behind the three-block margin.
     const QPoint cell(7 * 32 + 16, 9 * 32 + 16);
-    QMouseEvent move(QEvent::MouseMove, cell, form.Controls().MapBox->mapToGlobal(cell), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, cell, form.Controls().MapBox->mapToGlobal(cell),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form.Controls().MapBox, &move);
     QApplication::processEvents();
 

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-
 static const char* const Acknowledgements =
     "Thanks to everyone who took the Game Boy's map data apart before us and "
     "wrote down what they found: the layout of map headers, connections, "

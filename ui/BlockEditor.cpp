@@ -156,8 +156,8 @@ void TBlockEditorForm::BlockBoxPaint(QPaintEvent* event) {
 void TBlockEditorForm::BlockBoxMouseMove(int, int Y) {
     const int b = Y / 32;
     SetCaption(BlockLabel, QStringLiteral("Block: $") + Hex2(b));
-    SetCaption(AddressLabel,
-               QStringLiteral("Offset: $") + Hex2(int64_t(Editor.Document().BlocksetOffset) + 16 * b));
+    SetCaption(AddressLabel, QStringLiteral("Offset: $") +
+                                 Hex2(int64_t(Editor.Document().BlocksetOffset) + 16 * b));
 }
 
 void TBlockEditorForm::BlockBoxMouseDown(Qt::MouseButton, int, int Y) {

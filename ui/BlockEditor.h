@@ -51,9 +51,9 @@ class TBlockEditorForm : public QDialog {
 public:
     explicit TBlockEditorForm(TMapEditorForm& editor);
 
-    int32_t BlockStart = 0;              // file offset of the definition being edited
-    int32_t SelTile = 0;                 // unused
-    int32_t TileNumber = 0;              // the block being edited
+    int32_t BlockStart = 0;       // file offset of the definition being edited
+    int32_t SelTile = 0;          // unused
+    int32_t TileNumber = 0;       // the block being edited
     TBlockDefinition BlockData{}; // its tile numbers, row-major 4x4
 
     QLabel* TileLabel = nullptr;

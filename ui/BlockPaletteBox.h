@@ -16,7 +16,8 @@ public:
         std::function<void(int Y)> Press;
         std::function<bool()> Gridlines; // asked at every paint
     };
-    TBlockPaletteBox(const TEditorDocument& document, THandlers handlers, QWidget* parent = nullptr);
+    TBlockPaletteBox(const TEditorDocument& document, THandlers handlers,
+                     QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

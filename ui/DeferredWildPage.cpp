@@ -28,18 +28,14 @@ bool TDeferredWildPage::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void TDeferredWildPage::LoadPokemon(uint8_t mapIndex) {
-    Page().LoadPokemon(mapIndex);
-}
+void TDeferredWildPage::LoadPokemon(uint8_t mapIndex) { Page().LoadPokemon(mapIndex); }
 
 void TDeferredWildPage::SavePokemon() {
     if (Made)
         Made->SavePokemon();
 }
 
-int32_t TDeferredWildPage::WildTableOffset() const {
-    return Made ? Made->WildTableOffset() : 0;
-}
+int32_t TDeferredWildPage::WildTableOffset() const { return Made ? Made->WildTableOffset() : 0; }
 
 void TDeferredWildPage::Forget() {
     if (Made)

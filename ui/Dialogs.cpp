@@ -24,7 +24,8 @@ static QString QtFilter(const QString& pairs, QString* first) {
 // A message box whose text is shown as it is: a file name such as "<h1>a.gb"
 // must never be taken for rich text.
 static int ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                       QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
+                       QMessageBox::StandardButtons buttons,
+                       QMessageBox::StandardButton byDefault) {
     QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(byDefault);
@@ -59,10 +60,9 @@ TDialogs QtDialogs() {
     };
     d.AskToSave = [](QWidget* parent, const QString& text) {
         // Escape and the close box answer Cancel: nothing is lost by them.
-        const int button = ShowMessage(parent, QMessageBox::Warning, text,
-                                       QMessageBox::Save | QMessageBox::Discard |
-                                           QMessageBox::Cancel,
-                                       QMessageBox::Save);
+        const int button = ShowMessage(
+            parent, QMessageBox::Warning, text,
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         return button == QMessageBox::Save      ? TSaveChoice::Save
                : button == QMessageBox::Discard ? TSaveChoice::Discard
                                                 : TSaveChoice::Cancel;

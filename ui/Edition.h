@@ -42,9 +42,9 @@ std::vector<TMenuItemSpec> EditorMenu();
 // description lives with the editors only it has (FullEdition.cpp); the beta's
 // in BetaEdition.cpp.
 struct TEdition {
-    QString Caption;        // window caption; the application title is "Tessary" for both
-    bool TitleNamesFile;    // "<file>[*] — Caption" once a ROM is open
-    QPoint Place;           // designed place of the window on the screen
+    QString Caption;     // window caption; the application title is "Tessary" for both
+    bool TitleNamesFile; // "<file>[*] — Caption" once a ROM is open
+    QPoint Place;        // designed place of the window on the screen
     QSize ClientSize;
     int MapSelectComboWidth;
     bool HasHeadersTab;
@@ -58,7 +58,7 @@ struct TEdition {
     // (editor) or one read-only text and a beep on a press (beta).
     bool StripsAreLinks;
     QString MarginStatusText;
-    bool HighlightGrows;    // the highlight is sized to the cell or strip
+    bool HighlightGrows; // the highlight is sized to the cell or strip
     bool BeepOnMarginPress;
 
     bool OpenLoadsFirstMap; // Open selects map 0 and says "ROM Loaded..."

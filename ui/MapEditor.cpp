@@ -1,7 +1,7 @@
 #include "MapEditor.h"
 
-#include "About.h"
 #include "Abort.h"
+#include "About.h"
 #include "BlockPaletteBox.h"
 #include "CodePage.h"
 #include "MapCanvas.h"
@@ -21,8 +21,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSaveFile>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -129,7 +129,8 @@ void TMapEditorForm::BuildWindow() {
     bar->setFixedHeight(20);
     bar->setSizeGripEnabled(false);
     Ui.StatusPanels[0] = new QLabel(QStringLiteral("Ready."), bar);
-    Ui.StatusPanels[1] = new QLabel(QStringLiteral("Start by opening a rom file from File->Open..."), bar);
+    Ui.StatusPanels[1] =
+        new QLabel(QStringLiteral("Start by opening a rom file from File->Open..."), bar);
     for (QLabel* panel : Ui.StatusPanels)
         panel->setTextFormat(Qt::PlainText); // file names are shown as they are
     // Fixed in both directions, so that a new text (most pointer moves set one)
@@ -154,8 +155,8 @@ void TMapEditorForm::PlaceOnScreen() {
     }
     const QRect available = shown->availableGeometry();
     const QMargins frame = ExpectedFrameMargins(*this);
-    const QRect client = FitWindow(QRect(Edition.Place + QPoint(frame.left(), frame.top()), designed),
-                                   frame, available);
+    const QRect client = FitWindow(
+        QRect(Edition.Place + QPoint(frame.left(), frame.top()), designed), frame, available);
     setMinimumSize(MinimumWindowSize.boundedTo(client.size()));
     move(client.topLeft() - QPoint(frame.left(), frame.top()));
     resize(client.size());
@@ -254,8 +255,8 @@ void TMapEditorForm::BuildHeadersTab() {
     Ui.TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     auto* group = new QGroupBox(QStringLiteral("Primary Map Header"), Ui.TabSheet4);
     group->setGeometry(4, 3, 345, 289);
-    const char* captions[] = {"Tileset:", "Height:", "Width:", "Data Pointer:", "Text Pointer:",
-                              "Label7"};
+    const char* captions[] = {
+        "Tileset:", "Height:", "Width:", "Data Pointer:", "Text Pointer:", "Label7"};
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(QString::fromLatin1(captions[i]), group);
         label->move(19, 19 + 19 * i);
@@ -333,7 +334,9 @@ bool TMapEditorForm::GridlinesOn() const { return GridItem && GridItem->isChecke
 
 QString TMapEditorForm::StatusText(int panel) const { return Ui.StatusPanels[panel]->text(); }
 
-void TMapEditorForm::SetStatus(int panel, const QString& text) { Ui.StatusPanels[panel]->setText(text); }
+void TMapEditorForm::SetStatus(int panel, const QString& text) {
+    Ui.StatusPanels[panel]->setText(text);
+}
 
 void TMapEditorForm::UpdateTitle() {
     if (!Edition.TitleNamesFile || Doc->RomPath.isEmpty()) {
@@ -505,8 +508,8 @@ void TMapEditorForm::SaveTilesetPic1Click() {
         return;
     QSaveFile file(path);
     // PNG whatever the name ends in: the filter offers nothing else.
-    if (!file.open(QIODevice::WriteOnly) || !BlocksPicture(*Doc, GridlinesOn()).save(&file, "PNG") ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !BlocksPicture(*Doc, GridlinesOn()).save(&file, "PNG") || !file.commit()) {
         Dialogs.Error(
             this, QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
         Abandon();

@@ -101,7 +101,7 @@ public:
     void EndStroke();
     void BlockPaletteMouseDown(int Y);
     void BlockPaletteMouseMove(int Y);
-    void SelectBlock(int block);       // the block strokes paint
+    void SelectBlock(int block);      // the block strokes paint
     void SetHoverCell(int32_t value); // the block editor keeps its current tile here
 
     // Repaints

@@ -66,7 +66,8 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex) {
         Abandon();
     }
 
-    SetStatus(0, QStringLiteral("Loading Tileset %1 please wait...").arg(plan.Header.TilesetNumber));
+    SetStatus(0,
+              QStringLiteral("Loading Tileset %1 please wait...").arg(plan.Header.TilesetNumber));
     CommitMapLoad(*Doc, plan);
     ShowTileset();
     ShowCanvas();

@@ -4,7 +4,7 @@
 // Entry 175 ends in a space, and six entries name maps 249..254 that the
 // ROM's directory does not hold.
 static const char16_t* const Names[MapNameCount] = {
-    u"Pallet Town",  // 0
+    u"Pallet Town", // 0
     u"Viridian City",
     u"Pewter City",
     u"Cerulean City",
@@ -14,7 +14,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Fuchsia City",
     u"Cinnibar Island",
     u"Indigo Plateau",
-    u"Saffron City",  // 10
+    u"Saffron City", // 10
     u"** Bad Map **",
     u"Route 1",
     u"Route 2",
@@ -24,7 +24,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Route 6",
     u"Route 7",
     u"Route 8",
-    u"Route 9",  // 20
+    u"Route 9", // 20
     u"Route 10",
     u"Route 11",
     u"Route 12",
@@ -34,7 +34,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Route 16",
     u"Route 17",
     u"Route 18",
-    u"Route 19",  // 30
+    u"Route 19", // 30
     u"Route 20",
     u"Route 21",
     u"Route 22",
@@ -44,7 +44,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Ash's House F1",
     u"Ash's House F2",
     u"Gary's House",
-    u"Oak's Lab",  // 40
+    u"Oak's Lab", // 40
     u"Viridian Pokémon Center",
     u"Viridian Mart",
     u"Viridian School",
@@ -54,7 +54,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Viridian Forest (Exit)",
     u"Route 2 House",
     u"Route 2 Gate",
-    u"Viridian Forest (Entrance)",  // 50
+    u"Viridian Forest (Entrance)", // 50
     u"Viridian Forest",
     u"Pewter City Museum F1",
     u"Pewter City Museum F2",
@@ -64,7 +64,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Pewter City House",
     u"Pewter City Pokémon Center",
     u"Mt. Moon Cave (1)",
-    u"Mt. Moon Cave (2)",  // 60
+    u"Mt. Moon Cave (2)", // 60
     u"Mt. Moon Cave (3)",
     u"Cerulean House (Robbed)",
     u"Cerulean House (2)",
@@ -74,7 +74,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Cerulean Mart",
     u"Mt. Moon Pokémon Center",
     u"Cerulean House (Robbed) (Copy)",
-    u"Route 5 Gate",  // 70
+    u"Route 5 Gate", // 70
     u"Underground Tunnel Entrance (Route 5)",
     u"Day Care Center",
     u"Route 6 Gate",
@@ -84,7 +84,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Underground Path Entrance (Route 7)",
     u"Underground Path Entrance (Route 7) (Copy)",
     u"Route 8 Gate",
-    u"Underground Path Entrance (Route 8)",  // 80
+    u"Underground Path Entrance (Route 8)", // 80
     u"Rock Tunnel Pokémon Center",
     u"Rock Tunnel (1)",
     u"Power Plant",
@@ -94,7 +94,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Route 12 Gate",
     u"Bill's House",
     u"Vermilion Pokémon Center",
-    u"Vermilion Pokémon Fan Club",  // 90
+    u"Vermilion Pokémon Fan Club", // 90
     u"Vermilion Mart",
     u"Vermilion Gym",
     u"Vermilion House",
@@ -104,7 +104,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"S.S. Anne (3)",
     u"S.S. Anne (4)",
     u"S.S. Anne (5)",
-    u"S.S. Anne (6)",  // 100
+    u"S.S. Anne (6)", // 100
     u"S.S. Anne (7)",
     u"S.S. Anne (8)",
     u"S.S. Anne (9)",
@@ -114,7 +114,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"** Bad Map **",
     u"Victory Road (1)",
     u"** Bad Map **",
-    u"** Bad Map **",  // 110
+    u"** Bad Map **", // 110
     u"** Bad Map **",
     u"** Bad Map **",
     u"Elite Four Lance",
@@ -124,7 +124,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"** Bad Map **",
     u"Hall of Fame Room",
     u"Underground Path (N/S)",
-    u"Elite Four Gary",  // 120
+    u"Elite Four Gary", // 120
     u"Underground Path (W/E)",
     u"Celadon Mart (1)",
     u"Celadon Mart (2)",
@@ -134,7 +134,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Celadon Mart Elevator",
     u"Celadon Mansion (1)",
     u"Celadon Mansion (2)",
-    u"Celadon Mansion (3)",  // 130
+    u"Celadon Mansion (3)", // 130
     u"Celadon Mansion (4)",
     u"Celadon Mansion (5)",
     u"Celadon Pokecenter",
@@ -144,7 +144,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Celadon Prize Room",
     u"Celadon Diner",
     u"Celadon House (2)",
-    u"Celadon Hotel",  // 140
+    u"Celadon Hotel", // 140
     u"Lavender Pokecenter",
     u"Pokemon Tower (1)",
     u"Pokemon Tower (2)",
@@ -154,7 +154,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Pokemon Tower (6)",
     u"Pokemon Tower (7)",
     u"Lavender House (1)",
-    u"Lavender Mart",  // 150
+    u"Lavender Mart", // 150
     u"Lavender House (2)",
     u"Fuchsia Mart",
     u"Fuchsia House (1)",
@@ -164,7 +164,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Fuchsia Gym",
     u"Fuchsia Meeting Room",
     u"Seafoam Islands (2)",
-    u"Seafoam Islands (3)",  // 160
+    u"Seafoam Islands (3)", // 160
     u"Seafoam Islands (4)",
     u"Seafoam Islands (5)",
     u"Vermilion House (2)",
@@ -174,7 +174,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Lab (1)",
     u"Lab (2)",
     u"Lab (3)",
-    u"Lab (4)",  // 170
+    u"Lab (4)", // 170
     u"Cinnibar Pokecenter",
     u"Cinnibar Mart",
     u"Cinnibar Mart (Copy)",
@@ -184,7 +184,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Fighting Dojo",
     u"Saffron Gym",
     u"Saffron House (1)",
-    u"Saffron Mart",  // 180
+    u"Saffron Mart", // 180
     u"Silph Co (1)",
     u"Saffron Pokecenter",
     u"Saffron House (2)",
@@ -194,7 +194,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Route 16 Gate Upstairs",
     u"Route 16 House",
     u"Route 12 House",
-    u"Route 18 Gate",  // 190
+    u"Route 18 Gate", // 190
     u"Route 18 Gate Upstairs",
     u"Seafoam Islands (1)",
     u"Route 22 Gate",
@@ -204,7 +204,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Diglett's Cave",
     u"Victory Road (3)",
     u"Rocket Hideout (1)",
-    u"Rocket Hideout (2)",  // 200
+    u"Rocket Hideout (2)", // 200
     u"Rocket Hideout (3)",
     u"Rocket Hideout (4)",
     u"Rocket Hideout (Elevator)",
@@ -214,7 +214,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Silph Co (2)",
     u"Silph Co (3)",
     u"Silph Co (4)",
-    u"Silph Co (5)",  // 210
+    u"Silph Co (5)", // 210
     u"Silph Co (6)",
     u"Silph Co (7)",
     u"Silph Co (8)",
@@ -224,7 +224,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Safari Zone East",
     u"Safari Zone North",
     u"Safari Zone West",
-    u"Safari Zone Center",  // 220
+    u"Safari Zone Center", // 220
     u"Safari Zone Rest House (1)",
     u"Safari Zone Secret House",
     u"Safari Zone Rest House (2)",
@@ -234,7 +234,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Unknown Dungeon(3)",
     u"Unknown Dungeon(1)",
     u"Name Rater's House",
-    u"Cerulean House (3)",  // 230
+    u"Cerulean House (3)", // 230
     u"** Bad Map **",
     u"Rock Tunnel (2)",
     u"Silph Co (9)",
@@ -244,7 +244,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"** Bad Map **",
     u"** Bad Map **",
     u"Battle Center",
-    u"Trade Center",  // 240
+    u"Trade Center", // 240
     u"** Bad Map **",
     u"** Bad Map **",
     u"** Bad Map **",
@@ -254,7 +254,7 @@ static const char16_t* const Names[MapNameCount] = {
     u"Elite Four Agatha",
     u"Surf House (Yellow)",
     u"** Bad Map **",
-    u"** Bad Map **",  // 250
+    u"** Bad Map **", // 250
     u"** Bad Map **",
     u"** Bad Map **",
     u"** Bad Map **",

@@ -77,8 +77,8 @@ void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons held) {
             const int d = StripAt(col, row, false, false);
             if (d >= 0) {
                 const TStrip strip = StripOf(Doc->MapHeader, d, Doc->ConnectedHeaders[d]);
-                bounds = QRect(32 * strip.FirstColumn, 32 * strip.FirstRow,
-                               32 * strip.Columns + 1, 32 * strip.Rows + 1);
+                bounds = QRect(32 * strip.FirstColumn, 32 * strip.FirstRow, 32 * strip.Columns + 1,
+                               32 * strip.Rows + 1);
                 SetStatus(0, QStringLiteral("Connected Map #: %1")
                                  .arg(Doc->MapHeader.Connections[d].MapIndex));
                 ShowCursor(Ui.MapBox, Qt::PointingHandCursor);
@@ -89,7 +89,8 @@ void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons held) {
     }
 
     const int cell = PointerState.HoverCell;
-    SetStatus(0, CellStatus(col - 3, row - 3, Doc->MapBlocks[size_t(cell)], Doc->MapDataOffset + cell));
+    SetStatus(
+        0, CellStatus(col - 3, row - 3, Doc->MapBlocks[size_t(cell)], Doc->MapDataOffset + cell));
     Ui.MapBox->MoveHighlight(bounds, HighlightMap);
     ShowCursor(Ui.MapBox, Qt::DragMoveCursor);
     if (PointerState.Painting)

@@ -1,7 +1,7 @@
 #include "Program.h"
 
-#include "ProgramIcon.h"
 #include "MapEditor.h"
+#include "ProgramIcon.h"
 
 #include <QApplication>
 

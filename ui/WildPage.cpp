@@ -74,9 +74,7 @@ QString OffsetCaption(int32_t offset) {
     return QStringLiteral("$%1").arg(offset, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString RateCaption(int rate) {
-    return QString::number(rate) + QLatin1Char('%');
-}
+QString RateCaption(int rate) { return QString::number(rate) + QLatin1Char('%'); }
 
 } // namespace
 
@@ -234,7 +232,7 @@ TWildPage::TTableControls TWildPage::Land() {
 }
 
 TWildPage::TTableControls TWildPage::Water() {
-    return {Tables.WaterTable, WaterPkmnBox,   WaterLevelBox, WaterPkmnCombo,    WaterPkmnLevel,
+    return {Tables.WaterTable, WaterPkmnBox,   WaterLevelBox, WaterPkmnCombo,   WaterPkmnLevel,
             WaterReplaceBtn,   WaterRateTrack, WaterPercent,  WaterRatePosition};
 }
 
@@ -299,9 +297,7 @@ void TWildPage::ShowTable(const TTableControls& c) {
     c.Percent->setText(RateCaption(c.Table.Rate));
 }
 
-void TWildPage::SavePokemon() {
-    WriteWildTables(*Form.Document().Rom, Tables);
-}
+void TWildPage::SavePokemon() { WriteWildTables(*Form.Document().Rom, Tables); }
 
 void TWildPage::UpdatePokemon() {
     for (QListWidget* list : {LandPkmnBox, WaterPkmnBox, LandLevelBox, WaterLevelBox})
@@ -320,12 +316,8 @@ void TWildPage::FillLists(const TTableControls& c) {
     }
 }
 
-void TWildPage::LandPkmnBoxClick() {
-    RowSelected(Land());
-}
-void TWildPage::WaterPkmnBoxClick() {
-    RowSelected(Water());
-}
+void TWildPage::LandPkmnBoxClick() { RowSelected(Land()); }
+void TWildPage::WaterPkmnBoxClick() { RowSelected(Water()); }
 
 void TWildPage::RowSelected(const TTableControls& c) {
     const int row = SelectedRow(c.PkmnBox);
@@ -336,12 +328,8 @@ void TWildPage::RowSelected(const TTableControls& c) {
     c.PkmnLevel->setValue(slot.Level); // a level of 0 shows as 1
 }
 
-void TWildPage::LandReplaceBtnClick() {
-    Replace(Land());
-}
-void TWildPage::WaterReplaceBtnClick() {
-    Replace(Water());
-}
+void TWildPage::LandReplaceBtnClick() { Replace(Land()); }
+void TWildPage::WaterReplaceBtnClick() { Replace(Water()); }
 
 void TWildPage::Replace(const TTableControls& c) {
     // With no row selected there is no slot to store into.
@@ -357,12 +345,8 @@ void TWildPage::Replace(const TTableControls& c) {
     Form.SetMapDirty(true);
 }
 
-void TWildPage::LandRateTrackExit() {
-    TakeOverRate(Land());
-}
-void TWildPage::WaterRateTrackExit() {
-    TakeOverRate(Water());
-}
+void TWildPage::LandRateTrackExit() { TakeOverRate(Land()); }
+void TWildPage::WaterRateTrackExit() { TakeOverRate(Water()); }
 
 void TWildPage::TakeOverRate(const TTableControls& c) {
     c.Table.Rate = uint8_t(c.RateTrack->value());
