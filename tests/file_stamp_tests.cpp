@@ -101,8 +101,9 @@ TEST_F(FileStamps, CompareWithDiskTellsWhatHappened) {
         // now is the stamp to keep: against it, the file as it is has not changed.
         EXPECT_EQ(CompareWithDisk(Rom, now), TDiskChange::None);
         EXPECT_EQ(now.Exists, c.Expected != TDiskChange::Gone);
-        if (now.Exists)
+        if (now.Exists) {
             EXPECT_EQ(now.Hash, StampOf(Rom).Hash);
+        }
         QDir(Rom).removeRecursively();
         QFile::remove(Rom);
     }
@@ -124,10 +125,11 @@ TEST_F(FileStamps, OpenAndSaveGiveTheFilesStamp) {
 
     for (const bool linked : {false, true}) { // replaced atomically, written in place
         SCOPED_TRACE(linked);
-        if (linked)
+        if (linked) {
             ASSERT_EQ(link(QFile::encodeName(Rom).constData(),
                            QFile::encodeName(Rom + ".link").constData()),
                       0);
+        }
         image.Data()[5] ^= 0xFF;
         const quint64 inode = StampOf(Rom).Inode;
         TFileStamp saved;
