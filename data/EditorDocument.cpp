@@ -5,8 +5,9 @@ TEditorDocument::TEditorDocument(TAddressing addressing, int blocksListed)
 
 TEditorDocument::~TEditorDocument() = default;
 
-void TakeNewImage(TEditorDocument& document, const QString& path) {
+void TakeNewImage(TEditorDocument& document, const QString& path, const TFileStamp& stamp) {
     document.RomPath = path;
+    document.FileStamp = stamp;
     ReadPalettes(*document.Rom, document.PaletteTable);
     ReadMapPointers(*document.Rom, document.MapDirectory);
     document.MapDirty = false;
@@ -16,4 +17,14 @@ void TakeNewImage(TEditorDocument& document, const QString& path) {
 void ForgetMap(TEditorDocument& document) {
     document.MapDataOffset = 0;
     document.ShownMap = -1;
+}
+
+RomImage ImageWithMap(const TEditorDocument& document) {
+    RomImage image;
+    image.Data() = document.Rom->Data();
+    if (document.HasMap()) {
+        image.Position = document.MapDataOffset;
+        image.Write(document.MapBlocks.data(), int64_t(document.MapBlocks.size()));
+    }
+    return image;
 }

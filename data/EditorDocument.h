@@ -2,6 +2,7 @@
 
 #include "Map.h"
 #include "Tileset.h"
+#include "rom/FileStamp.h"
 #include "rom/RomAddress.h"
 #include "rom/RomImage.h"
 
@@ -30,6 +31,7 @@ public:
     // The ROM image and its file
     std::unique_ptr<RomImage> Rom; // absent until the first Open
     QString RomPath;
+    TFileStamp FileStamp; // the file as it was at Open or the last Save
 
     // Map directory, palettes
     TMapDirectory MapDirectory;
@@ -65,8 +67,12 @@ public:
 };
 
 // The image just read from path becomes the document's file: its palettes and
-// map directory are read, and nothing is unsaved.
-void TakeNewImage(TEditorDocument& document, const QString& path);
+// map directory are read, and nothing is unsaved. stamp: the file as read.
+void TakeNewImage(TEditorDocument& document, const QString& path, const TFileStamp& stamp = {});
+
+// The image as Save would write it: the map's blocks written in, on a copy.
+// (Encounter tables are the full program's to add.)
+RomImage ImageWithMap(const TEditorDocument& document);
 
 // The map shown belongs to the file opened before: none of its blocks may be
 // written into the new image, and it counts as not loaded.

@@ -1,16 +1,11 @@
 #pragma once
 
 #include "EditorDocument.h"
+#include "Message.h"
 
 #include <QString>
 
 #include <optional>
-
-// A message the user must see, in a warning or an error box.
-struct TMessage {
-    enum TKind { Warning, Error } Kind = Warning;
-    QString Text;
-};
 
 extern const QString HeaderErrorText;  // "There seems be error in map header. ..."
 extern const QString TooBigErrorText;  // "Map is too big to be read from file."

@@ -102,10 +102,15 @@ TBlockDefinition ReadBlockDefinition(RomImage& rom, int32_t offset) {
     return definition;
 }
 
-void WriteBlockDefinition(RomImage& rom, int32_t offset, const TBlockDefinition& definition) {
-    const int64_t room = rom.Size() - offset;
-    if (offset < 0 || room <= 0)
-        return;
+std::optional<QString> WriteBlockDefinition(RomImage& rom, int32_t offset,
+                                            const TBlockDefinition& definition) {
+    const int64_t size = int64_t(definition.size());
+    if (offset < 0 || offset > rom.Size() - size)
+        return QStringLiteral("The block's definition at $%1 would run past the end of the file "
+                              "(%2 bytes long): it was not written.")
+            .arg(QString::number(offset, 16).toUpper())
+            .arg(rom.Size());
     rom.Position = offset;
-    rom.Write(definition.data(), std::min<int64_t>(int64_t(definition.size()), room));
+    rom.Write(definition.data(), size);
+    return std::nullopt;
 }

@@ -5,9 +5,11 @@
 #include "rom/RomLocations.h"
 
 #include <QImage>
+#include <QString>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // Every bitmap of the editor is 24-bit colour held as QImage::Format_RGB32:
 // the raster engine copies RGB32 onto a widget's backing store without any
@@ -75,9 +77,11 @@ using TBlockDefinition = std::array<uint8_t, 16>;
 // Reads the definition at offset; bytes past the end of the image read as 0.
 TBlockDefinition ReadBlockDefinition(RomImage& rom, int32_t offset);
 
-// Writes the definition at offset, only the bytes that lie inside the image:
-// a blockset that runs past the end never makes the file grow.
-void WriteBlockDefinition(RomImage& rom, int32_t offset, const TBlockDefinition& definition);
+// Writes the definition at offset. One that would run past the end of the
+// image (or lies before its start) is refused whole, with the message the user
+// must see: a block the file cannot hold is never half written.
+std::optional<QString> WriteBlockDefinition(RomImage& rom, int32_t offset,
+                                            const TBlockDefinition& definition);
 
 // Composes a 32x32 block from 16 tile numbers (row-major 4x4). Tile t is the
 // sheet cell at column t & 0x0F, row t >> 4; cells below the sheet are white.

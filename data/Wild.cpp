@@ -32,23 +32,28 @@ void ReadWildTables(RomImage& rom, uint8_t mapIndex, TWildTables& tables) {
 // A table cut short by the end of the image was read only up to the end; the
 // rest of the record holds bytes of an earlier map, which must not be appended
 // to the file.
-static void WriteWildTable(RomImage& rom, int32_t offset, const TWildTable& table) {
+// Returns how many of the table's bytes lie past the end and were left out.
+static int64_t WriteWildTable(RomImage& rom, int32_t offset, const TWildTable& table) {
     const int64_t room = rom.Size() - offset;
     if (room <= 0)
-        return;
+        return int64_t(sizeof(TWildTable));
     rom.Position = offset;
-    rom.Write(&table, std::min<int64_t>(sizeof(TWildTable), room));
+    const int64_t written = std::min<int64_t>(sizeof(TWildTable), room);
+    rom.Write(&table, written);
+    return int64_t(sizeof(TWildTable)) - written;
 }
 
-void WriteWildTables(RomImage& rom, const TWildTables& tables) {
+int64_t WriteWildTables(RomImage& rom, const TWildTables& tables) {
     if (tables.WildTableOffset == 0)
-        return;
+        return 0;
+    int64_t leftOut = 0;
     const bool land = tables.LandTable.Rate != 0;
     if (land)
-        WriteWildTable(rom, tables.WildTableOffset, tables.LandTable);
+        leftOut += WriteWildTable(rom, tables.WildTableOffset, tables.LandTable);
     if (tables.WaterTable.Rate != 0)
-        WriteWildTable(rom,
-                       land ? tables.WildTableOffset + int32_t(sizeof(TWildTable))
-                            : tables.WildTableOffset,
-                       tables.WaterTable);
+        leftOut += WriteWildTable(rom,
+                                  land ? tables.WildTableOffset + int32_t(sizeof(TWildTable))
+                                       : tables.WildTableOffset,
+                                  tables.WaterTable);
+    return leftOut;
 }

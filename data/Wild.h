@@ -32,5 +32,6 @@ struct TWildTables {
 void ReadWildTables(RomImage& rom, uint8_t mapIndex, TWildTables& tables);
 
 // Writes the present tables back exactly where they were read; nothing of a
-// table reaches past the end of the image.
-void WriteWildTables(RomImage& rom, const TWildTables& tables);
+// table reaches past the end of the image. Returns how many bytes of the
+// tables lie past the end and were left out (0 for tables wholly inside).
+int64_t WriteWildTables(RomImage& rom, const TWildTables& tables);

@@ -25,7 +25,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QImage>
 #include <QListWidget>
@@ -83,21 +85,43 @@ void ExpectLoaderMessage(const QString& text) {
         Finding(qPrintable(QStringLiteral("unexpected message: ") + text));
 }
 
-// The modal seam of the window, answered without a modal loop: the question
-// is always answered No, messages must be the loader's, and a dialog run
-// modally (the block editor) is handed to OnModal instead of exec().
+// The modal seam of the window, answered without a modal loop: the questions
+// are answered as the test sets (the map change No, the file Discard unless
+// told), messages must be the loader's (or a file's, where a file error is
+// provoked), and a dialog run modally (the block editor) is handed to OnModal
+// instead of exec().
 struct TFuzzDialogs {
     QString OpenPath;
     std::function<void(QDialog&)> OnModal;
+    TAnswer MapChange = TAnswer::No;
+    TSaveChoice CloseFile = TSaveChoice::Discard;
+    bool FileErrorsExpected = false;
+    int FileErrors = 0;
+
+    void Expect(const QString& text) {
+        if (FileErrorsExpected && (text.startsWith(QStringLiteral("Cannot open file")) ||
+                                   text.startsWith(QStringLiteral("Cannot create file")))) {
+            ++FileErrors;
+            return;
+        }
+        // Tables that reach past the end of the file are named when edited,
+        // and a block the file cannot hold is refused.
+        if (text.startsWith(QStringLiteral("This map's encounter tables run past the end")) ||
+            text.startsWith(QStringLiteral("The block's definition at $")))
+            return;
+        ExpectLoaderMessage(text);
+    }
 
     TDialogs Make() {
         TDialogs d;
         d.OpenFile = [this](QWidget*, const QString&, const QString&) { return OpenPath; };
         d.SaveFile = [](QWidget*, const QString&, const QString&) { return QString(); };
-        d.Warning = [](QWidget*, const QString& text) { ExpectLoaderMessage(text); };
-        d.Error = [](QWidget*, const QString& text) { ExpectLoaderMessage(text); };
-        d.Question = [](QWidget*, const QString&) { return TAnswer::No; };
-        d.AskToSave = [](QWidget*, const QString&) { return TSaveChoice::Discard; };
+        d.Warning = [this](QWidget*, const QString& text) { Expect(text); };
+        d.Error = [this](QWidget*, const QString& text) { Expect(text); };
+        d.Question = [this](QWidget*, const QString&) { return MapChange; };
+        d.AskToSave = [this](QWidget*, const QString&) { return CloseFile; };
+        d.AskOverwrite = [](QWidget*, const QString&) { return true; };
+        d.AskRecovery = [](QWidget*, const QString&) { return TRecoveryChoice::Keep; };
         d.RunModal = [this](QDialog& dialog) {
             if (OnModal)
                 OnModal(dialog);
@@ -463,6 +487,93 @@ void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, 
     saves.Expect("Update changed bytes outside block 0's definition", block, int64_t(block) + 16);
 }
 
+// The questions a user answers, chosen by the input: a map change after an
+// edit (Yes, No or Cancel), then closing the window (Save, Discard or Cancel).
+// Each answer must do what it says to the image and the file.
+void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
+                     const QString& romPath) {
+    TEditorDocument& doc = form.Document();
+    if (doc.HasMap() && doc.ShownMap >= 0) {
+        Click(form.Controls().MapBox, InCell(3, 3), Qt::LeftButton);
+        if (!doc.MapDirty)
+            Finding("a painted cell left the map clean");
+        const TBytes before = doc.Rom->Data();
+        const int32_t offset = doc.MapDataOffset;
+        const uint8_t painted = doc.MapBlocks[0];
+        const int shown = doc.ShownMap;
+        const TAnswer answers[] = {TAnswer::Yes, TAnswer::No, TAnswer::Cancel};
+        script.MapChange = answers[seed % 3];
+        form.ChooseMap((shown + 1 + int(seed % 7)) % 249);
+        switch (script.MapChange) {
+        case TAnswer::Cancel:
+            if (doc.ShownMap != shown || !doc.MapDirty)
+                Finding("Cancel at the map change did not keep the edited map");
+            break;
+        case TAnswer::Yes:
+            if (doc.Rom->Data()[size_t(offset)] != painted || !doc.ImageDirty)
+                Finding("Yes at the map change did not put the edit into the image");
+            break;
+        case TAnswer::No:
+            if (doc.Rom->Data() != before)
+                Finding("No at the map change changed the image");
+            break;
+        }
+        script.MapChange = TAnswer::No;
+    }
+    // Whatever is shown is painted through the event loop, as on a screen.
+    form.Controls().MapBox->update();
+    QCoreApplication::processEvents();
+
+    const TBytes file = ReadFile(romPath);
+    const bool unsaved = doc.IsUnsaved();
+    const TSaveChoice choices[] = {TSaveChoice::Save, TSaveChoice::Discard, TSaveChoice::Cancel};
+    script.CloseFile = choices[(seed / 3) % 3];
+    form.close();
+    if (form.isVisible() != (unsaved && script.CloseFile == TSaveChoice::Cancel))
+        Finding("closing did not do what was answered", int(script.CloseFile));
+    const bool saved = unsaved && script.CloseFile == TSaveChoice::Save;
+    if (ReadFile(romPath) != (saved ? doc.Rom->Data() : file))
+        Finding("closing wrote other bytes than the answer asked for", int(script.CloseFile));
+    script.CloseFile = TSaveChoice::Discard;
+}
+
+// Open and Save where the file system says no: a folder chosen as the ROM, the
+// ROM replaced by a folder, the ROM made read-only. Each is one message, and
+// the file is left as it was or holds exactly the image.
+void FileErrorPaths(TMapEditorForm& form, TFuzzDialogs& script, const QString& romPath) {
+    TEditorDocument& doc = form.Document();
+    if (!doc.Rom)
+        return;
+    script.FileErrorsExpected = true;
+    script.FileErrors = 0;
+    const QString folder = Folder->filePath(QStringLiteral("a folder.gb"));
+    QDir().mkpath(folder);
+    const QString opened = doc.RomPath;
+    script.OpenPath = folder;
+    form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
+    if (script.FileErrors != 1 || doc.RomPath != opened)
+        Finding("opening a folder was not one error that changed nothing");
+
+    const QString moved = romPath + QStringLiteral(".moved");
+    QFile::remove(moved);
+    QFile::rename(romPath, moved);
+    QDir().mkpath(romPath);
+    form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
+    if (script.FileErrors != 2 || !QFileInfo(romPath).isDir())
+        Finding("saving onto a folder was not one error that left it alone");
+    QDir(romPath).removeRecursively();
+    QFile::rename(moved, romPath);
+
+    const TBytes file = ReadFile(romPath);
+    QFile::setPermissions(romPath, QFileDevice::ReadOwner);
+    form.MenuItem(QStringLiteral("SaveRom1"))->trigger(); // root may write it all the same
+    QFile::setPermissions(romPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const TBytes after = ReadFile(romPath);
+    if (after != file && after != doc.Rom->Data())
+        Finding("a save onto a read-only file left something between old and new");
+    script.FileErrorsExpected = false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -513,6 +624,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
         if (ReadFile(romPath) != saves.Before)
             Finding("Save wrote other bytes than the save into a temporary file");
+        FileErrorPaths(form, script, romPath);
+        AnswerQuestions(form, script, seed, romPath);
     }
     // The beta reads the same file with its own addressing and counts; one
     // input in four, chosen by its content, so a finding reproduces.

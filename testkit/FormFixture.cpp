@@ -36,6 +36,22 @@ TDialogs TScriptedDialogs::Make() {
         SaveChoices.pop_front();
         return c;
     };
+    d.AskOverwrite = [this](QWidget*, const QString& text) {
+        OverwriteQuestions << text;
+        if (OverwriteAnswers.empty())
+            return false;
+        const bool a = OverwriteAnswers.front();
+        OverwriteAnswers.pop_front();
+        return a;
+    };
+    d.AskRecovery = [this](QWidget*, const QString& text) {
+        RecoveryQuestions << text;
+        if (RecoveryChoices.empty())
+            return TRecoveryChoice::Keep;
+        const TRecoveryChoice c = RecoveryChoices.front();
+        RecoveryChoices.pop_front();
+        return c;
+    };
     d.RunModal = [this](QDialog& dialog) {
         ++Modals;
         if (OnModal)
@@ -51,6 +67,8 @@ const TEdition& Full() { return FullEdition(); }
 TFormFixture::TFormFixture(const TEdition& edition) {
     RomFile = Folder.filePath(QStringLiteral("game.gb"));
     Form = std::make_unique<TMapEditorForm>(edition, Script->Make());
+    // Recovery copies stay beside the test's files, never in the user's folder.
+    Form->RecoveryFolder = Folder.filePath(QStringLiteral("recovery"));
 }
 
 TFormFixture::~TFormFixture() = default;

@@ -22,12 +22,14 @@ class QDialog;
 struct TScriptedDialogs {
     QString NextOpenPath; // returned by the file-open dialog; empty = cancel
     QString NextSavePath;
-    std::deque<TAnswer> Answers;           // "Save changes?" answers, Cancel when empty
-    std::deque<TSaveChoice> SaveChoices;   // "Save changes to <file>?" answers, Cancel when empty
-    std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
+    std::deque<TAnswer> Answers;         // "Save changes?" answers, Cancel when empty
+    std::deque<TSaveChoice> SaveChoices; // "Save changes to <file>?" answers, Cancel when empty
+    std::deque<bool> OverwriteAnswers;   // a file changed on disk: overwrite? Cancel when empty
+    std::deque<TRecoveryChoice> RecoveryChoices; // a recovery copy found: Keep when empty
+    std::function<void(QDialog&)> OnModal;       // drives a modal dialog instead of exec()
 
-    QStringList Warnings, Errors, Questions, SaveQuestions, DebugLines, OpenTitles, OpenFilters,
-        SaveTitles, SaveFilters;
+    QStringList Warnings, Errors, Questions, SaveQuestions, OverwriteQuestions, RecoveryQuestions,
+        DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters;
     int Beeps = 0;
     int Modals = 0;
 

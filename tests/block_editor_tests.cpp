@@ -367,7 +367,7 @@ TEST_F(BlockEditor, ClosingDropsEditsAndEnterWritesThem) {
     EXPECT_NE(form.Document().BlockImages[0], block0);
 }
 
-TEST_F(BlockEditor, BlocksetAtTheEndOfTheImageNeverMakesItGrow) {
+TEST_F(BlockEditor, BlocksTheFileCannotHoldAreRefusedNotHalfWritten) {
     // The blockset starts 8 bytes before the end: block 0 is half inside the
     // image, block 1 wholly beyond it.
     TRomBuilder rom = EditorRom();
@@ -376,27 +376,35 @@ TEST_F(BlockEditor, BlocksetAtTheEndOfTheImageNeverMakesItGrow) {
     rom.Put(0x7FFF8, {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27});
     Load(rom);
     ASSERT_EQ(form.Document().BlocksetOffset, 0x7FFF8);
-    const int64_t size = form.Document().Rom->Size();
+    const std::vector<uint8_t> image = form.Document().Rom->Data();
 
     Edit([&](TBlockEditorForm& e) {
         EXPECT_EQ(std::vector<uint8_t>(e.BlockData.begin(), e.BlockData.end()),
                   std::vector<uint8_t>(
                       {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0, 0, 0, 0, 0, 0, 0, 0}));
         EXPECT_EQ(Shown(e.BlockEditBox), form.Document().BlockImages[0]);
+        const QImage before = form.Document().BlockImages[0].copy();
         Pick(e, {127, 47});
         Place(e, 0);
         Place(e, 15);
-        QTest::mouseClick(e.UpdateButton, Qt::LeftButton);
-        EXPECT_EQ(form.Document().Rom->Size(), size);
-        EXPECT_EQ(form.Document().Rom->Data()[0x7FFF8], 0x5F);
-        EXPECT_EQ(form.Document().BlockImages[0], e.BlockEditBox->Picture);
-
-        ChooseBlock(e, 1);
-        EXPECT_EQ(e.BlockData, (std::array<uint8_t, 16>{}));
-        Place(e, 3);
-        QTest::mouseClick(e.UpdateButton, Qt::LeftButton);
-        EXPECT_EQ(form.Document().Rom->Size(), size);
-        EXPECT_EQ(Cell(form.Document().BlockImages[1], 3), Tile(form.Document().TileSheet, 0x5F));
+        for (int block : {0, 1}) {
+            SCOPED_TRACE(block);
+            if (block == 1) {
+                ChooseBlock(e, 1);
+                EXPECT_EQ(e.BlockData, (std::array<uint8_t, 16>{}));
+                Place(e, 3);
+            }
+            const TBlockDefinition edit = e.BlockData;
+            script.Warnings.clear();
+            QTest::mouseClick(e.UpdateButton, Qt::LeftButton);
+            ASSERT_EQ(script.Warnings.size(), 1);
+            EXPECT_TRUE(script.Warnings[0].contains("past the end of the file"))
+                << script.Warnings[0].toStdString();
+            EXPECT_EQ(form.Document().Rom->Data(), image); // nothing written, not even half
+            EXPECT_EQ(e.BlockData, edit);                  // the edit stays in the dialog
+            EXPECT_FALSE(form.isWindowModified());
+        }
+        EXPECT_EQ(form.Document().BlockImages[0], before);
     });
 }
 

@@ -367,8 +367,10 @@ TEST_F(Window, FilesOfAnyLengthOpenAndSaveBack) {
 TEST_F(Window, SaveWritesTheImageOverTheFile) {
     const TRomBuilder rom = StandardRom();
     f.Open(rom);
-    QFile::resize(f.RomFile, 10); // whatever is on disk is replaced
+    QFile::resize(f.RomFile, 10); // another program cut the file: Save asks first
+    script.OverwriteAnswers = {true};
     Item("SaveRom1")->trigger();
+    EXPECT_EQ(script.OverwriteQuestions.size(), 1);
     EXPECT_EQ(f.FileBytes(), rom.Bytes);
 
     form.Document().MapBlocks[5] = 0x42;

@@ -48,6 +48,14 @@ int main(int argc, char* argv[]) {
         report(parent, text);
         return TSaveChoice::Cancel;
     };
+    dialogs.AskOverwrite = [&](QWidget* parent, const QString& text) {
+        report(parent, text);
+        return false;
+    };
+    dialogs.AskRecovery = [&](QWidget* parent, const QString& text) {
+        report(parent, text);
+        return TRecoveryChoice::Keep;
+    };
 
     TMapEditorForm form(FullEdition(), dialogs);
     // The window as designed, whatever the size of the offscreen screen.

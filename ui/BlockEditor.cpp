@@ -4,6 +4,7 @@
 #include "MapEditor.h"
 #include "PixelAt.h"
 #include "data/BlockPaletteRenderer.h"
+#include "data/Message.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -138,7 +139,12 @@ void TBlockEditorForm::LoadTile() {
 }
 
 void TBlockEditorForm::SaveTile() {
-    WriteBlockDefinition(*Editor.Document().Rom, BlockStart, BlockData);
+    // A definition the file cannot hold is refused whole: the dialog keeps
+    // the edit and nothing is written.
+    if (auto refused = WriteBlockDefinition(*Editor.Document().Rom, BlockStart, BlockData)) {
+        Editor.ShowMessage(TMessage{TMessage::Warning, *refused});
+        Abandon();
+    }
 }
 
 void TBlockEditorForm::UpdateTile() {

@@ -30,9 +30,11 @@ bool TDeferredWildPage::eventFilter(QObject* watched, QEvent* event) {
 
 void TDeferredWildPage::LoadPokemon(uint8_t mapIndex) { Page().LoadPokemon(mapIndex); }
 
-void TDeferredWildPage::SavePokemon() {
+int64_t TDeferredWildPage::SavePokemon() { return Made ? Made->SavePokemon() : 0; }
+
+void TDeferredWildPage::WriteTablesInto(RomImage& image) const {
     if (Made)
-        Made->SavePokemon();
+        Made->WriteTablesInto(image);
 }
 
 int32_t TDeferredWildPage::WildTableOffset() const { return Made ? Made->WildTableOffset() : 0; }

@@ -18,7 +18,8 @@ public:
     TDeferredWildPage(TMapEditorForm& form, QWidget* page);
 
     void LoadPokemon(uint8_t mapIndex) override;
-    void SavePokemon() override;
+    int64_t SavePokemon() override;
+    void WriteTablesInto(RomImage& image) const override;
     int32_t WildTableOffset() const override;
     void Forget() override;
     void TakeOverPendingRates() override;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 // "A|*.a|B|*.b" (pairs of description and patterns) to Qt's ";;" filter list.
 static QString QtFilter(const QString& pairs, QString* first) {
@@ -66,6 +67,32 @@ TDialogs QtDialogs() {
         return button == QMessageBox::Save      ? TSaveChoice::Save
                : button == QMessageBox::Discard ? TSaveChoice::Discard
                                                 : TSaveChoice::Cancel;
+    };
+    d.AskOverwrite = [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                        QMessageBox::Cancel, parent);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* overwrite =
+            box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == overwrite;
+    };
+    d.AskRecovery = [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                        QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+        QPushButton* keep =
+            box.addButton(QStringLiteral("Keep for Later"), QMessageBox::RejectRole);
+        box.setDefaultButton(restore);
+        box.setEscapeButton(keep); // Escape decides nothing: the copy stays
+        box.exec();
+        return box.clickedButton() == restore   ? TRecoveryChoice::Restore
+               : box.clickedButton() == discard ? TRecoveryChoice::Discard
+                                                : TRecoveryChoice::Keep;
     };
     d.RunModal = [](QDialog& dialog) { dialog.exec(); };
     d.Beep = [] { QApplication::beep(); };

@@ -10,6 +10,8 @@ class QWidget;
 enum class TAnswer { Yes, No, Cancel };
 // The answer to "Save changes to <file>?" before the file is closed or replaced.
 enum class TSaveChoice { Save, Discard, Cancel };
+// The answer to a recovery copy found for a file being opened.
+enum class TRecoveryChoice { Restore, Discard, Keep };
 
 // Everything modal the main window shows goes through here. The program fills
 // it with Qt's dialogs; tests answer with scripts and read what was shown.
@@ -20,6 +22,9 @@ struct TDialogs {
     std::function<void(QWidget* parent, const QString& text)> Error;
     std::function<TAnswer(QWidget* parent, const QString& text)> Question;
     std::function<TSaveChoice(QWidget* parent, const QString& text)> AskToSave;
+    // A file changed by another program: true to overwrite it, false to cancel.
+    std::function<bool(QWidget* parent, const QString& text)> AskOverwrite;
+    std::function<TRecoveryChoice(QWidget* parent, const QString& text)> AskRecovery;
     std::function<void(QDialog& dialog)> RunModal;
     std::function<void()> Beep;
     std::function<void(const QString& line)> DebugOutput;

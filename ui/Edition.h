@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rom/RomAddress.h"
+#include "rom/RomImage.h"
 
 #include <memory>
 
@@ -88,7 +89,11 @@ class TEncounterEditor {
 public:
     virtual ~TEncounterEditor() = default;
     virtual void LoadPokemon(uint8_t mapIndex) = 0;
-    virtual void SavePokemon() = 0;
+    // Into the document's image; returns how many bytes of the tables lie
+    // past the end of the image and could not be written.
+    virtual int64_t SavePokemon() = 0;
+    // Into another image, as Save would (the recovery copy).
+    virtual void WriteTablesInto(RomImage& image) const = 0;
     virtual int32_t WildTableOffset() const = 0;
     // A new file was opened: nothing of the previous file may be written into it.
     virtual void Forget() = 0;

@@ -9,6 +9,7 @@
 #include "WindowPlacement.h"
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapLoad.h"
+#include "rom/RecoveryCopy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,11 +27,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
-
-static const QString OpenRomTitle = QStringLiteral("Select Pok\u00e9mon Gold or Silver rom");
-static const QString OpenRomFilter =
-    QStringLiteral("GameBoy roms (*.gb),(*.gbc)|*.gb;*.gbc|Any file (*.*)|*.*");
 
 TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), Edition(edition),
@@ -38,7 +36,12 @@ TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidge
               ? edition.MakeDocument(edition.Addressing, edition.BlockCount)
               : std::make_unique<TEditorDocument>(edition.Addressing, edition.BlockCount)),
       Dialogs(std::move(dialogs)) {
+    RecoveryFolder = DefaultRecoveryFolder();
     EndStrokeBeforeModals();
+    RecoveryTimer = new QTimer(this);
+    RecoveryTimer->setSingleShot(true);
+    RecoveryTimer->setInterval(3000);
+    connect(RecoveryTimer, &QTimer::timeout, this, [this] { FlushRecoveryCopy(); });
     BuildWindow();
 }
 
@@ -68,6 +71,8 @@ void TMapEditorForm::EndStrokeBeforeModals() {
     EndStrokeFirst(Dialogs.Error, this);
     EndStrokeFirst(Dialogs.Question, this);
     EndStrokeFirst(Dialogs.AskToSave, this);
+    EndStrokeFirst(Dialogs.AskOverwrite, this);
+    EndStrokeFirst(Dialogs.AskRecovery, this);
     EndStrokeFirst(Dialogs.RunModal, this);
 }
 
@@ -318,11 +323,24 @@ bool TMapEditorForm::event(QEvent* event) {
     // window shows them: the status bar keeps its two panels.
     if (event->type() == QEvent::StatusTip)
         return true;
+    // Back in front: a file another program changed meanwhile is named now,
+    // once the activation itself is over.
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { CheckFileOnDisk(); });
     return QMainWindow::event(event);
 }
 
 void TMapEditorForm::RunCommand(void (TMapEditorForm::*handler)()) {
-    Guarded([&] { (this->*handler)(); });
+    Guarded([&] {
+        try {
+            (this->*handler)();
+        } catch (const std::bad_alloc&) {
+            // Every command changes the document only once it has what it
+            // needs, so running out of memory leaves things as they were.
+            Dialogs.Error(this, QStringLiteral("There is not enough memory to finish this "
+                                               "command. Nothing was changed."));
+        }
+    });
 }
 
 void TMapEditorForm::EnableItem(const char* name, bool enabled) {
@@ -356,125 +374,20 @@ void TMapEditorForm::SetMapDirty(bool dirty) {
     Doc->MapDirty = dirty;
     if (Edition.TitleNamesFile)
         setWindowModified(Doc->IsUnsaved());
+    if (dirty)
+        ScheduleRecoveryCopy();
 }
 
 void TMapEditorForm::NoteImageChanged() {
     Doc->ImageDirty = true;
     if (Edition.TitleNamesFile)
         setWindowModified(true);
+    ScheduleRecoveryCopy();
 }
 
 void TMapEditorForm::TakeOverPendingRates() {
     if (EncounterPage)
         EncounterPage->TakeOverPendingRates();
-}
-
-bool TMapEditorForm::MaybeSave() {
-    if (!Edition.WritesRom || !Doc->Rom)
-        return true; // the beta writes nothing and asks nothing
-    TakeOverPendingRates();
-    if (!Doc->IsUnsaved())
-        return true;
-    const QString question =
-        QStringLiteral("Save changes to %1?").arg(QFileInfo(Doc->RomPath).fileName());
-    switch (Dialogs.AskToSave(this, question)) {
-    case TSaveChoice::Save:
-        try {
-            SaveRom(Doc->RomPath);
-        } catch (const TAbort&) {
-            return false; // the error was shown; everything stays in memory
-        }
-        return true;
-    case TSaveChoice::Discard:
-        return true;
-    case TSaveChoice::Cancel:
-        break;
-    }
-    return false;
-}
-
-void TMapEditorForm::closeEvent(QCloseEvent* event) {
-    bool mayClose = false;
-    Guarded([&] { mayClose = MaybeSave(); });
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
-}
-
-void TMapEditorForm::LoadRom1Click() {
-    if (!MaybeSave())
-        return;
-    const QString path = Dialogs.OpenFile(this, OpenRomTitle, OpenRomFilter);
-    if (path.isEmpty())
-        return;
-    if (Edition.PathsInCodePage && !FitsSystemCodePage(path)) {
-        Dialogs.Error(this, QStringLiteral("Cannot open file \"%1\". The name cannot be written "
-                                           "in the system's code page.")
-                                .arg(path));
-        return;
-    }
-    // The same image serves every Open; a failed load leaves it as it was.
-    auto fresh = Doc->Rom ? nullptr : std::make_unique<RomImage>();
-    RomImage& image = Doc->Rom ? *Doc->Rom : *fresh;
-    QString error;
-    if (!image.LoadFromFile(path, &error)) {
-        Dialogs.Error(this, error);
-        return;
-    }
-    if (fresh)
-        Doc->Rom = std::move(fresh);
-    // Palettes and map directory; unsaved edits of the map shown are dropped.
-    TakeNewImage(*Doc, path);
-    UpdateTitle();
-    for (const char* item : {"BlockEditor1", "ReBuildEvents1", "ReconstructMap1", "MapProperties1"})
-        EnableItem(item, false);
-    EnableItem("SaveRom1", true);
-    EnableItem("SaveRomAs1", true);
-    Ui.MapSelectPanel->show();
-    if (Edition.WritesRom)
-        ForgetPreviousFile();
-    if (!Edition.OpenLoadsFirstMap)
-        return;
-    SetStatus(1, QStringLiteral("ROM Loaded..."));
-    Ui.MapSelectCombo->setCurrentIndex(0);
-    MapSelectComboChange();
-}
-
-// The map on screen belongs to the file opened before: none of its blocks or
-// encounter tables may reach the new image, and it is no longer shown as
-// editable. The first map of the new file that loads brings everything back.
-void TMapEditorForm::ForgetPreviousFile() {
-    ForgetMap(*Doc);
-    EndStroke();
-    Ui.MapBox->HideHighlight();
-    if (EncounterPage)
-        EncounterPage->Forget();
-    Ui.MapScrollBox->hide();
-    Ui.BlockPaletteScrollBox->hide();
-}
-
-void TMapEditorForm::SaveRom1Click() { SaveRom(Doc->RomPath); }
-
-void TMapEditorForm::SaveRom(const QString& fileName) {
-    if (!Doc->Rom)
-        return;
-    // A rate set with the track bar still in hand belongs to this save.
-    TakeOverPendingRates();
-    if (Doc->HasMap())
-        SaveMap();
-    if (EncounterPage && EncounterPage->WildTableOffset() > 0)
-        EncounterPage->SavePokemon();
-    // A failed write leaves the edits in the image and the file unsaved.
-    QString error;
-    if (!Doc->Rom->SaveToFile(fileName, &error)) {
-        Dialogs.Error(this, error);
-        Abandon();
-    }
-    Doc->MapDirty = false;
-    Doc->ImageDirty = false;
-    UpdateTitle();
-    SetStatus(1, QStringLiteral("Saved %1").arg(QFileInfo(fileName).fileName()));
 }
 
 void TMapEditorForm::Exit1Click() { close(); }

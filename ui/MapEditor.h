@@ -17,6 +17,7 @@ class QDialog;
 class QLabel;
 class QScrollArea;
 class QTabWidget;
+class QTimer;
 class TBlockPaletteBox;
 class TMapCanvas;
 struct TMessage;
@@ -68,6 +69,12 @@ public:
     void SetStatus(int panel, const QString& text);
     void RunModal(QDialog& dialog) { Dialogs.RunModal(dialog); }
     void SetDialogs(TDialogs dialogs); // another way to show what is modal
+    void ShowMessage(const TMessage& message);
+
+    // Unsaved edits are copied here a few seconds after a change, so that a
+    // crash does not take them (the user's data folder unless told).
+    QString RecoveryFolder;
+    void FlushRecoveryCopy(); // write the copy now rather than when its time comes
 
     // What is unsaved: the title's marker follows.
     void SetMapDirty(bool dirty);
@@ -124,7 +131,6 @@ private:
     int StatusPanelWidth() const;
     void RunCommand(void (TMapEditorForm::*handler)());
     void EnableItem(const char* name, bool enabled);
-    void Show(const TMessage& message);
     void ShowCanvas();
     void ShowTileset();
     void ForgetPreviousFile();
@@ -132,6 +138,13 @@ private:
     void EndStrokeBeforeModals();
     void TakeOverPendingRates();
     int StripAt(int col, int row, bool drawnOnly, bool firstMatch) const;
+    bool MayOverwrite(const QString& path);
+    void SaveRomTo(const QString& fileName, bool overwriteConfirmed);
+    void CheckFileOnDisk();
+    void WarnOfLeftOutTables(int64_t leftOut, bool edited);
+    void ScheduleRecoveryCopy();
+    void ForgetRecoveryCopy(const QString& path);
+    void OfferRecovery();
     void PaintCell(int col, int row);
 
     std::unique_ptr<TEditorDocument> Doc;
@@ -141,4 +154,8 @@ private:
     TEncounterEditor* EncounterPage = nullptr; // the wild encounter page; absent in the beta
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
+    QTimer* RecoveryTimer = nullptr;
+    bool CheckingDisk = false;
+    TFileStamp DismissedChange; // a change on disk the user chose not to overwrite
+    QString DiscardedPath;      // the file whose edits the user just discarded
 };

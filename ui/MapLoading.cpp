@@ -26,7 +26,7 @@ void TMapEditorForm::MapSelectComboChange() {
     }
 }
 
-void TMapEditorForm::Show(const TMessage& message) {
+void TMapEditorForm::ShowMessage(const TMessage& message) {
     if (message.Kind == TMessage::Warning)
         Dialogs.Warning(this, message.Text);
     else
@@ -44,13 +44,15 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex) {
         switch (Dialogs.Question(this, QStringLiteral("Save changes?"))) {
         case TAnswer::Cancel:
             Abandon();
-        case TAnswer::Yes:
+        case TAnswer::Yes: {
             // The same write-back as Save, into the image only.
+            const bool edited = Doc->MapDirty;
             if (Doc->HasMap())
                 SaveMap();
             if (EncounterPage && EncounterPage->WildTableOffset() > 0)
-                EncounterPage->SavePokemon();
+                WarnOfLeftOutTables(EncounterPage->SavePokemon(), edited);
             break;
+        }
         case TAnswer::No:
             break;
         }
@@ -62,7 +64,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex) {
         DebugLog(QStringLiteral("LoadMap"), QString::number(Doc->MapDirectory.Bank(mapIndex)),
                  Dialogs.DebugOutput);
     if (plan.Refusal) {
-        Show(*plan.Refusal);
+        ShowMessage(*plan.Refusal);
         Abandon();
     }
 
@@ -104,7 +106,7 @@ void TMapEditorForm::LoadTileset(uint8_t tilesetNumber) {
     TTilesetHeader header{};
     ReadTilesetHeader(*Doc->Rom, tilesetNumber, header);
     if (auto refused = CheckTileset(*Doc, header)) {
-        Show(*refused);
+        ShowMessage(*refused);
         Abandon();
     }
     SetStatus(0, QStringLiteral("Loading Tileset %1 please wait...").arg(tilesetNumber));

@@ -297,7 +297,9 @@ void TWildPage::ShowTable(const TTableControls& c) {
     c.Percent->setText(RateCaption(c.Table.Rate));
 }
 
-void TWildPage::SavePokemon() { WriteWildTables(*Form.Document().Rom, Tables); }
+int64_t TWildPage::SavePokemon() { return WriteWildTables(*Form.Document().Rom, Tables); }
+
+void TWildPage::WriteTablesInto(RomImage& image) const { WriteWildTables(image, Tables); }
 
 void TWildPage::UpdatePokemon() {
     for (QListWidget* list : {LandPkmnBox, WaterPkmnBox, LandLevelBox, WaterLevelBox})

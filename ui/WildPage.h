@@ -22,7 +22,8 @@ public:
     TWildPage(TMapEditorForm& form, QWidget* page);
 
     void LoadPokemon(uint8_t mapIndex) override;
-    void SavePokemon() override;
+    int64_t SavePokemon() override;
+    void WriteTablesInto(RomImage& image) const override;
     int32_t WildTableOffset() const override { return Tables.WildTableOffset; }
     // A new file was opened: nothing of the old one is written into it, and
     // the page goes back to how it looked before the first map.

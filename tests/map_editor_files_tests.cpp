@@ -1,0 +1,287 @@
+// The window's file commands keep the user's file whole: a file another
+// program changed is never overwritten without a word, unsaved edits survive
+// a crash in a recovery copy, names from outside are shown as plain text, and
+// running out of memory changes nothing.
+
+#include "fixtures/MapFixtures.h"
+#include "rom/RecoveryCopy.h"
+#include "testkit/FormFixture.h"
+#include "ui/MapCanvas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FileCommands : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    TScriptedDialogs& script = *f.Script;
+
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
+    void Paint(int x, int y) {
+        const QPoint at(32 * (x + 3) + 10, 32 * (y + 3) + 10);
+        QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, at);
+    }
+    std::vector<uint8_t> Edited() const {
+        std::vector<uint8_t> bytes = StandardRom().Bytes;
+        bytes[StandardMap0Data] = 1;
+        return bytes;
+    }
+    static void Patch(const QString& path, qint64 at, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(at);
+        file.write(bytes);
+    }
+    static void Append(const QString& path, qint64 count) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(count, '\x5A'));
+    }
+    // The window comes back to the front, as after working in another program.
+    void Reactivate() {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&form, &activate);
+        QCoreApplication::processEvents();
+    }
+};
+
+// A file patched or grown by another program since Open: Save asks first;
+// Cancel leaves the other program's file and keeps the edit in memory,
+// Overwrite writes the image.
+TEST_F(FileCommands, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> change;
+    } changes[] = {
+        {"3 bytes patched",
+         [](const QString& p) { Patch(p, 0x100, QByteArray("\x01\x02\x03", 3)); }},
+        {"4 KiB appended", [](const QString& p) { Append(p, 4096); }},
+    };
+    for (const auto& c : changes) {
+        for (bool overwrite : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (overwrite ? ", overwrite" : ", cancel"));
+            script.SaveChoices = {TSaveChoice::Discard};
+            f.Open(StandardRom());
+            script.OverwriteQuestions.clear();
+            script.Errors.clear();
+            Paint(0, 0);
+            c.change(f.RomFile);
+            const std::vector<uint8_t> theirs = f.FileBytes();
+            script.OverwriteAnswers = {overwrite};
+            Item("SaveRom1")->trigger();
+            ASSERT_EQ(script.OverwriteQuestions.size(), 1);
+            EXPECT_TRUE(script.OverwriteQuestions[0].contains("game.gb"));
+            EXPECT_TRUE(script.Errors.isEmpty());
+            EXPECT_EQ(f.FileBytes(), overwrite ? Edited() : theirs);
+            EXPECT_EQ(form.isWindowModified(), !overwrite);
+            EXPECT_EQ(form.Document().MapBlocks[0], 1);
+        }
+    }
+}
+
+// Touched without a change, or deleted: nothing to ask; a deleted file is
+// written again.
+TEST_F(FileCommands, TouchedOrDeletedFilesAreNoQuestion) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    QFile touched(f.RomFile);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                    QFileDevice::FileModificationTime));
+    touched.close();
+    Item("SaveRom1")->trigger();
+    EXPECT_TRUE(script.OverwriteQuestions.isEmpty());
+    EXPECT_EQ(f.FileBytes(), Edited());
+
+    Paint(1, 0);
+    ASSERT_TRUE(QFile::remove(f.RomFile));
+    Item("SaveRom1")->trigger();
+    EXPECT_TRUE(script.OverwriteQuestions.isEmpty());
+    EXPECT_EQ(f.FileBytes().size(), StandardRom().Bytes.size());
+}
+
+// Coming back to the window names a change at once; Cancel is remembered for
+// that change (no question at every activation), but Save still asks.
+TEST_F(FileCommands, ComingBackToTheWindowNamesAChangeOnce) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    Reactivate();
+    EXPECT_TRUE(script.OverwriteQuestions.isEmpty()); // nothing changed yet
+    Append(f.RomFile, 4096);
+    const std::vector<uint8_t> theirs = f.FileBytes();
+    Reactivate();
+    EXPECT_EQ(script.OverwriteQuestions.size(), 1);
+    Reactivate();
+    EXPECT_EQ(script.OverwriteQuestions.size(), 1);
+    EXPECT_EQ(f.FileBytes(), theirs);
+    script.OverwriteAnswers = {true};
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(script.OverwriteQuestions.size(), 2);
+    EXPECT_EQ(f.FileBytes(), Edited());
+
+    // Overwrite when coming back saves at once.
+    Paint(1, 0);
+    Patch(f.RomFile, 0x200, QByteArray("\x07", 1));
+    script.OverwriteAnswers = {true};
+    Reactivate();
+    EXPECT_EQ(script.OverwriteQuestions.size(), 3);
+    EXPECT_FALSE(form.isWindowModified());
+    EXPECT_EQ(f.FileBytes()[StandardMap0Data + 1], 1);
+}
+
+// A file name that looks like markup is shown as it is, in the message box
+// and in the status bar.
+TEST_F(FileCommands, NamesFromOutsideAreShownAsPlainText) {
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        format = box->textFormat();
+        box->done(QMessageBox::Ok);
+    });
+    const QString text = QStringLiteral("Cannot open file \"/tmp/<h1>BIG.gb\". No such file.");
+    QtDialogs().Error(&form, text);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
+
+    const QString odd = f.Folder.filePath(QStringLiteral("<h1>BIG.gb"));
+    ASSERT_TRUE(StandardRom().Save(odd));
+    script.NextOpenPath = odd;
+    Item("LoadRom1")->trigger();
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(form.StatusText(1), "Saved <h1>BIG.gb");
+    EXPECT_EQ(form.Controls().StatusPanels[1]->textFormat(), Qt::PlainText);
+}
+
+// Running out of memory while a file is read is a message, and the file open
+// before stays open with its edit.
+TEST_F(FileCommands, AnAllocationFailureChangesNothing) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    const QString big = f.Folder.filePath(QStringLiteral("big.gb"));
+    TRomBuilder rom = StandardRom();
+    rom.Bytes.resize(2 << 20);
+    ASSERT_TRUE(rom.Save(big));
+    RomImage::TestAllocationLimit = 1 << 20;
+    script.SaveChoices = {TSaveChoice::Discard};
+    script.NextOpenPath = big;
+    Item("LoadRom1")->trigger();
+    RomImage::TestAllocationLimit = INT64_MAX;
+    ASSERT_EQ(script.Errors.size(), 1);
+    EXPECT_TRUE(script.Errors[0].contains(big)) << script.Errors[0].toStdString();
+    EXPECT_EQ(form.Document().RomPath, f.RomFile);
+    EXPECT_EQ(form.Document().MapBlocks[0], 1);
+    EXPECT_TRUE(form.isWindowModified());
+}
+
+// ---- The recovery copy ----
+
+struct Recovery : FileCommands {
+    // The editor started again after a crash: a new window on the same
+    // folders, opening the same file.
+    std::unique_ptr<TMapEditorForm> Restart() {
+        auto again = std::make_unique<TMapEditorForm>(Full(), script.Make());
+        again->RecoveryFolder = form.RecoveryFolder;
+        script.NextOpenPath = f.RomFile;
+        again->MenuItem("LoadRom1")->trigger();
+        return again;
+    }
+    bool CopyKept() const { return FindRecoveryCopy(form.RecoveryFolder, f.RomFile).has_value(); }
+};
+
+TEST_F(Recovery, UnsavedEditsAreCopiedAfterAWhileAndRemovedBySave) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    EXPECT_FALSE(CopyKept());
+    QTRY_VERIFY_WITH_TIMEOUT(CopyKept(), 6000); // a few seconds after the change
+    const std::optional<TRecoveryCopy> copy = FindRecoveryCopy(form.RecoveryFolder, f.RomFile);
+    EXPECT_EQ(copy->Image, Edited());
+    EXPECT_EQ(copy->MapNumber, 0);
+    Item("SaveRom1")->trigger();
+    EXPECT_FALSE(CopyKept());
+}
+
+TEST_F(Recovery, OfferedAfterACrashAndRestoredAsUnsavedChanges) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    form.FlushRecoveryCopy();
+    ASSERT_TRUE(CopyKept());
+
+    // Keep for later: nothing changes, the copy stays and is offered again.
+    script.RecoveryChoices = {TRecoveryChoice::Keep};
+    auto kept = Restart();
+    ASSERT_EQ(script.RecoveryQuestions.size(), 1);
+    EXPECT_TRUE(script.RecoveryQuestions[0].contains("game.gb"));
+    EXPECT_EQ(kept->Document().MapBlocks[0], 0);
+    EXPECT_TRUE(CopyKept());
+
+    script.RecoveryChoices = {TRecoveryChoice::Restore};
+    auto restored = Restart();
+    EXPECT_EQ(script.RecoveryQuestions.size(), 2);
+    EXPECT_EQ(restored->Document().MapBlocks[0], 1);
+    EXPECT_EQ(restored->Document().Rom->Data(), Edited());
+    EXPECT_TRUE(restored->isWindowModified());
+    EXPECT_EQ(f.FileBytes(), StandardRom().Bytes); // the ROM is not written by itself
+
+    // Discard: the copy goes, the file's own content stays.
+    script.RecoveryChoices = {TRecoveryChoice::Discard};
+    auto discarded = Restart();
+    EXPECT_EQ(script.RecoveryQuestions.size(), 3);
+    EXPECT_EQ(discarded->Document().MapBlocks[0], 0);
+    EXPECT_FALSE(CopyKept());
+}
+
+// A copy made on another content of the file is never applied, nor offered.
+TEST_F(Recovery, ACopyOfAnotherFileIsNeverApplied) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    form.FlushRecoveryCopy();
+    ASSERT_TRUE(CopyKept());
+    Patch(f.RomFile, 0x300, QByteArray("\x09", 1)); // the file is no longer the copy's
+    script.RecoveryChoices = {TRecoveryChoice::Restore};
+    auto again = Restart();
+    EXPECT_TRUE(script.RecoveryQuestions.isEmpty());
+    EXPECT_EQ(again->Document().MapBlocks[0], 0);
+    EXPECT_FALSE(again->isWindowModified());
+}
+
+// Discard and a clean exit leave no copy behind.
+TEST_F(Recovery, DiscardAndACleanExitRemoveTheCopy) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    form.FlushRecoveryCopy();
+    ASSERT_TRUE(CopyKept());
+    script.SaveChoices = {TSaveChoice::Discard};
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(CopyKept());
+
+    form.show();
+    f.Open(StandardRom());
+    Paint(0, 0);
+    form.FlushRecoveryCopy();
+    script.SaveChoices = {TSaveChoice::Save};
+    form.close();
+    EXPECT_FALSE(CopyKept());
+    EXPECT_EQ(f.FileBytes(), Edited());
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// The window's file commands: Open and Save, the question before unsaved
+// work is closed or replaced, a file changed by another program, and the
+// recovery copy that keeps unsaved edits through a crash.
+
+#include "Abort.h"
+#include "CodePage.h"
+#include "MapCanvas.h"
+#include "MapEditor.h"
+#include "data/MapLoad.h"
+#include "rom/RecoveryCopy.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QTimer>
+
+static const QString OpenRomTitle = QStringLiteral("Select Pok\u00e9mon Gold or Silver rom");
+static const QString OpenRomFilter =
+    QStringLiteral("GameBoy roms (*.gb),(*.gbc)|*.gb;*.gbc|Any file (*.*)|*.*");
+
+static QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+bool TMapEditorForm::MaybeSave() {
+    if (!Edition.WritesRom || !Doc->Rom)
+        return true; // the beta writes nothing and asks nothing
+    TakeOverPendingRates();
+    if (!Doc->IsUnsaved())
+        return true;
+    const QString question = QStringLiteral("Save changes to %1?").arg(NameOf(Doc->RomPath));
+    switch (Dialogs.AskToSave(this, question)) {
+    case TSaveChoice::Save:
+        try {
+            SaveRom(Doc->RomPath);
+        } catch (const TAbort&) {
+            return false; // the error was shown; everything stays in memory
+        }
+        return true;
+    case TSaveChoice::Discard:
+        DiscardedPath = Doc->RomPath;
+        return true;
+    case TSaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TMapEditorForm::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    Guarded([&] { mayClose = MaybeSave(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    // Saved, discarded or nothing unsaved: no edit is left to recover.
+    if (Edition.WritesRom && Doc->Rom)
+        ForgetRecoveryCopy(Doc->RomPath);
+    event->accept();
+}
+
+void TMapEditorForm::LoadRom1Click() {
+    DiscardedPath.clear();
+    if (!MaybeSave())
+        return;
+    const QString path = Dialogs.OpenFile(this, OpenRomTitle, OpenRomFilter);
+    if (path.isEmpty())
+        return;
+    if (Edition.PathsInCodePage && !FitsSystemCodePage(path)) {
+        Dialogs.Error(this, QStringLiteral("Cannot open file \"%1\". The name cannot be written "
+                                           "in the system's code page.")
+                                .arg(path));
+        return;
+    }
+    // The same image serves every Open; a failed load leaves it as it was.
+    auto fresh = Doc->Rom ? nullptr : std::make_unique<RomImage>();
+    RomImage& image = Doc->Rom ? *Doc->Rom : *fresh;
+    QString error;
+    TFileStamp stamp;
+    if (!image.LoadFromFile(path, &error, &stamp)) {
+        Dialogs.Error(this, error);
+        return;
+    }
+    if (fresh)
+        Doc->Rom = std::move(fresh);
+    // The edits of the file given up are gone for good now.
+    if (!DiscardedPath.isEmpty() && Edition.WritesRom)
+        ForgetRecoveryCopy(DiscardedPath);
+    // Palettes and map directory; unsaved edits of the map shown are dropped.
+    TakeNewImage(*Doc, path, stamp);
+    DismissedChange = TFileStamp();
+    UpdateTitle();
+    for (const char* item : {"BlockEditor1", "ReBuildEvents1", "ReconstructMap1", "MapProperties1"})
+        EnableItem(item, false);
+    EnableItem("SaveRom1", true);
+    EnableItem("SaveRomAs1", true);
+    Ui.MapSelectPanel->show();
+    if (Edition.WritesRom)
+        ForgetPreviousFile();
+    if (!Edition.OpenLoadsFirstMap)
+        return;
+    SetStatus(1, QStringLiteral("ROM Loaded..."));
+    Ui.MapSelectCombo->setCurrentIndex(0);
+    // A refused map 0 ends the command here; a recovery copy then waits for
+    // the next Open of this file.
+    MapSelectComboChange();
+    OfferRecovery();
+}
+
+// The map on screen belongs to the file opened before: none of its blocks or
+// encounter tables may reach the new image, and it is no longer shown as
+// editable. The first map of the new file that loads brings everything back.
+void TMapEditorForm::ForgetPreviousFile() {
+    ForgetMap(*Doc);
+    EndStroke();
+    Ui.MapBox->HideHighlight();
+    if (EncounterPage)
+        EncounterPage->Forget();
+    Ui.MapScrollBox->hide();
+    Ui.BlockPaletteScrollBox->hide();
+}
+
+void TMapEditorForm::SaveRom1Click() { SaveRom(Doc->RomPath); }
+
+void TMapEditorForm::SaveRom(const QString& fileName) { SaveRomTo(fileName, false); }
+
+void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed) {
+    if (!Doc->Rom)
+        return;
+    // A rate set with the track bar still in hand belongs to this save.
+    TakeOverPendingRates();
+    // Another program's changes are never overwritten without a word.
+    if (!overwriteConfirmed && !MayOverwrite(fileName))
+        Abandon();
+    const bool edited = Doc->MapDirty;
+    if (Doc->HasMap())
+        SaveMap();
+    if (EncounterPage && EncounterPage->WildTableOffset() > 0)
+        WarnOfLeftOutTables(EncounterPage->SavePokemon(), edited);
+    // A failed write leaves the edits in the image and the file unsaved.
+    QString error;
+    TFileStamp saved;
+    if (!Doc->Rom->SaveToFile(fileName, &error, &saved)) {
+        Dialogs.Error(this, error);
+        Abandon();
+    }
+    if (fileName == Doc->RomPath) {
+        Doc->FileStamp = saved;
+        DismissedChange = TFileStamp();
+    }
+    Doc->MapDirty = false;
+    Doc->ImageDirty = false;
+    ForgetRecoveryCopy(fileName);
+    UpdateTitle();
+    SetStatus(1, QStringLiteral("Saved %1").arg(NameOf(fileName)));
+}
+
+// Tables that run past the end of the file are written as far as the file
+// goes; when the user edited them, the rest is said to be lost.
+void TMapEditorForm::WarnOfLeftOutTables(int64_t leftOut, bool edited) {
+    if (leftOut > 0 && edited)
+        Dialogs.Warning(this, QStringLiteral("This map's encounter tables run past the end of the "
+                                             "file: %1 of their bytes could not be written.")
+                                  .arg(leftOut));
+}
+
+bool TMapEditorForm::MayOverwrite(const QString& path) {
+    if (path != Doc->RomPath)
+        return true;
+    TFileStamp now;
+    if (CompareWithDisk(path, Doc->FileStamp, &now) != TDiskChange::Changed) {
+        if (now.Exists)
+            Doc->FileStamp = now; // touched but the same: no need to read it again
+        return true;              // unchanged, or gone and simply written again
+    }
+    return Dialogs.AskOverwrite(
+        this, QStringLiteral("%1 has been changed by another program since it was opened here. "
+                             "Overwrite it with the version in Tessary?\n\nCancel keeps both as "
+                             "they are.")
+                  .arg(NameOf(path)));
+}
+
+// When the window comes back to the front: a file changed meanwhile by another
+// program is named at once, not only at the next Save.
+void TMapEditorForm::CheckFileOnDisk() {
+    if (!Edition.WritesRom || !Doc->Rom || CheckingDisk)
+        return;
+    CheckingDisk = true;
+    TFileStamp now;
+    const TDiskChange change = CompareWithDisk(Doc->RomPath, Doc->FileStamp, &now);
+    if (change == TDiskChange::None && now.Exists)
+        Doc->FileStamp = now;
+    const bool asked = DismissedChange.Exists && now.SameMetadata(DismissedChange) &&
+                       now.Hash == DismissedChange.Hash;
+    if (change == TDiskChange::Changed && !asked) {
+        if (MayOverwrite(Doc->RomPath))
+            Guarded([&] { SaveRomTo(Doc->RomPath, true); });
+        else
+            DismissedChange = now; // not asked again until it changes once more
+    }
+    CheckingDisk = false;
+}
+
+// ---- The recovery copy ----
+
+void TMapEditorForm::ScheduleRecoveryCopy() {
+    if (Edition.WritesRom && Doc->Rom && !RecoveryTimer->isActive())
+        RecoveryTimer->start();
+}
+
+void TMapEditorForm::FlushRecoveryCopy() {
+    RecoveryTimer->stop();
+    if (!Edition.WritesRom || !Doc->Rom || !Doc->IsUnsaved())
+        return;
+    try {
+        RomImage image = ImageWithMap(*Doc);
+        if (EncounterPage && EncounterPage->WildTableOffset() > 0)
+            EncounterPage->WriteTablesInto(image);
+        TRecoveryCopy copy;
+        copy.RomPath = Doc->RomPath;
+        copy.OriginalSize = Doc->FileStamp.Size;
+        copy.OriginalHash = Doc->FileStamp.Hash;
+        copy.MapNumber = Doc->ShownMap;
+        copy.Image = std::move(image.Data());
+        QString error;
+        // A copy that cannot be written is no reason to interrupt the user:
+        // the next change tries again.
+        WriteRecoveryCopy(RecoveryFolder, copy, &error);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void TMapEditorForm::ForgetRecoveryCopy(const QString& path) {
+    RecoveryTimer->stop();
+    RemoveRecoveryCopy(RecoveryFolder, path);
+}
+
+// A copy of this very file (same path, size and content as when the copy was
+// made) written after the file: its edits can be put back as unsaved changes.
+void TMapEditorForm::OfferRecovery() {
+    if (!Edition.WritesRom || !Doc->Rom)
+        return;
+    const std::optional<TRecoveryCopy> copy = FindRecoveryCopy(RecoveryFolder, Doc->RomPath);
+    if (!copy || !RecoveryCopyMatches(*copy, Doc->RomPath, Doc->FileStamp))
+        return;
+    if (copy->Written.toMSecsSinceEpoch() * 1000000 <= Doc->FileStamp.ModifiedNs)
+        return;
+    const QString when = copy->Written.toLocalTime().toString(QStringLiteral("d MMM yyyy, HH:mm"));
+    const QString question =
+        QStringLiteral("Tessary kept unsaved changes to %1 from %2, when it last had the file "
+                       "open. Restore them?\n\nRestored changes are unsaved until you save.")
+            .arg(NameOf(Doc->RomPath), when);
+    switch (Dialogs.AskRecovery(this, question)) {
+    case TRecoveryChoice::Restore:
+        break;
+    case TRecoveryChoice::Discard:
+        ForgetRecoveryCopy(Doc->RomPath);
+        return;
+    case TRecoveryChoice::Keep:
+        return;
+    }
+    // The image with the edits in it becomes the document's; the file stays
+    // as it is until the user saves.
+    Doc->Rom->Data() = copy->Image;
+    TakeNewImage(*Doc, Doc->RomPath, Doc->FileStamp);
+    ForgetPreviousFile();
+    Doc->ImageDirty = true;
+    UpdateTitle();
+    const int map =
+        copy->MapNumber >= 0 && copy->MapNumber < Ui.MapSelectCombo->count() ? copy->MapNumber : 0;
+    Ui.MapSelectCombo->setCurrentIndex(map);
+    MapSelectComboChange();
+    SetStatus(1, QStringLiteral("Unsaved changes restored"));
+}
