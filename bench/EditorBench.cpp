@@ -266,6 +266,17 @@ void BM_RepaintViewFloor(benchmark::State& state) {
     CopyFloor(state, size_t(FullHdView.width()) * FullHdView.height() * 4);
 }
 
+// Writing the same pixels without reading any: the least any repaint costs.
+void BM_RepaintViewFillFloor(benchmark::State& state) {
+    std::vector<uint8_t> pixels(size_t(FullHdView.width()) * FullHdView.height() * 4);
+    uint8_t value = 0;
+    for (auto _ : state) {
+        std::memset(pixels.data(), ++value, pixels.size());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // A full repaint of the 1920 x 1080 view at the canvas's top-left corner
 // (margin, border blocks, the north and west strips, map cells), through
 // Qt's repaint into the window's backing store.
@@ -529,6 +540,7 @@ BENCHMARK(BM_LoadMap)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrose
 BENCHMARK(BM_LoadTilesetFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadTileset)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintViewFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintViewFillFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintView)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawCanvasFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCanvas)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -579,6 +591,8 @@ static std::vector<TFigure> Figures() {
                         "memcpy of 1920×1080 pixels", {"BM_RepaintViewFloor", ""});
     view.GoalRatio = 3;
     pixels(view, "BM_RepaintView", 1920 * 1080, "the view");
+    add("Repaint of a 1920×1080 view, against writing the same pixels", {"BM_RepaintView", ""},
+        "memset of 1920×1080 pixels", {"BM_RepaintViewFillFloor", ""});
     add("Whole 8352×8352 canvas drawn into an image", {"BM_DrawCanvas", ""},
         "memcpy of 8352×8352 pixels", {"BM_DrawCanvasFloor", ""})
         .GoalRatio = 3;
@@ -609,16 +623,16 @@ static std::vector<TFigure> Figures() {
         bareText, {"BM_BareCellMoveWithText", ""});
     add("Painting move into the next cell, against Qt's own cost with a status text",
         {"BM_PaintingMoveNextCell", ""}, bareText, {"BM_BareCellMoveWithText", ""});
+    // Start-up is to be imperceptible: well under 100 ms to the first painted
+    // window; the bare windows show what Qt itself takes.
     add("Start-up to the first painted main window", {"BM_Startup", "editor_ns"},
         "a bare Qt window program", {"BM_Startup", "bare_ns"})
-        .GoalRatio = 1.3;
+        .GoalNs = 100e6;
     add("Start-up, against a bare window showing a line of text", {"BM_Startup", "editor_ns"},
-        "a bare Qt window program with one label", {"BM_Startup", "bare_text_ns"})
-        .GoalRatio = 1.3;
+        "a bare Qt window program with one label", {"BM_Startup", "bare_text_ns"});
     add("Start-up, against a bare window with a menu bar and a line of text",
         {"BM_Startup", "editor_ns"}, "a bare Qt window program with a menu bar and one label",
-        {"BM_Startup", "bare_menu_ns"})
-        .GoalRatio = 1.3;
+        {"BM_Startup", "bare_menu_ns"});
     TFigure& memory = add("Peak memory, 255×255 map loaded", {"BM_PeakMemory", "editor_kib"},
                           "a bare Qt window program", {"BM_PeakMemory", "bare_kib"});
     memory.Unit = TFigure::KiB;
@@ -635,9 +649,15 @@ int main(int argc, char** argv) {
         return 1;
     TFloorReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool met = reporter.PrintTable(Figures());
-    std::printf("\n%s\n", met ? "Every goal is met." : "Some goals are MISSED (see the table).");
+    // A verdict only on the goals this run measured; a run filtered to some
+    // benchmarks says nothing of the others.
+    const TFloorReporter::TVerdict verdict = reporter.PrintTable(Figures());
+    if (verdict.Missed > 0)
+        std::printf("\n%d of the %d goals measured are MISSED (see the table).\n", verdict.Missed,
+                    verdict.Goals);
+    else if (verdict.Goals > 0)
+        std::printf("\nEvery goal measured (%d) is met.\n", verdict.Goals);
     TheEditor.reset();
     benchmark::Shutdown();
-    return 0;
+    return verdict.Missed > 0 ? 1 : 0;
 }

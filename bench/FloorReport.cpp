@@ -47,8 +47,8 @@ static std::string Shown(double value, TFigure::TUnit unit) {
     return text;
 }
 
-bool TFloorReporter::PrintTable(const std::vector<TFigure>& figures) const {
-    bool allMet = true;
+TFloorReporter::TVerdict TFloorReporter::PrintTable(const std::vector<TFigure>& figures) const {
+    TVerdict verdict;
     std::printf("\n| figure | measured | floor | floor is | ratio | goal | pixels repainted |\n");
     std::printf("|---|---:|---:|---|---:|---|---|\n");
     for (const TFigure& f : figures) {
@@ -58,6 +58,7 @@ bool TFloorReporter::PrintTable(const std::vector<TFigure>& figures) const {
         const double ratio = floor > 0 ? measured / floor : 0;
         std::string goal;
         bool met = true;
+        const bool hasGoal = f.GoalRatio > 0 || f.GoalNs > 0 || !f.Pixels.Benchmark.empty();
         if (f.GoalRatio > 0) {
             char text[32];
             std::snprintf(text, sizeof text, "≤ %.1f×", f.GoalRatio);
@@ -82,11 +83,12 @@ bool TFloorReporter::PrintTable(const std::vector<TFigure>& figures) const {
             pixels = text;
             met = met && exact;
         }
-        allMet = allMet && met;
+        verdict.Goals += hasGoal;
+        verdict.Missed += hasGoal && !met;
         std::printf("| %s | %s | %s | %s | %.2f× | %s | %s |\n", f.Title.c_str(),
                     Shown(measured, f.Unit).c_str(), Shown(floor, f.Unit).c_str(),
                     f.FloorTitle.c_str(), ratio, goal.c_str(), pixels.c_str());
     }
     std::fflush(stdout);
-    return allMet;
+    return verdict;
 }

@@ -32,8 +32,13 @@ struct TFigure {
 class TFloorReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
-    // The table in Markdown; returns false when a figure misses its goal.
-    bool PrintTable(const std::vector<TFigure>& figures) const;
+    // What a table said of the goals of the figures this run measured.
+    struct TVerdict {
+        int Goals = 0;  // figures with a goal among those measured
+        int Missed = 0; // of them, missed
+    };
+    // The table in Markdown, of the figures this run measured.
+    TVerdict PrintTable(const std::vector<TFigure>& figures) const;
 
 private:
     bool Value(const TSource& source, double& value) const;
