@@ -358,6 +358,9 @@ bool MoveBackAndForth(benchmark::State& state, QWidget* canvas, bool painting, Q
     QWidget* top = canvas->window();
     QWindow* window = top->windowHandle();
     const auto at = [&](QPoint p) { return canvas->mapTo(top, p); };
+    // Through b first: a move to where the pointer already is reaches no
+    // widget, and the highlight (hidden by the map load) must stand at a.
+    QTest::mouseMove(window, at(b));
     QTest::mouseMove(window, at(a));
     if (painting)
         QTest::mousePress(window, Qt::LeftButton, {}, at(a));
