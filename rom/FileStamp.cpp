@@ -1,6 +1,6 @@
 #include "FileStamp.h"
 
-#include "RomImage.h"
+#include "RomLimits.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "RomImage.h"
 
+#include "FileStamp.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>

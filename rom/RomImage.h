@@ -1,15 +1,13 @@
 #pragma once
 
-#include "FileStamp.h"
+#include "RomLimits.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
-// The largest file the editor opens: the largest Game Boy cartridge ROM is
-// 8 MiB; what lies above 64 MiB is no ROM, and reading it would only cost memory.
-constexpr int64_t MaxRomFileSize = int64_t(64) << 20;
+struct TFileStamp;
 
 // The whole ROM file held in memory, with a current position. Every reader and
 // writer of the game's data seeks to a file offset here and reads or writes a

@@ -1,5 +1,4 @@
 #include "Edition.h"
-#include "MapEditor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,16 +30,15 @@ void Remove(TMenu& menu, std::initializer_list<const char*> names) {
 // menu, "View" for "Settings", a few items of its own, and nothing but Open,
 // Gridlines and About does anything.
 TMenu BetaMenu() {
-    using F = TMapEditorForm;
     TMenu menu = EditorMenu();
     Remove(menu, {"Undo1", "CreateMap1", "EditMapBank1"});
     for (TMenuItemSpec& item : menu) {
         if (std::strcmp(item.Menu, "Settings") == 0)
             item.Menu = "View";
-        const bool acts = item.Handler == &F::LoadRom1Click || item.Handler == &F::Grid1Click ||
-                          item.Handler == &F::About1Click;
+        const bool acts = item.Command == TCommand::LoadRom ||
+                          item.Command == TCommand::Gridlines || item.Command == TCommand::About;
         if (!acts)
-            item.Handler = nullptr;
+            item.Command = TCommand::None;
     }
     Item(menu, "Grid1").Shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G);
     // clang-format off

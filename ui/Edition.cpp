@@ -1,22 +1,21 @@
 #include "Edition.h"
-#include "MapEditor.h"
 
 // One row per item, in menu order: the table reads best unwrapped.
 // clang-format off
 std::vector<TMenuItemSpec> EditorMenu() {
-    using F = TMapEditorForm;
+    using C = TCommand;
     const auto keys = [](QKeyCombination k) { return QKeySequence(k); };
     return {
-        {.Name = "LoadRom1", .Menu = "File", .Caption = "Open...", .Shortcut = keys(Qt::CTRL | Qt::Key_O), .Hint = "Open a rom file to be edited.", .Handler = &F::LoadRom1Click},
-        {.Name = "SaveRom1", .Menu = "File", .Caption = "Save", .Shortcut = keys(Qt::CTRL | Qt::Key_S), .Hint = "Saves the currently opened rom to file.", .Enabled = false, .Handler = &F::SaveRom1Click},
+        {.Name = "LoadRom1", .Menu = "File", .Caption = "Open...", .Shortcut = keys(Qt::CTRL | Qt::Key_O), .Hint = "Open a rom file to be edited.", .Command = C::LoadRom},
+        {.Name = "SaveRom1", .Menu = "File", .Caption = "Save", .Shortcut = keys(Qt::CTRL | Qt::Key_S), .Hint = "Saves the currently opened rom to file.", .Enabled = false, .Command = C::SaveRom},
         {.Name = "SaveRomAs1", .Menu = "File", .Caption = "Save As...", .Hint = "Saves the currently opened rom to different file.", .Enabled = false},
         {.Name = "N1", .Menu = "File"},
         {.Name = "LoadMap1", .Menu = "File", .Caption = "Load Map...", .Hint = "Loads map from file."},
         {.Name = "SaveMap1", .Menu = "File", .Caption = "Save Map...", .Hint = "Saves current map to file."},
         {.Name = "N2", .Menu = "File"},
-        {.Name = "Exit1", .Menu = "File", .Caption = "Exit", .Hint = "Bye-bye!", .Handler = &F::Exit1Click},
+        {.Name = "Exit1", .Menu = "File", .Caption = "Exit", .Hint = "Bye-bye!", .Command = C::Exit},
         {.Name = "Undo1", .Menu = "Edit", .Caption = "Undo", .Shortcut = keys(Qt::CTRL | Qt::Key_Z)},
-        {.Name = "Grid1", .Menu = "Settings", .Caption = "Gridlines", .Shortcut = keys(Qt::CTRL | Qt::Key_G), .Hint = "Show the gridlines in map editor, events and block palette.", .Checkable = true, .Handler = &F::Grid1Click},
+        {.Name = "Grid1", .Menu = "Settings", .Caption = "Gridlines", .Shortcut = keys(Qt::CTRL | Qt::Key_G), .Hint = "Show the gridlines in map editor, events and block palette.", .Checkable = true, .Command = C::Gridlines},
         {.Name = "N4", .Menu = "Settings"},
         {.Name = "Palette1", .Menu = "Settings", .Caption = "Palette", .Hint = "Change the color scheme Quorrel uses to display map."},
         {.Name = "Morning1", .Caption = "Morning", .Checkable = true, .RadioGroup = 1, .Tag = 0},
@@ -24,14 +23,14 @@ std::vector<TMenuItemSpec> EditorMenu() {
         {.Name = "Night1", .Caption = "Night", .Checkable = true, .RadioGroup = 1, .Tag = 2},
         {.Name = "Darkness1", .Caption = "Darkness", .Checkable = true, .RadioGroup = 1, .Tag = 3},
         {.Name = "Indoor1", .Caption = "Indoor", .Checkable = true, .RadioGroup = 1, .Tag = 4},
-        {.Name = "BlockEditor1", .Menu = "Tools", .Caption = "Block Editor...", .Shortcut = keys(Qt::CTRL | Qt::Key_B), .Hint = "Edit map building blocks.", .Enabled = false, .Handler = &F::BlockEditor1Click},
+        {.Name = "BlockEditor1", .Menu = "Tools", .Caption = "Block Editor...", .Shortcut = keys(Qt::CTRL | Qt::Key_B), .Hint = "Edit map building blocks.", .Enabled = false, .Command = C::BlockEditor},
         {.Name = "ReconstructMap1", .Menu = "Tools", .Caption = "Resize Map...", .Shortcut = keys(Qt::CTRL | Qt::Key_R), .Hint = "Change size of map, and relocate map data in rom.", .Enabled = false},
         {.Name = "ReBuildEvents1", .Menu = "Tools", .Caption = "Reconstruct Events...", .Shortcut = keys(Qt::CTRL | Qt::Key_E), .Hint = "Change number of events.", .Enabled = false},
         {.Name = "N3", .Menu = "Tools"},
         {.Name = "SaveMapPic1", .Menu = "Tools", .Caption = "Save Picture of Map...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_M), .Hint = "Save picture of map into file.", .Enabled = false},
-        {.Name = "SaveTilesetPic1", .Menu = "Tools", .Caption = "Save Picture of Blocks...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_B), .Hint = "Save picture of map building blocks into file.", .Enabled = false, .Handler = &F::SaveTilesetPic1Click},
+        {.Name = "SaveTilesetPic1", .Menu = "Tools", .Caption = "Save Picture of Blocks...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_B), .Hint = "Save picture of map building blocks into file.", .Enabled = false, .Command = C::SaveTilesetPicture},
         {.Name = "TryMap1", .Menu = "Tools", .Caption = "Try Map...", .Shortcut = keys(Qt::CTRL | Qt::Key_T), .Hint = "Allows you to manually specify map size and address to load it from.", .Enabled = false},
-        {.Name = "About1", .Menu = "Help", .Caption = "About...", .Shortcut = keys(Qt::Key_F1), .Hint = "About Quorrel.", .Handler = &F::About1Click},
+        {.Name = "About1", .Menu = "Help", .Caption = "About...", .Shortcut = keys(Qt::Key_F1), .Hint = "About Quorrel.", .Command = C::About},
         {.Name = "CreateMap1", .Menu = "Map", .Caption = "Create New Map..."},
         {.Name = "EditMapBank1", .Menu = "Map", .Caption = "Edit Map Bank..."},
     };

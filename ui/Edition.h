@@ -19,6 +19,18 @@ class TMapEditorForm;
 class TEncounterEditor;
 class QWidget;
 
+// What a menu item does; the window runs each with the handler of that name.
+enum class TCommand {
+    None, // an item without an action
+    LoadRom,
+    SaveRom,
+    Exit,
+    Gridlines,
+    About,
+    BlockEditor,
+    SaveTilesetPicture,
+};
+
 // One item of the main menu, written with designated initializers; what an
 // item leaves out is the usual: enabled, no shortcut, hint or check mark.
 struct TMenuItemSpec {
@@ -32,7 +44,7 @@ struct TMenuItemSpec {
     bool Checked = false; // carries a check mark at start
     int RadioGroup = 0;   // 0: none; items of one group keep their first check mark
     int Tag = 0;
-    void (TMapEditorForm::*Handler)() = nullptr; // null: an item without an action
+    TCommand Command = TCommand::None;
 };
 
 // The editor's menu, in order: the full program's, which the beta's is

@@ -269,6 +269,29 @@ void TMapEditorForm::BuildHeadersTab() {
     Ui.PageControl1->addTab(Ui.TabSheet4, QStringLiteral("Headers"));
 }
 
+// The handler that runs a menu item's command; null for an item without one.
+TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
+    switch (command) {
+    case TCommand::None:
+        break;
+    case TCommand::LoadRom:
+        return &TMapEditorForm::LoadRom1Click;
+    case TCommand::SaveRom:
+        return &TMapEditorForm::SaveRom1Click;
+    case TCommand::Exit:
+        return &TMapEditorForm::Exit1Click;
+    case TCommand::Gridlines:
+        return &TMapEditorForm::Grid1Click;
+    case TCommand::About:
+        return &TMapEditorForm::About1Click;
+    case TCommand::BlockEditor:
+        return &TMapEditorForm::BlockEditor1Click;
+    case TCommand::SaveTilesetPicture:
+        return &TMapEditorForm::SaveTilesetPic1Click;
+    }
+    return nullptr;
+}
+
 void TMapEditorForm::BuildMenu() {
     QHash<QString, QMenu*> menus;
     QMenu* paletteMenu = nullptr;
@@ -310,8 +333,7 @@ void TMapEditorForm::BuildMenu() {
             // mark stays on the item that had it at start.
             const bool start = spec.Checked;
             connect(item, &QAction::triggered, item, [item, start] { item->setChecked(start); });
-        } else if (spec.Handler) {
-            const auto handler = spec.Handler;
+        } else if (const auto handler = HandlerOf(spec.Command)) {
             connect(item, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
         }
         MenuItems.insert(name, item);
@@ -330,7 +352,7 @@ bool TMapEditorForm::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TMapEditorForm::RunCommand(void (TMapEditorForm::*handler)()) {
+void TMapEditorForm::RunCommand(THandler handler) {
     Guarded([&] {
         try {
             (this->*handler)();

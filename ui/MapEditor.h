@@ -129,7 +129,9 @@ private:
     void BuildHeadersTab();
     void PlaceOnScreen();
     int StatusPanelWidth() const;
-    void RunCommand(void (TMapEditorForm::*handler)());
+    using THandler = void (TMapEditorForm::*)();
+    static THandler HandlerOf(TCommand command);
+    void RunCommand(THandler handler);
     void EnableItem(const char* name, bool enabled);
     void ShowCanvas();
     void ShowTileset();
