@@ -325,4 +325,42 @@ TEST(BlocksShortImage, TilesetHeaderPastTheEnd) {
     }
 }
 
+// A block's definition read and written at its offset: bytes past the end
+// read as zero, and a definition the image cannot hold whole is refused
+// whole, without a byte written or the image grown.
+TEST(BlockDefinitions, ReadAndWriteWithinTheImageOnly) {
+    RomImage rom;
+    rom.Data().assign(0x100, 0x11);
+    const int64_t size = rom.Size();
+    TBlockDefinition definition{};
+    for (int i = 0; i < 16; ++i)
+        definition[size_t(i)] = uint8_t(0xA0 + i);
+    const struct {
+        int32_t offset;
+        int readable; // bytes of the definition inside the image
+        bool written;
+    } cases[] = {
+        {0x40, 16, true},  {0xF0, 16, true},  {0xF8, 8, false},
+        {0x100, 0, false}, {0x200, 0, false}, {-4, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        const std::vector<uint8_t> before = rom.Data();
+        const TBlockDefinition read = ReadBlockDefinition(rom, c.offset);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(read[size_t(i)], i < c.readable ? 0x11 : 0) << i;
+        const std::optional<QString> refused = WriteBlockDefinition(rom, c.offset, definition);
+        EXPECT_EQ(!refused, c.written);
+        EXPECT_EQ(rom.Size(), size);
+        if (c.written) {
+            EXPECT_EQ(ReadBlockDefinition(rom, c.offset), definition);
+            EXPECT_TRUE(
+                std::equal(rom.Data().begin(), rom.Data().begin() + c.offset, before.begin()));
+        } else {
+            EXPECT_EQ(rom.Data(), before);
+            EXPECT_TRUE(refused->contains("past the end of the file"));
+        }
+    }
+}
+
 } // namespace
