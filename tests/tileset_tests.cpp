@@ -329,9 +329,7 @@ TEST(BlocksShortImage, TilesetHeaderPastTheEnd) {
 // read as zero, and a definition the image cannot hold whole is refused
 // whole, without a byte written or the image grown.
 TEST(BlockDefinitions, ReadAndWriteWithinTheImageOnly) {
-    RomImage rom;
-    rom.Data().assign(0x100, 0x11);
-    const int64_t size = rom.Size();
+    const int64_t size = 0x100;
     TBlockDefinition definition{};
     for (int i = 0; i < 16; ++i)
         definition[size_t(i)] = uint8_t(0xA0 + i);
@@ -345,6 +343,8 @@ TEST(BlockDefinitions, ReadAndWriteWithinTheImageOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
+        RomImage rom;
+        rom.Data().assign(size_t(size), 0x11);
         const std::vector<uint8_t> before = rom.Data();
         const TBlockDefinition read = ReadBlockDefinition(rom, c.offset);
         for (int i = 0; i < 16; ++i)
