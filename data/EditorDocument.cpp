@@ -12,6 +12,8 @@ void TakeNewImage(TEditorDocument& document, const QString& path, const TFileSta
     ReadMapPointers(*document.Rom, document.MapDirectory);
     document.MapDirty = false;
     document.ImageDirty = false;
+    document.History.Clear(); // a new file, a new history
+    document.StartMapSession();
 }
 
 void ForgetMap(TEditorDocument& document) {

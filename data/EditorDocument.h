@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditHistory.h"
 #include "Map.h"
 #include "Tileset.h"
 #include "rom/FileStamp.h"
@@ -46,10 +47,30 @@ public:
     std::array<std::vector<uint8_t>, DirectionCount> ConnectionBlocks;
     int ShownMap = -1; // map number in force, -1 before the first load
 
-    bool MapDirty = false;   // the map or its encounter tables differ from the image
-    bool ImageDirty = false; // the image holds changes not yet written to the file
+    bool MapDirty = false; // the map or its encounter tables differ from the image
+    // The image holds changes the history does not account for (a restored
+    // recovery copy, the beta's paint), not yet written to the file.
+    bool ImageDirty = false;
+    // The edits of the open file; the file is saved where the history stands
+    // at its saved state.
+    TEditHistory History;
     // Unsaved: edits not yet in the image, or an image not yet in the file.
-    bool IsUnsaved() const { return MapDirty || ImageDirty; }
+    bool IsUnsaved() const { return MapDirty || ImageDirty || !History.AtSavedState(); }
+
+    // A map session lasts from a map's load, or the writing of it into the
+    // image, to the next of either; its edits keep a balance (see
+    // TMapEditCommand) that says whether the map differs from the image.
+    int MapSession = 0;
+    int MapEditBalance = 0;
+    void NoteMapEdit(int delta) {
+        MapEditBalance += delta;
+        MapDirty = MapEditBalance != 0;
+    }
+    void StartMapSession() {
+        ++MapSession;
+        MapEditBalance = 0;
+        MapDirty = false;
+    }
     bool HasMap() const { return MapDataOffset > 0; }
 
     // The current tileset

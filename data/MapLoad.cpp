@@ -57,7 +57,7 @@ void CommitMapLoad(TEditorDocument& document, const TMapLoadPlan& plan) {
     rom.Read(document.MapBlocks.data(), int64_t(document.MapBlocks.size()));
     ReadConnectedMaps(document);
     document.ShownMap = plan.MapIndex;
-    document.MapDirty = false;
+    document.StartMapSession();
 }
 
 std::optional<TMessage> LoadMapData(TEditorDocument& document, uint8_t mapIndex) {
@@ -113,6 +113,6 @@ void SaveMap(TEditorDocument& document) {
     RomImage& rom = *document.Rom;
     rom.Position = document.MapDataOffset;
     rom.Write(document.MapBlocks.data(), int64_t(document.MapBlocks.size()));
-    document.MapDirty = false;
-    document.ImageDirty = true; // in the image now, not yet in the file
+    // In the image now: the edits of the session so far are the image's.
+    document.StartMapSession();
 }

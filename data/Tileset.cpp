@@ -102,15 +102,20 @@ TBlockDefinition ReadBlockDefinition(RomImage& rom, int32_t offset) {
     return definition;
 }
 
-std::optional<QString> WriteBlockDefinition(RomImage& rom, int32_t offset,
-                                            const TBlockDefinition& definition) {
-    const int64_t size = int64_t(definition.size());
-    if (offset < 0 || offset > rom.Size() - size)
+std::optional<QString> BlockDefinitionRoom(const RomImage& rom, int32_t offset) {
+    if (offset < 0 || offset > rom.Size() - int64_t(sizeof(TBlockDefinition)))
         return QStringLiteral("The block's definition at $%1 would run past the end of the file "
                               "(%2 bytes long): it was not written.")
             .arg(QString::number(offset, 16).toUpper())
             .arg(rom.Size());
+    return std::nullopt;
+}
+
+std::optional<QString> WriteBlockDefinition(RomImage& rom, int32_t offset,
+                                            const TBlockDefinition& definition) {
+    if (auto refused = BlockDefinitionRoom(rom, offset))
+        return refused;
     rom.Position = offset;
-    rom.Write(definition.data(), size);
+    rom.Write(definition.data(), int64_t(definition.size()));
     return std::nullopt;
 }

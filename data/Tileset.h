@@ -77,6 +77,10 @@ using TBlockDefinition = std::array<uint8_t, 16>;
 // Reads the definition at offset; bytes past the end of the image read as 0.
 TBlockDefinition ReadBlockDefinition(RomImage& rom, int32_t offset);
 
+// Whether a whole definition fits at offset: nothing, or the message the
+// user must see when it would run past the end of the image.
+std::optional<QString> BlockDefinitionRoom(const RomImage& rom, int32_t offset);
+
 // Writes the definition at offset. One that would run past the end of the
 // image (or lies before its start) is refused whole, with the message the user
 // must see: a block the file cannot hold is never half written.

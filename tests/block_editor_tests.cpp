@@ -20,9 +20,6 @@
 #include <functional>
 #include <ostream>
 
-// Texts in failure messages as text.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 constexpr int32_t Blockset = StandardBlocksetOffset;

@@ -90,7 +90,7 @@ TEST_F(Window, MenusAtStart) {
         QStringList({
             "File: Open... Ctrl+O | Save Ctrl+S (off) | Save As... (off) | - | Load Map... | "
             "Save Map... | - | Exit",
-            "Edit: Undo Ctrl+Z",
+            "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off)",
             "Settings: Gridlines Ctrl+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
             "Darkness [ ] | Indoor [ ]}",
             "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "

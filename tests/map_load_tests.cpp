@@ -112,12 +112,15 @@ TEST(MapLoadCommit, ConnectedMapWithoutSizeOrEntryGivesAnEmptyArray) {
 TEST(MapLoadCommit, SaveMapWritesTheBlocksBackIntoTheImage) {
     const auto doc = DocumentWithMap(StandardRom(), 0);
     doc->MapBlocks[7] = 0x42;
-    doc->MapDirty = true;
+    doc->NoteMapEdit(+1);
+    ASSERT_TRUE(doc->MapDirty);
+    const int session = doc->MapSession;
     SaveMap(*doc);
     EXPECT_EQ(doc->Rom->Data()[StandardMap0Data + 7], 0x42);
     EXPECT_EQ(doc->Rom->Size(), int64_t(StandardRom().Bytes.size()));
-    EXPECT_FALSE(doc->MapDirty);
-    EXPECT_TRUE(doc->ImageDirty);
+    EXPECT_FALSE(doc->MapDirty); // the map is the image's now: a new session of it begins
+    EXPECT_EQ(doc->MapEditBalance, 0);
+    EXPECT_EQ(doc->MapSession, session + 1);
 }
 
 } // namespace

@@ -132,19 +132,23 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     EXPECT_TRUE(form.StatusText(0).contains("Block: $" + hex)) << form.StatusText(0).toStdString();
     EXPECT_EQ(Block(5, 4), 50);
 
-    // Beyond the canvas and over the margin nothing is painted; back over the map it resumes.
+    // Moves that stay beyond the canvas or over the margin paint nothing; a
+    // move across the map paints every map cell on its way, as the pointer
+    // crossed them, and nothing of the margin.
+    Move(QPoint(-40, 40));
     const std::vector<uint8_t> snapshot = form.Document().MapBlocks;
-    Move(QPoint(-40, 200));
-    Move(QPoint(3000, 200));
-    Move(Cell(1, 5));
+    Move(QPoint(40, 300)); // margin column 1, row 9
     EXPECT_EQ(form.Document().MapBlocks, snapshot);
+    Move(QPoint(3000, 300));
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(Block(x, 6), 50) << x;
     Move(Cell(3, 11));
     EXPECT_EQ(Block(0, 8), 50);
 
     Release(Cell(3, 11));
     EXPECT_FALSE(form.Pointer().Painting);
-    Move(Cell(12, 11));
-    EXPECT_NE(Block(9, 8), 50);
+    Move(Cell(12, 3));
+    EXPECT_NE(Block(9, 0), 50);
 }
 
 TEST_F(MapPointer, ReleasingAnyButtonEndsTheStroke) {

@@ -4,8 +4,10 @@
 #include "MapEditor.h"
 #include "PixelAt.h"
 #include "data/BlockPaletteRenderer.h"
+#include "data/EditHistory.h"
 #include "data/Message.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -116,10 +118,17 @@ TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), E
             [this] { Guarded([this] { UpdateButtonClick(); }); });
 
     FormCreate();
+    editor.BlockEditorListener = [this](int32_t offset) { DefinitionChanged(offset); };
+    // Undo and Redo of the main window work here too.
+    for (const char* item : {"Undo1", "Redo1"})
+        if (QAction* action = editor.MenuItem(QString::fromLatin1(item)))
+            addAction(action);
 
     if (const QScreen* screen = editor.screen())
         move(screen->availableGeometry().center() - rect().center());
 }
+
+TBlockEditorForm::~TBlockEditorForm() { Editor.BlockEditorListener = nullptr; }
 
 void TBlockEditorForm::FormCreate() {
     BlockEditBox->Picture = NewBitmap(32, 32);
@@ -138,13 +147,18 @@ void TBlockEditorForm::LoadTile() {
     BlockData = ReadBlockDefinition(*Editor.Document().Rom, BlockStart);
 }
 
+// The definition goes into the image as one edit of the history. One the
+// file cannot hold is refused whole: the dialog keeps the edit and nothing
+// is written.
 void TBlockEditorForm::SaveTile() {
-    // A definition the file cannot hold is refused whole: the dialog keeps
-    // the edit and nothing is written.
-    if (auto refused = WriteBlockDefinition(*Editor.Document().Rom, BlockStart, BlockData)) {
+    TEditorDocument& document = Editor.Document();
+    if (auto refused = BlockDefinitionRoom(*document.Rom, BlockStart)) {
         Editor.ShowMessage(TMessage{TMessage::Warning, *refused});
         Abandon();
     }
+    const TBlockDefinition before = ReadBlockDefinition(*document.Rom, BlockStart);
+    Editor.PushEdit(
+        new TBlockEditCommand(document, Editor.EditView(), BlockStart, before, BlockData));
 }
 
 void TBlockEditorForm::UpdateTile() {
@@ -203,19 +217,18 @@ void TBlockEditorForm::BlockEditBoxMouseDown(Qt::MouseButton button, int X, int 
     }
 }
 
-void TBlockEditorForm::UpdateButtonClick() {
-    SaveTile();
-    Editor.NoteImageChanged();
-    QImage& image = Editor.Document().BlockImages[size_t(TileNumber)];
-    if (image.isNull())
-        image = NewBitmap(32, 32);
-    {
-        QPainter canvas(&image);
-        canvas.drawImage(0, 0, BlockEditBox->Picture);
-    }
-    Editor.RedrawBlockPalette();
+// Written, the block shows its new tiles in the main window's palette, this
+// dialog's list and on the map (the history's edit tells the window).
+void TBlockEditorForm::UpdateButtonClick() { SaveTile(); }
+
+// A definition undone or redone while the dialog is open: its list shows it,
+// and the block being edited shows it too when it is the one.
+void TBlockEditorForm::DefinitionChanged(int32_t offset) {
     BlockBox->update();
-    Editor.RedrawMap();
+    if (offset == BlockStart) {
+        LoadTile();
+        UpdateTile();
+    }
 }
 
 // The labels size themselves to their text.

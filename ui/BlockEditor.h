@@ -50,6 +50,7 @@ private:
 class TBlockEditorForm : public QDialog {
 public:
     explicit TBlockEditorForm(TMapEditorForm& editor);
+    ~TBlockEditorForm() override;
 
     int32_t BlockStart = 0;       // file offset of the definition being edited
     int32_t SelTile = 0;          // unused
@@ -78,6 +79,7 @@ public:
     void BlockEditBoxMouseMove(int X, int Y);
     void BlockEditBoxMouseDown(Qt::MouseButton button, int X, int Y);
     void UpdateButtonClick();
+    void DefinitionChanged(int32_t offset);
 
 private:
     void SetCaption(QLabel* label, const QString& text);

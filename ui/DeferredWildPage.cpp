@@ -49,6 +49,11 @@ void TDeferredWildPage::TakeOverPendingRates() {
         Made->TakeOverPendingRates();
 }
 
+void TDeferredWildPage::ShowTables() {
+    if (Made)
+        Made->ShowTables();
+}
+
 TWildPage* WildPageOf(TEncounterEditor* encounters) {
     auto* deferred = dynamic_cast<TDeferredWildPage*>(encounters);
     return deferred ? &deferred->Page() : nullptr;

@@ -23,6 +23,7 @@ public:
     int32_t WildTableOffset() const override;
     void Forget() override;
     void TakeOverPendingRates() override;
+    void ShowTables() override;
 
     TWildPage& Page(); // made now if it was not yet
     bool IsMade() const { return Made != nullptr; }

@@ -14,7 +14,8 @@ std::vector<TMenuItemSpec> EditorMenu() {
         {.Name = "SaveMap1", .Menu = "File", .Caption = "Save Map...", .Hint = "Saves current map to file."},
         {.Name = "N2", .Menu = "File"},
         {.Name = "Exit1", .Menu = "File", .Caption = "Exit", .Hint = "Bye-bye!", .Command = C::Exit},
-        {.Name = "Undo1", .Menu = "Edit", .Caption = "Undo", .Shortcut = keys(Qt::CTRL | Qt::Key_Z)},
+        {.Name = "Undo1", .Menu = "Edit", .Caption = "Undo", .Shortcut = keys(Qt::CTRL | Qt::Key_Z), .Enabled = false, .Command = C::Undo},
+        {.Name = "Redo1", .Menu = "Edit", .Caption = "Redo", .Shortcut = keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), .OtherShortcut = keys(Qt::CTRL | Qt::Key_Y), .Enabled = false, .Command = C::Redo},
         {.Name = "Grid1", .Menu = "Settings", .Caption = "Gridlines", .Shortcut = keys(Qt::CTRL | Qt::Key_G), .Hint = "Show the gridlines in map editor, events and block palette.", .Checkable = true, .Command = C::Gridlines},
         {.Name = "N4", .Menu = "Settings"},
         {.Name = "Palette1", .Menu = "Settings", .Caption = "Palette", .Hint = "Change the color scheme Quorrel uses to display map."},
@@ -58,6 +59,7 @@ TEdition EditorEdition() {
     e.LogsLoads = true;
     e.ScrollsToOrigin = true;
     e.WritesRom = true;
+    e.KeepsHistory = true;
     e.PathsInCodePage = false;
     return e;
 }

@@ -29,6 +29,8 @@ enum class TCommand {
     About,
     BlockEditor,
     SaveTilesetPicture,
+    Undo,
+    Redo,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -38,6 +40,7 @@ struct TMenuItemSpec {
     const char* Menu = "";         // top-level menu caption; "" for items of the Palette submenu
     const char* Caption = nullptr; // nullptr for a separator
     QKeySequence Shortcut = {};
+    QKeySequence OtherShortcut = {}; // a second one, where the desktop's habits differ
     const char* Hint = nullptr;
     bool Enabled = true;
     bool Checkable = false;
@@ -79,6 +82,7 @@ struct TEdition {
     bool LogsLoads;         // DebugLog line per map load
     bool ScrollsToOrigin;   // a load scrolls the canvas to its top-left corner
     bool WritesRom;         // whether anything is ever written into the image
+    bool KeepsHistory;      // edits are undoable commands (the beta's are dropped at each load)
     bool PathsInCodePage;   // text held as 8-bit characters of the system's code page
 
     // The document the window edits; a plain one when empty.
@@ -112,4 +116,6 @@ public:
     // A rate track bar moved but not yet left hands its position over, as
     // leaving it would; one whose table is absent hands over nothing.
     virtual void TakeOverPendingRates() = 0;
+    // The tables changed beneath the page (undo, redo): show them again.
+    virtual void ShowTables() = 0;
 };

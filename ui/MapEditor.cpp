@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidget* parent)
@@ -42,6 +43,10 @@ TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidge
     RecoveryTimer->setSingleShot(true);
     RecoveryTimer->setInterval(3000);
     connect(RecoveryTimer, &QTimer::timeout, this, [this] { FlushRecoveryCopy(); });
+    // Every move through the history shows in the title, the Edit menu and
+    // the recovery copy.
+    connect(&Doc->History.Stack, &QUndoStack::indexChanged, this, [this] { EditsChanged(); });
+    connect(&Doc->History.Stack, &QUndoStack::cleanChanged, this, [this] { EditsChanged(); });
     BuildWindow();
 }
 
@@ -76,7 +81,11 @@ void TMapEditorForm::EndStrokeBeforeModals() {
     EndStrokeFirst(Dialogs.RunModal, this);
 }
 
-TMapEditorForm::~TMapEditorForm() = default;
+TMapEditorForm::~TMapEditorForm() {
+    // The history goes with the document, after the window's own members:
+    // what it says as it is cleared is for nobody.
+    QObject::disconnect(&Doc->History.Stack, nullptr, this, nullptr);
+}
 
 void TMapEditorForm::BuildWindow() {
     UpdateTitle();
@@ -288,6 +297,10 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::BlockEditor1Click;
     case TCommand::SaveTilesetPicture:
         return &TMapEditorForm::SaveTilesetPic1Click;
+    case TCommand::Undo:
+        return &TMapEditorForm::Undo1Click;
+    case TCommand::Redo:
+        return &TMapEditorForm::Redo1Click;
     }
     return nullptr;
 }
@@ -318,7 +331,10 @@ void TMapEditorForm::BuildMenu() {
             item = menu->addAction(QString::fromUtf8(spec.Caption));
         }
         item->setObjectName(name);
-        item->setShortcut(spec.Shortcut);
+        if (spec.OtherShortcut.isEmpty())
+            item->setShortcut(spec.Shortcut);
+        else
+            item->setShortcuts({spec.Shortcut, spec.OtherShortcut});
         item->setShortcutContext(Qt::WindowShortcut);
         if (spec.Hint)
             item->setStatusTip(QString::fromUtf8(spec.Hint));
@@ -394,17 +410,15 @@ void TMapEditorForm::UpdateTitle() {
 
 void TMapEditorForm::SetMapDirty(bool dirty) {
     Doc->MapDirty = dirty;
-    if (Edition.TitleNamesFile)
-        setWindowModified(Doc->IsUnsaved());
-    if (dirty)
-        ScheduleRecoveryCopy();
+    EditsChanged();
 }
 
-void TMapEditorForm::NoteImageChanged() {
-    Doc->ImageDirty = true;
+void TMapEditorForm::EditsChanged() {
     if (Edition.TitleNamesFile)
-        setWindowModified(true);
-    ScheduleRecoveryCopy();
+        setWindowModified(Doc->IsUnsaved());
+    UpdateEditItems();
+    if (Doc->IsUnsaved())
+        ScheduleRecoveryCopy();
 }
 
 void TMapEditorForm::TakeOverPendingRates() {

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Edition.h"
+#include "data/EditHistory.h"
 #include "data/EditorDocument.h"
 #include "data/MapRenderer.h"
 
@@ -9,7 +10,9 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -43,12 +46,14 @@ struct TPointerState {
     int32_t HoverCell = 0;     // MapBlocks index under the pointer; also the block editor's tile
     bool Painting = false;     // a left-button stroke is in progress
     int32_t SelectedBlock = 0; // the block a stroke paints
+    std::vector<TCellChange> Stroke; // the cells the stroke in progress changed
+    QPoint StrokeCell;               // the canvas cell the stroke reached last
 };
 
 // The main window: the document's map on the canvas with the block palette,
 // the encounter page, the menu and its commands. It owns the pointer state
 // and the controls; everything it shows belongs to its document.
-class TMapEditorForm : public QMainWindow {
+class TMapEditorForm : public QMainWindow, private TEditView {
 public:
     explicit TMapEditorForm(const TEdition& edition, TDialogs dialogs = QtDialogs(),
                             QWidget* parent = nullptr);
@@ -76,9 +81,16 @@ public:
     QString RecoveryFolder;
     void FlushRecoveryCopy(); // write the copy now rather than when its time comes
 
-    // What is unsaved: the title's marker follows.
+    // What is unsaved: the title's marker, the Edit menu and the recovery
+    // copy follow.
     void SetMapDirty(bool dirty);
-    void NoteImageChanged(); // something was written into the image
+    void EditsChanged();
+    // Edits made by the window's pages and dialogs join the file's history
+    // through these: the view that undo and redo report to.
+    TEditView& EditView() { return *this; }
+    void PushEdit(QUndoCommand* command);
+    // The block editor, while open, hears of block definitions undone or redone.
+    std::function<void(int32_t offset)> BlockEditorListener;
 
     // Commands
     void LoadRom1Click();
@@ -87,6 +99,8 @@ public:
     void Exit1Click();
     void Grid1Click();
     void About1Click();
+    void Undo1Click();
+    void Redo1Click();
     void BlockEditor1Click();
     void SaveTilesetPic1Click();
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
@@ -96,7 +110,7 @@ public:
     // Map selection and loading
     void MapSelectComboChange();
     void ChooseMap(int index); // select an entry as the user would, and load it
-    void LoadMap(uint8_t mapIndex);
+    void LoadMap(uint8_t mapIndex, bool ask = true); // ask: the "Save changes?" question
     void LoadTileset(uint8_t tilesetNumber);
     void SaveMap(); // the map's blocks into the image
 
@@ -148,6 +162,14 @@ private:
     void ForgetRecoveryCopy(const QString& path);
     void OfferRecovery();
     void PaintCell(int col, int row);
+    void PaintLine(QPoint from, QPoint to);
+    void DescribePointer(int X, int Y);
+    void UpdateEditItems();
+    // TEditView: what undo and redo report.
+    bool ShowMapFor(int mapIndex) override;
+    void MapCellsChanged(const std::vector<int>& cells) override;
+    void BlockDefinitionChanged(int32_t offset) override;
+    void EncountersChanged() override;
 
     std::unique_ptr<TEditorDocument> Doc;
     TDialogs Dialogs;

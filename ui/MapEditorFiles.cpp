@@ -149,6 +149,7 @@ void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed)
     }
     Doc->MapDirty = false;
     Doc->ImageDirty = false;
+    Doc->History.MarkSaved();
     ForgetRecoveryCopy(fileName);
     UpdateTitle();
     SetStatus(1, QStringLiteral("Saved %1").arg(NameOf(fileName)));

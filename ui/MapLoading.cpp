@@ -33,15 +33,20 @@ void TMapEditorForm::ShowMessage(const TMessage& message) {
         Dialogs.Error(this, message.Text);
 }
 
-void TMapEditorForm::LoadMap(uint8_t mapIndex) {
+void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     if (!Doc->Rom)
         Abandon();
     // A stroke never outlives the map it paints, nor the question below.
     EndStroke();
     // A rate set with the track bar still in hand counts as an edit to ask about.
     TakeOverPendingRates();
-    if (Doc->MapDirty && Edition.AsksToSave) {
-        switch (Dialogs.Question(this, QStringLiteral("Save changes?"))) {
+    // The edits a No drops, once the new map is in: the map's, of this session.
+    bool dropEdits = false;
+    const int editedMap = Doc->ShownMap, editedSession = Doc->MapSession;
+    if (Doc->MapDirty && (Edition.AsksToSave || !ask)) {
+        const TAnswer answer = ask ? Dialogs.Question(this, QStringLiteral("Save changes?"))
+                                   : TAnswer::Yes; // quietly: the history stays true
+        switch (answer) {
         case TAnswer::Cancel:
             Abandon();
         case TAnswer::Yes: {
@@ -54,6 +59,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex) {
             break;
         }
         case TAnswer::No:
+            dropEdits = true;
             break;
         }
     }
@@ -99,7 +105,7 @@ void TMapEditorForm::SaveMap() {
     if (!Edition.WritesRom || !Doc->Rom)
         return;
     ::SaveMap(*Doc);
-    NoteImageChanged();
+    EditsChanged();
 }
 
 void TMapEditorForm::LoadTileset(uint8_t tilesetNumber) {

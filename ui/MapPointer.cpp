@@ -7,7 +7,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -58,9 +60,22 @@ void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons held) {
     // a move without the left button held ends the stroke.
     if (PointerState.Painting && !(held & Qt::LeftButton))
         EndStroke();
-    const int W = Doc->MapHeader.Width, H = Doc->MapHeader.Height;
-    if (W * H == 0)
+    if (Doc->MapHeader.Width * Doc->MapHeader.Height == 0)
         return;
+    DescribePointer(X, Y);
+    // Every map cell on the way from the last position of the stroke is
+    // painted, as the pointer crossed it; after the status text, which shows
+    // the block the cell held before.
+    if (PointerState.Painting) {
+        const QPoint cell(int(std::floor(X / 32.0)), int(std::floor(Y / 32.0)));
+        PaintLine(PointerState.StrokeCell, cell);
+        PointerState.StrokeCell = cell;
+    }
+}
+
+// The highlight, the status text and the cursor for the pointer at (X, Y).
+void TMapEditorForm::DescribePointer(int X, int Y) {
+    const int W = Doc->MapHeader.Width, H = Doc->MapHeader.Height;
     const int col = X / 32, row = Y / 32;
     PointerState.HoverCell = (row - 3) * W + (col - 3);
     if (X < 0 || Y < 0 || PointerState.HoverCell >= (W + 3) * (H + 3))
@@ -93,8 +108,6 @@ void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons held) {
         0, CellStatus(col - 3, row - 3, Doc->MapBlocks[size_t(cell)], Doc->MapDataOffset + cell));
     Ui.MapBox->MoveHighlight(bounds, HighlightMap);
     ShowCursor(Ui.MapBox, Qt::DragMoveCursor);
-    if (PointerState.Painting)
-        PaintCell(col, row);
 }
 
 void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
@@ -105,9 +118,12 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
     if (!IsOutsideOfMapBounds(X, Y)) {
         const size_t i = size_t((row - 3) * W + (col - 3));
         if (button == Qt::LeftButton) {
-            SetMapDirty(true);
-            PaintCell(col, row);
+            if (!Edition.KeepsHistory)
+                SetMapDirty(true); // the beta's stroke: dirty from the press on
             PointerState.Painting = true;
+            PointerState.Stroke.clear();
+            PointerState.StrokeCell = QPoint(col, row);
+            PaintCell(col, row);
         } else {
             const int b = Doc->MapBlocks[i];
             if (b > Doc->BlockCount)
@@ -135,13 +151,58 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
 
 void TMapEditorForm::MapBoxMouseUp() { EndStroke(); }
 
-void TMapEditorForm::EndStroke() { PointerState.Painting = false; }
+// The stroke becomes one edit of the history, holding the cells it changed;
+// a stroke that changed no cell is none.
+void TMapEditorForm::EndStroke() {
+    if (!PointerState.Painting)
+        return;
+    PointerState.Painting = false;
+    std::vector<TCellChange> cells = std::move(PointerState.Stroke);
+    PointerState.Stroke.clear();
+    if (!Edition.KeepsHistory)
+        return;
+    if (cells.empty()) {
+        SetMapDirty(Doc->MapEditBalance != 0);
+        return;
+    }
+    PushEdit(new TCellsCommand(*Doc, EditView(), QStringLiteral("Paint"), std::move(cells)));
+}
 
-// Paints SelectedBlock into the map cell at once; only that cell is redrawn.
+// Paints SelectedBlock into the map cell at once; only a cell whose block
+// changes is redrawn, and only that cell.
 void TMapEditorForm::PaintCell(int col, int row) {
-    Doc->MapBlocks[size_t((row - 3) * Doc->MapHeader.Width + (col - 3))] =
-        uint8_t(PointerState.SelectedBlock);
+    const int32_t index = (row - 3) * Doc->MapHeader.Width + (col - 3);
+    uint8_t& block = Doc->MapBlocks[size_t(index)];
+    const uint8_t painted = uint8_t(PointerState.SelectedBlock);
+    if (block == painted)
+        return;
+    PointerState.Stroke.push_back({index, block, painted});
+    block = painted;
     Ui.MapBox->RepaintCell(col, row);
+    if (PointerState.Stroke.size() == 1 && Edition.KeepsHistory)
+        SetMapDirty(true); // the title shows it from the first changed cell on
+}
+
+// The map cells on the straight line from one canvas cell to another, the
+// first excluded (it was painted by the move that reached it).
+void TMapEditorForm::PaintLine(QPoint from, QPoint to) {
+    const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
+    const int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint p = from;
+    while (p != to) {
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            p.rx() += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            p.ry() += sy;
+        }
+        if (!IsOutsideOfMapBounds(32 * p.x(), 32 * p.y()) && p.x() >= 0 && p.y() >= 0)
+            PaintCell(p.x(), p.y());
+    }
 }
 
 void TMapEditorForm::SelectBlock(int block) { PointerState.SelectedBlock = block; }

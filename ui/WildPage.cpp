@@ -2,6 +2,7 @@
 
 #include "MapEditor.h"
 #include "PokemonNames.h"
+#include "data/WildEdits.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -339,22 +340,41 @@ void TWildPage::Replace(const TTableControls& c) {
     if (row < 0 || row >= SlotCount)
         return;
     auto& slot = c.Table.Slots[row];
+    const std::array<uint8_t, 2> before = WildValues(c.Table, row);
     slot.Species = uint8_t(c.PkmnCombo->currentIndex()); // none selected: 0xFF
     bool isNumber = false;
     const int typed = c.PkmnLevel->cleanText().toInt(&isNumber);
     slot.Level = uint8_t(isNumber && typed >= 1 && typed <= 255 ? typed : 1);
     UpdatePokemon();
-    Form.SetMapDirty(true);
+    Record(c, row, before);
+}
+
+// An edit that changed the table becomes one edit of the history; one that
+// left it as it was is none.
+void TWildPage::Record(const TTableControls& c, int slot, std::array<uint8_t, 2> before) {
+    const std::array<uint8_t, 2> after = WildValues(c.Table, slot);
+    if (after == before)
+        return;
+    Form.PushEdit(new TWildEditCommand(WildDocumentOf(Form), Form.EditView(),
+                                       &c.Table == &Tables.WaterTable, slot, before, after));
 }
 
 void TWildPage::LandRateTrackExit() { TakeOverRate(Land()); }
 void TWildPage::WaterRateTrackExit() { TakeOverRate(Water()); }
 
 void TWildPage::TakeOverRate(const TTableControls& c) {
+    const std::array<uint8_t, 2> before = WildValues(c.Table, TWildEditCommand::RateSlot);
     c.Table.Rate = uint8_t(c.RateTrack->value());
     c.ShownRatePosition = c.RateTrack->value();
     c.Percent->setText(RateCaption(c.RateTrack->value()));
-    Form.SetMapDirty(true);
+    Record(c, TWildEditCommand::RateSlot, before);
+}
+
+// Undo or redo changed the tables beneath the page.
+void TWildPage::ShowTables() {
+    ShowTable(Land());
+    ShowTable(Water());
+    UpdatePokemon();
 }
 
 // A track bar the user moved and has not left yet: its position is taken over

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -29,6 +31,7 @@ public:
     // the page goes back to how it looked before the first map.
     void Forget() override;
     void TakeOverPendingRates() override;
+    void ShowTables() override;
 
     void UpdatePokemon();
     void LandPkmnBoxClick();
@@ -118,6 +121,7 @@ private:
     void RowSelected(const TTableControls& c);
     void Replace(const TTableControls& c);
     void TakeOverRate(const TTableControls& c);
+    void Record(const TTableControls& c, int slot, std::array<uint8_t, 2> before);
     void SetOffsetCaption(QLabel* label, const QString& caption);
 
     TMapEditorForm& Form;

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Tileset.h"
+
+#include <QString>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <cstdint>
+#include <vector>
+
+class TEditorDocument;
+
+// What an edit asks of whoever shows the document when it is undone or
+// redone: the window implements it. Commands change the document, then say
+// what changed; the view repaints and refreshes.
+class TEditView {
+public:
+    virtual ~TEditView() = default;
+    // Makes mapIndex the map shown, asking nothing; false if it cannot be.
+    virtual bool ShowMapFor(int mapIndex) = 0;
+    // These cells of MapBlocks (indexes into it) hold other blocks now.
+    virtual void MapCellsChanged(const std::vector<int>& cells) = 0;
+    // The block definition at this file offset holds other tiles now.
+    virtual void BlockDefinitionChanged(int32_t offset) = 0;
+    // The current map's encounter tables hold other values now.
+    virtual void EncountersChanged() = 0;
+};
+
+// An edit of one map's own data as it is loaded (its blocks, its encounter
+// tables): undoing or redoing it first makes its map the one shown. Such an
+// edit keeps the map's balance against the image: +1 while applied since the
+// map was loaded or written into the image, -1 while undone since then; the
+// map differs from the image (MapDirty) while the balance is not 0.
+class TMapEditCommand : public QUndoCommand {
+public:
+    TMapEditCommand(TEditorDocument& document, TEditView& view, const QString& text);
+
+    void undo() final;
+    void redo() final;
+
+    int MapIndex() const { return Map; }
+    // The map session (see TEditorDocument::MapSession) in which it was last
+    // applied or undone: a map change that drops the session's edits drops it.
+    int Session() const { return TouchedIn; }
+
+protected:
+    virtual void Apply(bool forward) = 0; // change the document, tell the view
+    TEditorDocument& Document;
+    TEditView& View;
+
+private:
+    void Run(bool forward);
+    int Map;
+    int TouchedIn;
+    bool AlreadyApplied = true; // the edit was made before it was pushed
+};
+
+// The history of one open file: Qt's undo stack, and what the editor needs
+// beside it. A map change answered No drops the edits it discarded; they are
+// made obsolete, and Undo and Redo pass over them (Qt removes an obsolete
+// command instead of running it), so an edit the user discarded never comes
+// back. The saved state is the stack's clean state, obsolete commands aside.
+class TEditHistory {
+public:
+    QUndoStack Stack;
+
+    void Push(QUndoCommand* command) { Stack.push(command); }
+    bool CanUndo() const;
+    bool CanRedo() const;
+    QString UndoText() const; // of the edit Undo would undo; empty if none
+    QString RedoText() const;
+    void Undo();
+    void Redo();
+    void Clear() { Stack.clear(); }
+    void MarkSaved() { Stack.setClean(); }
+    // The document is as last saved, as far as the edits go.
+    bool AtSavedState() const;
+    // Makes obsolete every edit of mapIndex applied or undone in session.
+    void Drop(int mapIndex, int session);
+
+private:
+    int RealBelow(int index) const; // the nearest command below index that is not obsolete, or -1
+    int RealFrom(int index) const;  // the nearest at or above index, or -1
+    void PassOver(bool undo);       // undo or redo the obsolete commands in the way
+};
+
+// A painting stroke, or any edit that sets map cells: per cell its index in
+// MapBlocks, the block before and the block after. It holds only the cells it
+// changed, never a copy of the map.
+struct TCellChange {
+    int32_t Index;
+    uint8_t Old, New;
+};
+
+class TCellsCommand : public TMapEditCommand {
+public:
+    TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
+                  std::vector<TCellChange> cells);
+    const std::vector<TCellChange>& Cells() const { return Changes; }
+    // The memory the command holds, for the benchmarks.
+    size_t Bytes() const { return sizeof *this + Changes.capacity() * sizeof(TCellChange); }
+
+private:
+    void Apply(bool forward) override;
+    std::vector<TCellChange> Changes;
+};
+
+// A block editor Update: the block's 16 tile numbers before and after, at the
+// definition's offset in the image. It belongs to the image, not to a map.
+class TBlockEditCommand : public QUndoCommand {
+public:
+    TBlockEditCommand(TEditorDocument& document, TEditView& view, int32_t offset,
+                      const TBlockDefinition& before, const TBlockDefinition& after);
+    void undo() override;
+    void redo() override;
+    int32_t Offset() const { return At; }
+
+private:
+    void Write(const TBlockDefinition& definition);
+    TEditorDocument& Document;
+    TEditView& View;
+    int32_t At;
+    TBlockDefinition Before, After;
+};

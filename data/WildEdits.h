@@ -1,0 +1,27 @@
+#pragma once
+
+#include "EditHistory.h"
+#include "WildDocument.h"
+
+#include <array>
+
+// One encounter edit of the current map: a slot replaced (level and species)
+// or a rate handed over, with the values before and after. It holds only
+// what it changed.
+class TWildEditCommand : public TMapEditCommand {
+public:
+    // slot 0..9, or RateSlot for the table's rate (only the first value counts)
+    static constexpr int RateSlot = -1;
+    TWildEditCommand(TWildDocument& document, TEditView& view, bool water, int slot,
+                     std::array<uint8_t, 2> before, std::array<uint8_t, 2> after);
+
+private:
+    void Apply(bool forward) override;
+    TWildDocument& Wild;
+    bool Water;
+    int Slot;
+    std::array<uint8_t, 2> Before, After;
+};
+
+// The values an edit of slot (or RateSlot) of the table holds now.
+std::array<uint8_t, 2> WildValues(const TWildTable& table, int slot);
