@@ -22,8 +22,11 @@ void TMapEditCommand::Run(bool forward) {
             setObsolete(true); // its map can no longer be shown: the edit is gone
             return;
         }
+        if (TouchedIn != Document.MapSession)
+            AppliedAtSessionStart = Applied; // as the image holds it
         Apply(forward);
     }
+    Applied = forward;
     Document.NoteMapEdit(forward ? +1 : -1);
     TouchedIn = Document.MapSession;
 }
@@ -102,7 +105,7 @@ bool TEditHistory::AtSavedState() const {
 void TEditHistory::Drop(int mapIndex, int session) {
     for (int i = 0; i < Stack.count(); ++i) {
         auto* edit = dynamic_cast<const TMapEditCommand*>(Stack.command(i));
-        if (edit && edit->MapIndex() == mapIndex && edit->Session() == session)
+        if (edit && edit->DroppedWith(mapIndex, session))
             const_cast<QUndoCommand*>(Stack.command(i))->setObsolete(true);
     }
 }

@@ -40,9 +40,13 @@ public:
     void redo() final;
 
     int MapIndex() const { return Map; }
-    // The map session (see TEditorDocument::MapSession) in which it was last
-    // applied or undone: a map change that drops the session's edits drops it.
-    int Session() const { return TouchedIn; }
+    // Whether a map change that drops the edits of this map session (see
+    // TEditorDocument::MapSession) drops this one: it was applied or undone
+    // in the session and stands otherwise than at the session's start, when
+    // the image held the map.
+    bool DroppedWith(int mapIndex, int session) const {
+        return Map == mapIndex && TouchedIn == session && Applied != AppliedAtSessionStart;
+    }
 
 protected:
     virtual void Apply(bool forward) = 0; // change the document, tell the view
@@ -52,8 +56,10 @@ protected:
 private:
     void Run(bool forward);
     int Map;
-    int TouchedIn;
-    bool AlreadyApplied = true; // the edit was made before it was pushed
+    int TouchedIn;                      // the session it was last applied or undone in
+    bool Applied = true;                // the edit was made before it was pushed
+    bool AppliedAtSessionStart = false; // ...and did not exist before that session
+    bool AlreadyApplied = true;
 };
 
 // The history of one open file: Qt's undo stack, and what the editor needs

@@ -77,6 +77,9 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     SetStatus(0,
               QStringLiteral("Loading Tileset %1 please wait...").arg(plan.Header.TilesetNumber));
     CommitMapLoad(*Doc, plan);
+    // What the user discarded leaves the history: Undo never brings it back.
+    if (dropEdits)
+        Doc->History.Drop(editedMap, editedSession);
     ShowTileset();
     ShowCanvas();
     // Whatever the highlight covered belonged to the map shown before.

@@ -1,0 +1,122 @@
+// The history of an open file on a document alone: commands hold only what
+// they changed, obsolete ones are passed over without being run, and the
+// saved state survives them.
+
+#include "data/EditHistory.h"
+#include "fixtures/MapFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the commands report instead of showing it.
+struct TRecordingView : TEditView {
+    TEditorDocument* Document = nullptr;
+    std::vector<int> Shown, Changed;
+    bool ShowMapFor(int map) override {
+        if (Document->ShownMap != map) {
+            Shown.push_back(map);
+            EXPECT_FALSE(LoadMapData(*Document, uint8_t(map)));
+        }
+        return true;
+    }
+    void MapCellsChanged(const std::vector<int>& cells) override {
+        Changed.insert(Changed.end(), cells.begin(), cells.end());
+    }
+    void BlockDefinitionChanged(int32_t) override {}
+    void EncountersChanged() override {}
+};
+
+struct History : ::testing::Test {
+    std::unique_ptr<TEditorDocument> doc = DocumentWithMap(StandardRom(), 0);
+    TRecordingView view;
+    void SetUp() override { view.Document = doc.get(); }
+
+    // Paints the cells (index, block) on the map shown and pushes the stroke.
+    void Stroke(std::vector<std::pair<int, uint8_t>> cells) {
+        std::vector<TCellChange> changes;
+        for (auto [index, block] : cells) {
+            changes.push_back({index, doc->MapBlocks[size_t(index)], block});
+            doc->MapBlocks[size_t(index)] = block;
+        }
+        doc->History.Push(
+            new TCellsCommand(*doc, view, QStringLiteral("Paint"), std::move(changes)));
+    }
+};
+
+TEST_F(History, StrokesUndoAndRedoExactlyTheirCells) {
+    const std::vector<uint8_t> original = doc->MapBlocks;
+    Stroke({{0, 50}, {1, 51}});
+    Stroke({{1, 60}, {5, 61}});
+    const std::vector<uint8_t> painted = doc->MapBlocks;
+    EXPECT_TRUE(view.Changed.empty()); // pushing repaints nothing: the cells were drawn
+    EXPECT_TRUE(doc->MapDirty);
+    EXPECT_EQ(doc->History.UndoText(), "Paint");
+
+    doc->History.Undo();
+    EXPECT_EQ(doc->MapBlocks[1], 51);
+    EXPECT_EQ(doc->MapBlocks[5], original[5]);
+    EXPECT_EQ(view.Changed, (std::vector<int>{1, 5}));
+    doc->History.Undo();
+    EXPECT_EQ(doc->MapBlocks, original);
+    EXPECT_FALSE(doc->MapDirty); // back to the image
+    EXPECT_FALSE(doc->History.CanUndo());
+    EXPECT_TRUE(doc->IsUnsaved() == false);
+
+    doc->History.Redo();
+    doc->History.Redo();
+    EXPECT_EQ(doc->MapBlocks, painted);
+    EXPECT_TRUE(doc->MapDirty);
+}
+
+// A stroke holds only its cells: memory grows with what it changed, not with
+// the map.
+TEST_F(History, AStrokeHoldsOnlyTheCellsItChanged) {
+    std::vector<TCellChange> few{{0, 1, 2}}, many;
+    for (int i = 0; i < 90; ++i)
+        many.push_back({i, 0, 7});
+    TCellsCommand small(*doc, view, "Paint", few), big(*doc, view, "Paint", many);
+    EXPECT_LT(small.Bytes(), 128u);
+    EXPECT_EQ(big.Bytes() - small.Bytes(), 89 * sizeof(TCellChange));
+}
+
+// Dropped edits (a map change answered No) are passed over: Undo never brings
+// them back, undoes the next real edit, and the saved state stays where it was.
+TEST_F(History, DroppedEditsArePassedOverAndTheSavedStateStays) {
+    Stroke({{0, 50}});
+    SaveMap(*doc); // Save writes the map into the image, then the file
+    doc->History.MarkSaved();
+    Stroke({{1, 51}});
+    Stroke({{2, 52}});
+    EXPECT_FALSE(doc->History.AtSavedState());
+    const int session = doc->MapSession;
+    doc->History.Drop(0, session);
+    // The map is loaded again from the image, as the No does.
+    ASSERT_FALSE(LoadMapData(*doc, 0));
+    EXPECT_TRUE(doc->History.AtSavedState()); // nothing but dropped edits since the save
+    EXPECT_EQ(doc->History.UndoText(), "Paint");
+    EXPECT_TRUE(doc->History.CanUndo()); // the first stroke
+    view.Changed.clear();
+    doc->History.Undo();
+    EXPECT_EQ(view.Changed, (std::vector<int>{0}));
+    EXPECT_EQ(doc->MapBlocks[1], StandardRom().Bytes[StandardMap0Data + 1]);
+    EXPECT_FALSE(doc->History.CanUndo());
+    EXPECT_EQ(doc->History.Stack.count(), 1); // the dropped ones are gone
+    doc->History.Redo();
+    EXPECT_TRUE(doc->History.AtSavedState());
+    EXPECT_FALSE(doc->History.CanRedo());
+}
+
+// Undoing an edit of another map first shows that map.
+TEST_F(History, UndoOfAnotherMapsEditShowsThatMapFirst) {
+    Stroke({{3, 44}});
+    SaveMap(*doc); // written into the image, as the map change's Yes does
+    ASSERT_FALSE(LoadMapData(*doc, 1));
+    doc->History.Undo();
+    EXPECT_EQ(view.Shown, (std::vector<int>{0}));
+    EXPECT_EQ(doc->ShownMap, 0);
+    EXPECT_EQ(doc->MapBlocks[3], StandardRom().Bytes[StandardMap0Data + 3]);
+    EXPECT_TRUE(doc->MapDirty); // the map differs from the image now
+}
+
+} // namespace
