@@ -487,13 +487,37 @@ void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, 
     saves.Expect("Update changed bytes outside block 0's definition", block, int64_t(block) + 16);
 }
 
+// Undo of every edit gives the file back as it was opened; redo of them all
+// gives it back as edited.
+void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& edited) {
+    QAction* undo = form.MenuItem(QStringLiteral("Undo1"));
+    QAction* redo = form.MenuItem(QStringLiteral("Redo1"));
+    const QString path = Folder->filePath(QStringLiteral("undone.gb"));
+    const auto saved = [&] {
+        QFile::remove(path);
+        Guarded([&] { form.SaveRom(path); });
+        return ReadFile(path);
+    };
+    int steps = 0;
+    for (; undo->isEnabled() && steps < 100; ++steps)
+        undo->trigger();
+    if (saved() != opened)
+        Finding("undoing every edit did not give the file back", steps);
+    for (int i = 0; i < steps; ++i)
+        redo->trigger();
+    if (redo->isEnabled() || saved() != edited)
+        Finding("redoing every edit did not give the edited file back", steps);
+}
+
 // The questions a user answers, chosen by the input: a map change after an
 // edit (Yes, No or Cancel), then closing the window (Save, Discard or Cancel).
 // Each answer must do what it says to the image and the file.
 void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
                      const QString& romPath) {
     TEditorDocument& doc = form.Document();
-    if (doc.HasMap() && doc.ShownMap >= 0) {
+    if (doc.HasMap() && doc.ShownMap >= 0 && doc.BlockCount > 1) {
+        // A block the cell does not hold: painting what is there is no edit.
+        form.SelectBlock((doc.MapBlocks[0] + 1) % doc.BlockCount);
         Click(form.Controls().MapBox, InCell(3, 3), Qt::LeftButton);
         if (!doc.MapDirty)
             Finding("a painted cell left the map clean");
@@ -510,7 +534,7 @@ void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
                 Finding("Cancel at the map change did not keep the edited map");
             break;
         case TAnswer::Yes:
-            if (doc.Rom->Data()[size_t(offset)] != painted || !doc.ImageDirty)
+            if (doc.Rom->Data()[size_t(offset)] != painted || !doc.IsUnsaved())
                 Finding("Yes at the map change did not put the edit into the image");
             break;
         case TAnswer::No:
@@ -624,6 +648,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
         if (ReadFile(romPath) != saves.Before)
             Finding("Save wrote other bytes than the save into a temporary file");
+        UndoEverything(form, input, saves.Before);
         FileErrorPaths(form, script, romPath);
         AnswerQuestions(form, script, seed, romPath);
     }
