@@ -5,6 +5,7 @@
 #include "BareCellWindow.h"
 #include "BenchRom.h"
 #include "FloorReport.h"
+#include "data/EditHistory.h"
 #include "testkit/FormFixture.h"
 #include "testkit/PaintCounter.h"
 #include "ui/Abort.h"
@@ -387,9 +388,64 @@ void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
     MoveBackAndForth(state, e.Form.Controls().MapBox, painting, a, b);
     if (painting && !e.Form.Document().MapDirty)
         state.SkipWithError("the moves painted nothing");
-    // Undo the strokes: the next benchmarks start from the map as stored.
+    // Drop the strokes: the next benchmarks start from the map as stored.
     e.Form.Document().MapDirty = false;
     e.Form.LoadMap(uint8_t(BenchBigMap));
+    e.Form.Document().History.Clear();
+    QApplication::processEvents();
+}
+
+// A stroke across 100 cells of the 255 x 255 map: the memory its command
+// holds, and what undoing and redoing it repaints (only those cells).
+void BM_StrokeUndo(benchmark::State& state) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    // A block none of the square's cells holds, so that each one changes.
+    const TEditorDocument& doc = e.Form.Document();
+    std::array<bool, 256> used{};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            used[doc.MapBlocks[size_t(y * doc.MapHeader.Width + x)]] = true;
+    int block = 0;
+    while (used[size_t(block)] && block < doc.BlockCount - 1)
+        ++block;
+    e.Form.SelectBlock(block);
+    QWidget* box = e.Form.Controls().MapBox;
+    // Ten rows of ten cells, all in view: every cell on the way lies in the square.
+    const auto at = [](int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); };
+    QTest::mousePress(box, Qt::LeftButton, {}, at(0, 0));
+    for (int y = 0; y < 10; ++y) {
+        QTest::mouseMove(box, at(0, y));
+        QTest::mouseMove(box, at(9, y));
+    }
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at(9, 9));
+    QApplication::processEvents();
+    TEditHistory& history = e.Form.Document().History;
+    const auto* stroke =
+        dynamic_cast<const TCellsCommand*>(history.Stack.command(history.Stack.count() - 1));
+    if (!stroke || stroke->Cells().size() != 100) {
+        state.SkipWithError(("the stroke changed " +
+                             std::to_string(stroke ? stroke->Cells().size() : 0) +
+                             " cells, not 100")
+                                .c_str());
+        return;
+    }
+    state.counters["command_bytes"] = double(stroke->Bytes());
+    state.counters["cells"] = double(stroke->Cells().size());
+    state.counters["map_bytes"] = double(e.Form.Document().MapBlocks.size());
+    TPaintCounter counter;
+    box->installEventFilter(&counter);
+    for (auto _ : state) {
+        history.Undo();
+        QApplication::processEvents();
+        history.Redo();
+        QApplication::processEvents();
+    }
+    box->removeEventFilter(&counter);
+    state.counters["pixels"] = double(counter.Pixels) / double(2 * state.iterations());
+    history.Undo();
+    history.Clear();
+    e.Form.Document().MapDirty = false;
     QApplication::processEvents();
 }
 
@@ -549,6 +605,7 @@ BENCHMARK(BM_DrawCanvasFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCanvas)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellFloor)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PaintingMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeUndo)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintingMoveNextCell)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HighlightMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -602,7 +659,14 @@ static std::vector<TFigure> Figures() {
     TFigure& stroke = add("Painting move within a cell (event handled, cell drawn)",
                           {"BM_PaintingMove", ""}, cell, {"BM_CellFloor", ""});
     stroke.GoalRatio = 3;
-    pixels(stroke, "BM_PaintingMove", 32 * 32, "one cell");
+    pixels(stroke, "BM_PaintingMove", 0, "nothing: the cell holds the block already");
+    TFigure& undo = add("Undo or redo of a 100-cell stroke on a 255×255 map", {"BM_StrokeUndo", ""},
+                        "memcpy of a 32×32 cell", {"BM_CellFloor", ""});
+    pixels(undo, "BM_StrokeUndo", 100 * 32 * 32, "the stroke's 100 cells");
+    TFigure& memory100 =
+        add("Memory a 100-cell stroke's command holds", {"BM_StrokeUndo", "command_bytes"},
+            "the 255×255 map's block array", {"BM_StrokeUndo", "map_bytes"});
+    memory100.Unit = TFigure::Bytes;
     TFigure& next = add("Painting move into the next cell", {"BM_PaintingMoveNextCell", ""}, cell,
                         {"BM_CellFloor", ""});
     next.GoalRatio = 3;

@@ -38,6 +38,8 @@ static std::string Shown(double value, TFigure::TUnit unit) {
     char text[64];
     if (unit == TFigure::KiB)
         std::snprintf(text, sizeof text, "%.1f MiB", value / 1024);
+    else if (unit == TFigure::Bytes)
+        std::snprintf(text, sizeof text, "%.0f bytes", value);
     else if (value >= 1e6)
         std::snprintf(text, sizeof text, "%.2f ms", value / 1e6);
     else if (value >= 1e3)

@@ -19,7 +19,7 @@ struct TFigure {
     TSource Measured;
     std::string FloorTitle;
     TSource Floor;
-    enum TUnit { Time, KiB } Unit = Time;
+    enum TUnit { Time, KiB, Bytes } Unit = Time;
     double GoalRatio = 0; // at most this many times the floor; 0: none
     double GoalNs = 0;    // at most this long; 0: none
     TSource Pixels;       // pixels repainted per event, when it counts
