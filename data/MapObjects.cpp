@@ -61,6 +61,10 @@ TMapObjects ReadMapObjects(RomImage& rom, const TMapDirectory& directory, uint8_
                            const TMapHeader& header, TAddressing addressing) {
     TMapObjects objects;
     objects.MapIndex = mapIndex;
+    if (!directory.HasEntry(mapIndex)) {
+        objects.Problem = QStringLiteral("Map %1 has no entry in the map directory.").arg(mapIndex);
+        return objects;
+    }
     const uint8_t bank = directory.Bank(mapIndex);
     objects.Offset = RomAddress(addressing, bank, header.ObjectPtr);
     rom.Position = objects.Offset;
@@ -77,6 +81,7 @@ TMapObjects ReadMapObjects(RomImage& rom, const TMapDirectory& directory, uint8_
         objects.Problem = EndsBefore(mapIndex, "warps");
         return objects;
     }
+    objects.Warps.reserve(count);
     for (int i = 0; i < count; ++i) {
         const auto at = int32_t(rom.Position);
         uint8_t r[4];
@@ -91,6 +96,7 @@ TMapObjects ReadMapObjects(RomImage& rom, const TMapDirectory& directory, uint8_
         objects.Problem = EndsBefore(mapIndex, "signs");
         return objects;
     }
+    objects.Signs.reserve(count);
     for (int i = 0; i < count; ++i) {
         const auto at = int32_t(rom.Position);
         uint8_t r[3];
@@ -105,6 +111,7 @@ TMapObjects ReadMapObjects(RomImage& rom, const TMapDirectory& directory, uint8_
         objects.Problem = EndsBefore(mapIndex, "objects");
         return objects;
     }
+    objects.Objects.reserve(count);
     for (int i = 0; i < count; ++i) {
         const auto at = int32_t(rom.Position);
         uint8_t r[8];
@@ -151,15 +158,18 @@ std::optional<QString> WriteEventPosition(RomImage& rom, const TMapObjects& obje
     if (index < 0 || size_t(index) >= count)
         return QStringLiteral("Map %1 has no %2 %3.").arg(objects.MapIndex).arg(name).arg(index);
 
-    const QString event = QStringLiteral("%1 %2 of map %3")
-                              .arg(QLatin1String(names.Capitalized))
-                              .arg(index)
-                              .arg(objects.MapIndex);
+    // Named only when refused: the editor writes many positions back unmoved.
+    const auto event = [&] {
+        return QStringLiteral("%1 %2 of map %3")
+            .arg(QLatin1String(names.Capitalized))
+            .arg(index)
+            .arg(objects.MapIndex);
+    };
     const int bias = kind == TEventKind::Object ? ObjectPositionBias : 0;
     if (x + bias < 0 || x + bias > 255 || y + bias < 0 || y + bias > 255)
         return QStringLiteral("%1 cannot stand at X: %2, Y: %3: positions of %4 lie between %5 "
                               "and %6.")
-            .arg(event)
+            .arg(event())
             .arg(x)
             .arg(y)
             .arg(QLatin1String(names.Plural))
@@ -172,7 +182,7 @@ std::optional<QString> WriteEventPosition(RomImage& rom, const TMapObjects& obje
     if (at < 0 || at > rom.Size() - 2)
         return QStringLiteral("%1 cannot be moved: its position lies outside the file (offset "
                               "%2).")
-            .arg(event, Hex(at));
+            .arg(event(), Hex(at));
     const uint8_t bytes[2] = {uint8_t(y + bias), uint8_t(x + bias)};
     rom.Position = at;
     rom.Write(bytes, sizeof bytes);

@@ -78,8 +78,9 @@ struct TMapObjects {
     std::vector<TWarp> Warps;
     std::vector<TSign> Signs;
     std::vector<TMapObject> Objects;
-    // Set when the object data lies outside the file or is cut short by its
-    // end; the lists then hold the records read whole before it.
+    // Set when the map has no directory entry, or its object data lies
+    // outside the file or is cut short by its end; the lists then hold the
+    // records read whole before it.
     std::optional<QString> Problem;
 };
 

@@ -198,8 +198,8 @@ TEST(MapObjects, CountsRunningPastTheEndReadWhatIsThere) {
     }
 }
 
-// Object data whose first byte lies past the end, and (in the beta's
-// addressing) before the start of the file.
+// Object data whose first byte lies past the end, (in the beta's addressing)
+// before the start of the file, and of a map number without a directory entry.
 TEST(MapObjects, PointerToNowhereReadsNothing) {
     TRomBuilder rom = RomWithEvents(EveryKind());
     TRomBuilder::TMapSpec spec;
@@ -217,6 +217,7 @@ TEST(MapObjects, PointerToNowhereReadsNothing) {
          "Object data of map 2 lies outside the file (pointer $4800 in bank $6)."},
         {3, TAddressing::Beta, 0, 0x0100 - 0x4000,
          "Object data of map 3 lies outside the file (pointer $100 in bank $0)."},
+        {250, TAddressing::Game, 0, 0, "Map 250 has no entry in the map directory."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
