@@ -1,17 +1,21 @@
 // libFuzzer target over the data readers alone, without a window: arbitrary
 // bytes are the ROM image, read as the map loader reads it in both
 // addressings (directory, every header, the connected maps' arrays and every
-// strip cell on the canvas, tilesets, blocks, palettes), the encounter tables
-// of every map read and written back, and the same bytes read as a recovery
-// file. Fast enough for thousands of inputs a second.
+// strip cell on the canvas, tilesets, blocks, palettes), every map's events
+// read with their positions written back and their objects' sprites decoded,
+// the encounter tables of every map read and written back, and the same bytes
+// read as a recovery file. Fast enough for thousands of inputs a second.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise is a finding: writing back tables read unchanged must give
 // the image back byte for byte (and never grow it), and a recovery file that
-// parses must come back the same when written and read again.
+// parses must come back the same when written and read again; so must
+// writing back every event's position as read, which must never be refused.
 
 #include "data/Map.h"
+#include "data/MapObjects.h"
 #include "data/MapStrips.h"
+#include "data/Sprites.h"
 #include "data/Tileset.h"
 #include "data/Wild.h"
 #include "rom/RecoveryCopy.h"
@@ -20,6 +24,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +105,37 @@ void DrawTileset(RomImage& rom, uint8_t number, const TPalette4& palette, TAddre
     }
 }
 
+// A map's events as the window would take them: each position written back
+// where it stands, and the sprite of each object decoded once per input and
+// addressing (the frame depends on nothing else).
+void RoundTripEvents(RomImage& rom, const TMapDirectory& directory, uint8_t map,
+                     const TMapHeader& header, TAddressing addressing, const TPalette4& palette,
+                     std::bitset<256>& spritesDecoded) {
+    const TMapObjects events = ReadMapObjects(rom, directory, map, header, addressing);
+    const int64_t size = rom.Size();
+    const auto put = [&](TEventKind kind, size_t i, int x, int y) {
+        if (WriteEventPosition(rom, events, kind, int(i), x, y))
+            Finding("an event's position as read was refused", int(kind) << 8 | int(i));
+        if (rom.Size() != size)
+            Finding("writing back an event's position changed the image's size", map);
+    };
+    for (size_t i = 0; i < events.Warps.size(); ++i)
+        put(TEventKind::Warp, i, events.Warps[i].X, events.Warps[i].Y);
+    for (size_t i = 0; i < events.Signs.size(); ++i)
+        put(TEventKind::Sign, i, events.Signs[i].X, events.Signs[i].Y);
+    for (size_t i = 0; i < events.Objects.size(); ++i) {
+        const TMapObject& object = events.Objects[i];
+        put(TEventKind::Object, i, object.X, object.Y);
+        if (spritesDecoded.test(object.Sprite))
+            continue;
+        spritesDecoded.set(object.Sprite);
+        const TSpriteFrame frame = ReadSpriteFrame(rom, object.Sprite, palette, addressing);
+        if (frame.Problem ? !frame.Image.isNull()
+                          : frame.Image.size() != QSize(SpriteFrameSize, SpriteFrameSize))
+            Finding("a sprite frame and its problem disagree", object.Sprite);
+    }
+}
+
 void ReadMaps(RomImage& rom, const TPaletteTable& palettes, TAddressing addressing) {
     static QImage sheet = NewBitmap(256, 96);
     static QImage block = NewBitmap(32, 32);
@@ -109,6 +145,7 @@ void ReadMaps(RomImage& rom, const TPaletteTable& palettes, TAddressing addressi
     // Maps whose directory entries agree read the same header: one visit each.
     std::set<uint32_t> visited;
     std::set<uint8_t> tilesets;
+    std::bitset<256> spritesDecoded;
     for (int m = 0; m < 256; ++m) {
         const TMapHeader header = ReadMapHeader(rom, directory, uint8_t(m), addressing);
         if (header.Width * header.Height == 0)
@@ -119,6 +156,8 @@ void ReadMaps(RomImage& rom, const TPaletteTable& palettes, TAddressing addressi
             continue;
         ReadBlocks(rom, directory, uint8_t(m), header, addressing, blocks);
         VisitStrips(rom, directory, header, addressing);
+        RoundTripEvents(rom, directory, uint8_t(m), header, addressing,
+                        PaletteColors(palettes, PaletteNumberForMap(m)), spritesDecoded);
         if (int(tilesets.size()) < TilesetsDrawn && tilesets.insert(header.TilesetNumber).second)
             DrawTileset(rom, header.TilesetNumber, PaletteColors(palettes, PaletteNumberForMap(m)),
                         addressing, sheet, block);
@@ -175,6 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)PaletteColors(palettes, p);
     ReadMaps(rom, palettes, TAddressing::Game);
     ReadMaps(rom, palettes, TAddressing::Beta);
+    if (size && std::memcmp(rom.Data().data(), data, size) != 0)
+        Finding("writing back event positions unmoved changed the image");
     RoundTripEncounters(rom, data, size);
     ParseAsRecoveryFile(data, size);
     return 0;

@@ -93,6 +93,40 @@ void TRomBuilder::PutBlock(int32_t blocksetOffset, int block,
     Put(blocksetOffset + 16 * block, std::vector<uint8_t>(tiles.begin(), tiles.end()));
 }
 
+std::vector<uint8_t> TRomBuilder::ObjectDataBytes(const TObjectData& data) {
+    std::vector<uint8_t> bytes = {data.Border, uint8_t(data.Warps.size())};
+    for (const TWarpSpec& w : data.Warps)
+        bytes.insert(bytes.end(), {w.Y, w.X, w.DestWarp, w.DestMap});
+    bytes.push_back(uint8_t(data.Signs.size()));
+    for (const TSignSpec& s : data.Signs)
+        bytes.insert(bytes.end(), {s.Y, s.X, s.Text});
+    bytes.push_back(uint8_t(data.Objects.size()));
+    for (const TObjectSpec& o : data.Objects) {
+        bytes.insert(bytes.end(), {o.Sprite, o.StoredY, o.StoredX, o.Movement, o.Range, o.Text});
+        bytes.insert(bytes.end(), o.Extra.begin(), o.Extra.end());
+    }
+    return bytes;
+}
+
+int32_t TRomBuilder::PutObjectData(uint8_t bank, uint16_t objectPtr, const TObjectData& data) {
+    const int32_t offset = Offset(bank, objectPtr);
+    Put(offset, ObjectDataBytes(data));
+    return offset;
+}
+
+void TRomBuilder::PutSpriteEntry(int sprite, uint8_t bank, uint16_t pointer, uint8_t size) {
+    Put(0x17B27 + 4 * (sprite - 1), {uint8_t(pointer), uint8_t(pointer >> 8), size, bank});
+}
+
+int32_t TRomBuilder::PutSprite(int sprite, uint8_t bank, uint16_t pointer, uint8_t size,
+                               const std::array<TTileRows, 4>& tiles) {
+    PutSpriteEntry(sprite, bank, pointer, size);
+    const int32_t offset = Offset(bank, pointer);
+    for (int t = 0; t < 4; ++t)
+        PutTile(offset + 16 * t, tiles[size_t(t)]);
+    return offset;
+}
+
 void TRomBuilder::PutPalette(int palette, const std::array<uint16_t, 4>& colours) {
     for (int k = 0; k < 4; ++k)
         PutWord(0x72660 + 8 * palette + 2 * k, colours[k]);

@@ -58,6 +58,41 @@ public:
     // Block b's 16 tile numbers at blockset + 16 b.
     void PutBlock(int32_t blocksetOffset, int block, const std::array<uint8_t, 16>& tiles);
 
+    // A map's object data, stored at its object pointer in the map's bank
+    // after AddMap has put the border block alone there.
+    struct TWarpSpec {
+        uint8_t Y = 0, X = 0;
+        uint8_t DestWarp = 0; // counted from 0
+        uint8_t DestMap = 0;  // 255: the map the player came from
+    };
+    struct TSignSpec {
+        uint8_t Y = 0, X = 0, Text = 0;
+    };
+    struct TObjectSpec {
+        uint8_t Sprite = 1;
+        uint8_t StoredY = 4, StoredX = 4; // the position on the map + 4
+        uint8_t Movement = 0, Range = 0;
+        uint8_t Text = 0;           // as stored: bit 6 a trainer, bit 7 an item
+        std::vector<uint8_t> Extra; // after the 6 bytes: trainer class and number, or the item
+    };
+    struct TObjectData {
+        uint8_t Border = 0;
+        std::vector<TWarpSpec> Warps;
+        std::vector<TSignSpec> Signs;
+        std::vector<TObjectSpec> Objects;
+    };
+    static std::vector<uint8_t> ObjectDataBytes(const TObjectData& data);
+    // Returns the file offset of the object data.
+    int32_t PutObjectData(uint8_t bank, uint16_t objectPtr, const TObjectData& data);
+
+    // Sprite id's table entry at 0x17B27 + 4 (id - 1): pointer, size, bank.
+    void PutSpriteEntry(int sprite, uint8_t bank, uint16_t pointer, uint8_t size);
+    // The entry and the sprite's first four tiles (top-left, top-right,
+    // bottom-left, bottom-right) at the pointer; returns their file offset.
+    using TTileRows = std::array<std::array<uint8_t, 8>, 8>;
+    int32_t PutSprite(int sprite, uint8_t bank, uint16_t pointer, uint8_t size,
+                      const std::array<TTileRows, 4>& tiles);
+
     void PutPalette(int palette, const std::array<uint16_t, 4>& colours);
     void PutWildPointer(int map, uint16_t pointer);
 

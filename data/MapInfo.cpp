@@ -1,0 +1,73 @@
+#include "MapInfo.h"
+
+#include "MapLoad.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const TMapHeader& header,
+                          const TMapObjects& objects) {
+    static const char* const directions[DirectionCount] = {"north", "south", "west", "east"};
+    QJsonArray connections;
+    for (int d = North; d <= East; ++d)
+        if (header.HasConnection(d))
+            connections.append(
+                QJsonObject{{"direction", directions[d]}, {"map", header.Connections[d].MapIndex}});
+    QJsonArray warps;
+    for (const TWarp& w : objects.Warps)
+        warps.append(QJsonObject{{"x", w.X}, {"y", w.Y}, {"map", w.DestMap}, {"warp", w.DestWarp}});
+    QJsonArray signs;
+    for (const TSign& s : objects.Signs)
+        signs.append(QJsonObject{{"x", s.X}, {"y", s.Y}, {"text", s.Text}});
+    QJsonArray people;
+    for (const TMapObject& o : objects.Objects) {
+        QJsonObject object{{"x", o.X},           {"y", o.Y},
+                           {"sprite", o.Sprite}, {"movement", o.Movement},
+                           {"range", o.Range},   {"text", o.Text}};
+        if (o.TrainerClass && o.TrainerNumber) {
+            object["trainerClass"] = *o.TrainerClass;
+            object["trainerNumber"] = *o.TrainerNumber;
+        }
+        if (o.Item)
+            object["item"] = *o.Item;
+        people.append(object);
+    }
+    QJsonObject info{{"map", map},
+                     {"name", name},
+                     {"bank", bank},
+                     {"tileset", header.TilesetNumber},
+                     {"width", header.Width},
+                     {"height", header.Height},
+                     {"dataPointer", header.DataPtr},
+                     {"textPointer", header.TextPtr},
+                     {"scriptPointer", header.OtherPtr},
+                     {"objectPointer", header.ObjectPtr},
+                     {"borderBlock", objects.BorderBlock},
+                     {"connections", connections},
+                     {"warps", warps},
+                     {"signs", signs},
+                     {"objects", people}};
+    if (objects.Problem)
+        info["problem"] = *objects.Problem;
+    return info;
+}
+
+QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& name,
+                       QString* error) {
+    const auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return QByteArray();
+    };
+    if (!document.Rom)
+        return fail(QStringLiteral("No ROM file is open."));
+    RomImage& rom = *document.Rom;
+    const TMapHeader header = ReadMapHeader(rom, document.MapDirectory, map, document.Addressing);
+    if (header.Width * header.Height == 0)
+        return fail(HeaderErrorText);
+    const TMapObjects objects =
+        ReadMapObjects(rom, document.MapDirectory, map, header, document.Addressing);
+    const QJsonObject info =
+        MapInfoObject(map, name, document.MapDirectory.Bank(map), header, objects);
+    return QJsonDocument(info).toJson(QJsonDocument::Indented);
+}
