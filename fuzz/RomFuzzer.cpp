@@ -115,7 +115,7 @@ struct TFuzzDialogs {
     TDialogs Make() {
         TDialogs d;
         d.OpenFile = [this](QWidget*, const QString&, const QString&) { return OpenPath; };
-        d.SaveFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+        d.SaveFile = [](QWidget*, const TSaveRequest&) { return QString(); };
         d.Warning = [this](QWidget*, const QString& text) { Expect(text); };
         d.Error = [this](QWidget*, const QString& text) { Expect(text); };
         d.Question = [this](QWidget*, const QString&) { return MapChange; };

@@ -184,7 +184,10 @@ bool WriteRecoveryCopy(const QString& folder, const TRecoveryCopy& copy, QString
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Its folder cannot be made."));
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+    // flush() before commit(): commit() misses a write of the last buffered
+    // bytes that fails (a full disk) and would keep a cut file.
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.flush() ||
+        !out.commit())
         return fail(out.errorString());
     return true;
 }

@@ -13,9 +13,10 @@ TDialogs TScriptedDialogs::Make() {
         OpenFilters << filter;
         return NextOpenPath;
     };
-    d.SaveFile = [this](QWidget*, const QString& title, const QString& filter) {
-        SaveTitles << title;
-        SaveFilters << filter;
+    d.SaveFile = [this](QWidget*, const TSaveRequest& request) {
+        SaveTitles << request.Title;
+        SaveFilters << request.Filter;
+        SaveSuggestions << request.Suggested;
         return NextSavePath;
     };
     d.Warning = [this](QWidget*, const QString& text) { Warnings << text; };

@@ -29,7 +29,7 @@ struct TScriptedDialogs {
     std::function<void(QDialog&)> OnModal;       // drives a modal dialog instead of exec()
 
     QStringList Warnings, Errors, Questions, SaveQuestions, OverwriteQuestions, RecoveryQuestions,
-        DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters;
+        DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters, SaveSuggestions;
     int Beeps = 0;
     int Modals = 0;
 

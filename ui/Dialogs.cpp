@@ -40,10 +40,16 @@ TDialogs QtDialogs() {
         const QString filters = QtFilter(filter, &selected);
         return QFileDialog::getOpenFileName(parent, title, QString(), filters, &selected);
     };
-    d.SaveFile = [](QWidget* parent, const QString& title, const QString& filter) {
-        QString selected;
-        const QString filters = QtFilter(filter, &selected);
-        return QFileDialog::getSaveFileName(parent, title, QString(), filters, &selected);
+    d.SaveFile = [](QWidget* parent, const TSaveRequest& request) {
+        QString first;
+        const QString filters = QtFilter(request.Filter, &first);
+        QFileDialog dialog(parent, request.Title, request.Suggested, filters);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(request.DefaultSuffix);
+        dialog.selectNameFilter(first);
+        if (!request.Suggested.isEmpty())
+            dialog.selectFile(request.Suggested);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     d.Warning = [](QWidget* parent, const QString& text) {
         ShowMessage(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);

@@ -13,11 +13,20 @@ enum class TSaveChoice { Save, Discard, Cancel };
 // The answer to a recovery copy found for a file being opened.
 enum class TRecoveryChoice { Restore, Discard, Keep };
 
+// What a save dialog asks for: its title, its filter ("Name|*.a;*.b|..."), the
+// suffix a name without one gets, and the name it suggests.
+struct TSaveRequest {
+    QString Title;
+    QString Filter;
+    QString DefaultSuffix; // "gb", "png"; empty: none
+    QString Suggested;     // a file name, or a path
+};
+
 // Everything modal the main window shows goes through here. The program fills
 // it with Qt's dialogs; tests answer with scripts and read what was shown.
 struct TDialogs {
     std::function<QString(QWidget* parent, const QString& title, const QString& filter)> OpenFile;
-    std::function<QString(QWidget* parent, const QString& title, const QString& filter)> SaveFile;
+    std::function<QString(QWidget* parent, const TSaveRequest& request)> SaveFile;
     std::function<void(QWidget* parent, const QString& text)> Warning;
     std::function<void(QWidget* parent, const QString& text)> Error;
     std::function<TAnswer(QWidget* parent, const QString& text)> Question;

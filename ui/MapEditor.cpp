@@ -446,19 +446,26 @@ void TMapEditorForm::BlockEditor1Click() {
         Edition.RunBlockEditor(*this);
 }
 
+// A name without a suffix gets the default one: "blocks" becomes "blocks.png".
+QString WithDefaultSuffix(const QString& path, const QString& suffix) {
+    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
+}
+
 static const QString PictureTitle = QStringLiteral("Save Picture of Blocks");
 static const QString PictureFilter = QStringLiteral("PNG images (*.png)|*.png|All files (*.*)|*.*");
 
 // Tools > Save Picture of Blocks...: the block palette as shown, one column
 // of 32x32 blocks, as a PNG file. The file is written whole or not at all.
 void TMapEditorForm::SaveTilesetPic1Click() {
-    const QString path = Dialogs.SaveFile(this, PictureTitle, PictureFilter);
+    QString path = Dialogs.SaveFile(
+        this, {PictureTitle, PictureFilter, QStringLiteral("png"), QStringLiteral("Blocks.png")});
     if (path.isEmpty())
         return;
+    path = WithDefaultSuffix(path, QStringLiteral("png"));
     QSaveFile file(path);
     // PNG whatever the name ends in: the filter offers nothing else.
     if (!file.open(QIODevice::WriteOnly) ||
-        !BlocksPicture(*Doc, GridlinesOn()).save(&file, "PNG") || !file.commit()) {
+        !BlocksPicture(*Doc, GridlinesOn()).save(&file, "PNG") || !file.flush() || !file.commit()) {
         Dialogs.Error(
             this, QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
         Abandon();

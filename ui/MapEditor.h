@@ -25,6 +25,9 @@ class TBlockPaletteBox;
 class TMapCanvas;
 struct TMessage;
 
+// path, or path with "." and suffix when its name has no suffix.
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
+
 // The main window's controls, by their designed names.
 struct TMainWindowControls {
     QWidget* MapSelectPanel = nullptr;
