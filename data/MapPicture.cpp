@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <array>
+
 QImage MapPicture(const TEditorDocument& document, const TMapRenderOptions& options) {
     if (!document.HasMap())
         return QImage();
@@ -17,6 +19,49 @@ QImage MapPicture(const TEditorDocument& document, const TMapRenderOptions& opti
     DrawMap(document, painter, picture.rect(), options);
     return picture;
 }
+
+namespace {
+
+// The picture as 8-bit indexes into its own colours, or a null image when it
+// holds more than 256. Maps have few: four per palette, the face, black.
+QImage Indexed(const QImage& picture) {
+    if (picture.format() != QImage::Format_RGB32)
+        return QImage();
+    QImage indexed(picture.size(), QImage::Format_Indexed8);
+    if (indexed.isNull())
+        return indexed;
+    QList<QRgb> table;
+    // Open addressing over the colours met; most pixels repeat the one before.
+    std::array<int, 1024> places;
+    places.fill(-1);
+    QRgb last = 0;
+    int lastIndex = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* out = indexed.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb colour = in[x] | 0xFF000000;
+            if (colour != last || lastIndex < 0) {
+                size_t slot = (colour * 2654435761u) >> 22;
+                while (places[slot] >= 0 && table[places[slot]] != colour)
+                    slot = (slot + 1) % places.size();
+                if (places[slot] < 0) {
+                    if (table.size() == 256)
+                        return QImage();
+                    places[slot] = int(table.size());
+                    table.push_back(colour);
+                }
+                last = colour;
+                lastIndex = places[slot];
+            }
+            out[x] = uchar(lastIndex);
+        }
+    }
+    indexed.setColorTable(table);
+    return indexed;
+}
+
+} // namespace
 
 // Qt's PNG writer takes a compression from 0 to 100 and hands zlib
 // compression * 9 / 91; the smallest value for each level.
@@ -38,7 +83,10 @@ bool WritePng(const QImage& picture, const QString& path, int level, QString* er
         writer.setCompression(QtCompression(std::min(level, 9)));
     // The last bytes sit in the file's buffer: Qt's commit() does not see a
     // failure to write them (a full disk), flush() does.
-    if (!writer.write(picture) || !file.flush()) {
+    // Of at most 256 colours, a palette PNG: the same pixels in a third of
+    // the bytes, which zlib goes through three times as fast.
+    const QImage indexed = Indexed(picture);
+    if (!writer.write(indexed.isNull() ? picture : indexed) || !file.flush()) {
         // A failing device says why; the writer's own text is the fallback.
         const QString reason =
             file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();

@@ -12,15 +12,18 @@
 // loaded or there is no memory for it (an 8352 x 8352 canvas takes 266 MiB).
 QImage MapPicture(const TEditorDocument& document, const TMapRenderOptions& options);
 
-// The zlib level pictures are written at: about a tenth of the time of Qt's
-// default (level 6) for a file a little larger; see bench/PictureBench.cpp.
-constexpr int PicturePngLevel = 1;
-constexpr int DefaultPngLevel = -1; // Qt's choice, zlib's default level 6
+// The zlib level pictures are written at. The 8352 x 8352 picture of a
+// 255 x 255 map takes about 1.2 s and 12 MiB at it, where Qt's default
+// (level 6 on 24-bit pixels) takes about 8 s and 22 MiB: see
+// bench/PictureBench.cpp.
+constexpr int PicturePngLevel = 3;
+constexpr int DefaultPngLevel = -1; // zlib's default level, 6
 
 // Writes picture as a PNG file whatever the name ends in, at a zlib level
 // from 0 (stored) to 9 (smallest) or DefaultPngLevel, atomically: a failed
-// write leaves an existing file as it was. On failure error receives a
-// message naming the file.
+// write leaves an existing file as it was. A picture of at most 256 colours
+// (any map's) is written with a palette, one byte a pixel. On failure error
+// receives a message naming the file.
 bool WritePng(const QImage& picture, const QString& path, int level, QString* error);
 
 // The file name a picture of the map is offered under: "Pallet Town" gives

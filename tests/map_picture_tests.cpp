@@ -43,24 +43,37 @@ TEST_F(MapPictures, AreTheCanvasAsDrawn) {
 }
 
 // Each level reaches zlib: stored, fast and smallest give three different
-// files of the same pixels.
+// files of the same pixels, for a map (a few colours, written with a
+// palette) as for a picture of more than 256 colours.
 TEST_F(MapPictures, PngLevelsKeepThePixels) {
     const auto doc = DocumentWithMap(ConnectedRom());
-    const QImage picture = MapPicture(*doc, CanvasOptions(true));
-    std::map<int, qint64> sizes;
-    for (const int level : {0, 1, PicturePngLevel, DefaultPngLevel, 9}) {
-        SCOPED_TRACE(level);
-        const QString path = Path(QStringLiteral("level%1.png").arg(level));
-        QString error;
-        ASSERT_TRUE(WritePng(picture, path, level, &error)) << error.toStdString();
-        EXPECT_EQ(Read(path), picture);
-        sizes[level] = QFileInfo(path).size();
+    QImage colourful(512, 480, QImage::Format_RGB32);
+    for (int y = 0; y < colourful.height(); ++y)
+        for (int x = 0; x < colourful.width(); ++x)
+            colourful.setPixel(x, y, qRgb(x / 2, y / 2, (x / 32 + y / 32) % 2 * 255));
+    const struct {
+        const char* Name;
+        QImage Picture;
+        int BytesPerPixel; // when stored
+    } pictures[] = {{"map", MapPicture(*doc, CanvasOptions(true)), 1}, {"colourful", colourful, 3}};
+    for (const auto& p : pictures) {
+        std::map<int, qint64> sizes;
+        for (const int level : {0, 1, PicturePngLevel, DefaultPngLevel, 9}) {
+            SCOPED_TRACE(std::string(p.Name) + " " + std::to_string(level));
+            const QString path = Path(QStringLiteral("%1-%2.png").arg(p.Name).arg(level));
+            QString error;
+            ASSERT_TRUE(WritePng(p.Picture, path, level, &error)) << error.toStdString();
+            EXPECT_EQ(Read(path), p.Picture);
+            sizes[level] = QFileInfo(path).size();
+        }
+        SCOPED_TRACE(p.Name);
+        const qint64 pixels = p.Picture.width() * p.Picture.height();
+        EXPECT_GT(sizes[0], p.BytesPerPixel * pixels);
+        EXPECT_LT(sizes[0], (p.BytesPerPixel + 1) * pixels);
+        EXPECT_LT(sizes[1], sizes[0] / 2);
+        EXPECT_LT(sizes[9], sizes[1]);
+        EXPECT_LE(sizes[9], sizes[DefaultPngLevel]);
     }
-    // Stored: at least the three bytes of every pixel.
-    EXPECT_GT(sizes[0], 3 * picture.width() * picture.height());
-    EXPECT_LT(sizes[1], sizes[0] / 4);
-    EXPECT_LT(sizes[9], sizes[1]);
-    EXPECT_LE(sizes[9], sizes[DefaultPngLevel]);
 }
 
 // PNG whatever the name; a failed write names the file and leaves the one
