@@ -60,7 +60,7 @@ bool TFloorReporter::PrintTable(const std::vector<TFigure>& figures) const {
         bool met = true;
         if (f.GoalRatio > 0) {
             char text[32];
-            std::snprintf(text, sizeof text, "≤ %.1f×", f.GoalRatio);
+            std::snprintf(text, sizeof text, "≤ %.2g×", f.GoalRatio);
             goal = text;
             met = ratio <= f.GoalRatio;
         }
