@@ -13,9 +13,9 @@
 QImage MapPicture(const TEditorDocument& document, const TMapRenderOptions& options);
 
 // The zlib level pictures are written at. The 8352 x 8352 picture of a
-// 255 x 255 map takes about 1.2 s and 12 MiB at it, where Qt's default
-// (level 6 on 24-bit pixels) takes about 8 s and 22 MiB: see
-// bench/PictureBench.cpp.
+// 255 x 255 map takes about 1.4 s and 12 MiB at it, where Qt's default
+// (level 6 on 24-bit pixels) takes about 7.7 s and 21 MiB; levels 1 and 2
+// are a little faster for a larger file: see bench/PictureBench.cpp.
 constexpr int PicturePngLevel = 3;
 constexpr int DefaultPngLevel = -1; // zlib's default level, 6
 

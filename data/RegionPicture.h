@@ -78,7 +78,9 @@ constexpr int64_t MaxRegionPicturePixels = int64_t(1) << 29;
 // draws them with options (gridlines, face); the space between maps is
 // background. The map being edited is drawn as it is now, saved or not.
 // The document is read before the first progress call and never changed:
-// the work is done on a copy of its image.
+// the work is done on a copy of its image. Maps are drawn grouped by tileset
+// and palette, so the blocks of each pair are composed once and only one
+// pair's are held; memory is the picture's plus the image's copy.
 TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
                              const TMapRenderOptions& options, const QColor& background,
                              const TRegionProgress& progress = {});
