@@ -77,20 +77,20 @@ struct TRegionRom {
         }
         rom.PutTilesetHeader(2, 0, 0x4000, 0x4000);
         for (const auto& [map, plan] : Maps) {
-            TRomBuilder::TMapSpec spec;
-            spec.Tileset = plan.Tileset, spec.Width = plan.Width, spec.Height = plan.Height;
-            spec.DataPtr = Data(map), spec.ObjectPtr = uint16_t(0x4F00 + Slot(map));
+            TRomBuilder::TMapSpec stored;
+            stored.Tileset = plan.Tileset, stored.Width = plan.Width, stored.Height = plan.Height;
+            stored.DataPtr = Data(map), stored.ObjectPtr = uint16_t(0x4F00 + Slot(map));
             if (Links.count(map))
                 for (int d = North; d <= East; ++d) // stored north, south, west, east
                     if (const auto& link = Links.at(map)[size_t(d)]) {
-                        spec.Flags |= DirectionFlag(d);
-                        spec.Connections.push_back(*link);
+                        stored.Flags |= DirectionFlag(d);
+                        stored.Connections.push_back(*link);
                     }
             const uint16_t header = uint16_t(0x4000 + 0x80 * Slot(map));
             rom.SetMapEntry(map, plan.Bank, header);
-            rom.PutMapHeader(plan.Bank, header, spec);
-            rom.Put(TRomBuilder::Offset(plan.Bank, spec.ObjectPtr), {uint8_t(map % 96)});
-            const int32_t data = TRomBuilder::Offset(plan.Bank, spec.DataPtr);
+            rom.PutMapHeader(plan.Bank, header, stored);
+            rom.Put(TRomBuilder::Offset(plan.Bank, stored.ObjectPtr), {uint8_t(map % 96)});
+            const int32_t data = TRomBuilder::Offset(plan.Bank, stored.DataPtr);
             for (int i = 0; i < plan.Width * plan.Height; ++i)
                 if (data + i < int32_t(rom.Bytes.size()))
                     rom.Bytes[size_t(data + i)] = uint8_t((11 * map + i) % 96);
