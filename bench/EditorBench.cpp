@@ -5,6 +5,7 @@
 #include "BareCellWindow.h"
 #include "BenchRom.h"
 #include "FloorReport.h"
+#include "PictureBench.h"
 #include "data/EditHistory.h"
 #include "testkit/FormFixture.h"
 #include "testkit/PaintCounter.h"
@@ -718,7 +719,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // A verdict only on the goals this run measured; a run filtered to some
     // benchmarks says nothing of the others.
-    const TFloorReporter::TVerdict verdict = reporter.PrintTable(Figures());
+    std::vector<TFigure> figures = Figures();
+    for (TFigure& figure : PictureFigures())
+        figures.push_back(std::move(figure));
+    const TFloorReporter::TVerdict verdict = reporter.PrintTable(figures);
     if (verdict.Missed > 0)
         std::printf("\n%d of the %d goals measured are MISSED (see the table).\n", verdict.Missed,
                     verdict.Goals);

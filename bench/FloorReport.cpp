@@ -63,7 +63,7 @@ TFloorReporter::TVerdict TFloorReporter::PrintTable(const std::vector<TFigure>& 
         const bool hasGoal = f.GoalRatio > 0 || f.GoalNs > 0 || !f.Pixels.Benchmark.empty();
         if (f.GoalRatio > 0) {
             char text[32];
-            std::snprintf(text, sizeof text, "≤ %.1f×", f.GoalRatio);
+            std::snprintf(text, sizeof text, "≤ %.2g×", f.GoalRatio);
             goal = text;
             met = ratio <= f.GoalRatio;
         }

@@ -3,18 +3,23 @@
 // addressings (directory, every header, the connected maps' arrays and every
 // strip cell on the canvas, tilesets, blocks, palettes), every map's events
 // read with their positions written back and their objects' sprites decoded,
-// the encounter tables of every map read and written back, and the same bytes
-// read as a recovery file. Fast enough for thousands of inputs a second.
+// the encounter tables of every map read and written back, the same bytes
+// read as a recovery file, and the region of map 0 placed as the region
+// picture places it.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise is a finding: writing back tables read unchanged must give
 // the image back byte for byte (and never grow it), and a recovery file that
 // parses must come back the same when written and read again; so must
-// writing back every event's position as read, which must never be refused.
+// writing back every event's position as read, which must never be refused;
+// the maps of a region lie each once, apart from one another, within its
+// size, and what is left out comes from a map placed.
 
+#include "data/EditorDocument.h"
 #include "data/Map.h"
 #include "data/MapObjects.h"
 #include "data/MapStrips.h"
+#include "data/RegionPicture.h"
 #include "data/Sprites.h"
 #include "data/Tileset.h"
 #include "data/Wild.h"
@@ -178,6 +183,52 @@ void RoundTripEncounters(RomImage& rom, const uint8_t* data, size_t size) {
         Finding("writing back encounter tables unchanged changed the image");
 }
 
+// The region of map 0 as the region picture lays it out, without drawing it.
+// The image's bytes are lent to the document for the while, not copied.
+void PlaceRegionOfMap0(RomImage& rom, TAddressing addressing) {
+    static TEditorDocument documents[2] = {TEditorDocument(TAddressing::Game),
+                                           TEditorDocument(TAddressing::Beta)};
+    TEditorDocument& document = documents[addressing == TAddressing::Game ? 0 : 1];
+    if (!document.Rom)
+        document.Rom = std::make_unique<RomImage>();
+    struct TLent {
+        RomImage &From, &To;
+        TLent(RomImage& from, RomImage& to) : From(from), To(to) { To.Data().swap(From.Data()); }
+        ~TLent() { To.Data().swap(From.Data()); }
+    } lent(rom, *document.Rom);
+    TakeNewImage(document, QStringLiteral("fuzz.gb"));
+    const TRegionLayout layout = PlaceRegion(document, 0);
+    if (layout.Refusal) {
+        if (!layout.Maps.empty() || !layout.LeftOut.empty())
+            Finding("a refused region has maps");
+        return;
+    }
+    if (layout.Maps.empty() || layout.Maps.front().Map != 0)
+        Finding("a region does not start with its map");
+    std::set<int> placed;
+    QRect all;
+    for (size_t i = 0; i < layout.Maps.size(); ++i) {
+        const TRegionMap& m = layout.Maps[i];
+        if (!placed.insert(m.Map).second)
+            Finding("a map lies twice in a region", m.Map);
+        const TMapHeader header =
+            ReadMapHeader(*document.Rom, document.MapDirectory, m.Map, addressing);
+        if (m.Cells.width() != header.Width || m.Cells.height() != header.Height)
+            Finding("a map of a region has another size than its header's", m.Map);
+        if (!QRect(QPoint(0, 0), layout.Size).contains(m.Cells))
+            Finding("a map lies outside its region", m.Map);
+        for (size_t j = 0; j < i; ++j)
+            if (layout.Maps[j].Cells.intersects(m.Cells))
+                Finding("two maps of a region overlap", m.Map);
+        all |= m.Cells;
+    }
+    if (all != QRect(QPoint(0, 0), layout.Size))
+        Finding("a region is larger than its maps");
+    for (const TLeftOut& left : layout.LeftOut)
+        if (!placed.count(left.From))
+            Finding("a connection left out comes from a map not placed", left.From);
+}
+
 void ParseAsRecoveryFile(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -216,6 +267,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadMaps(rom, palettes, TAddressing::Beta);
     if (size && std::memcmp(rom.Data().data(), data, size) != 0)
         Finding("writing back event positions unmoved changed the image");
+    PlaceRegionOfMap0(rom, TAddressing::Game);
+    PlaceRegionOfMap0(rom, TAddressing::Beta);
     RoundTripEncounters(rom, data, size);
     ParseAsRecoveryFile(data, size);
     return 0;

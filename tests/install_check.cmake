@@ -58,7 +58,8 @@ if(NOT EXISTS "${PREFIX}/share/tessary/demo.gb")
   fault("share/tessary/demo.gb is missing")
 endif()
 
-# The editor has no command line, so a launcher passes no file to it.
+# The editor's launcher hands it the file chosen; the beta has no command
+# line, so its launcher passes none.
 foreach(entry tessary tessary_beta)
   set(desktop "share/applications/${entry}.desktop")
   if(NOT EXISTS "${PREFIX}/${desktop}")
@@ -66,7 +67,11 @@ foreach(entry tessary tessary_beta)
     continue()
   endif()
   file(STRINGS "${PREFIX}/${desktop}" lines)
-  set(want "[Desktop Entry];Type=Application;Exec=${entry};Icon=tessary;Terminal=false")
+  set(exec "Exec=${entry}")
+  if(entry STREQUAL "tessary")
+    string(APPEND exec " %f")
+  endif()
+  set(want "[Desktop Entry];Type=Application;${exec};Icon=tessary;Terminal=false")
   foreach(line IN LISTS want)
     if(NOT line IN_LIST lines)
       fault("${desktop} lacks the line ${line}")
