@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QStandardPaths>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -611,6 +612,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char name[] = "tessary_fuzz";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    QStandardPaths::setTestModeEnabled(true); // no settings or copies of the user's touched
     Folder = new QTemporaryDir;
     if (!Folder->isValid())
         Finding("no temporary folder");

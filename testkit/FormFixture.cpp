@@ -69,7 +69,8 @@ TFormFixture::TFormFixture(const TEdition& edition) {
     RomFile = Folder.filePath(QStringLiteral("game.gb"));
     Form = std::make_unique<TMapEditorForm>(edition, Script->Make());
     // Recovery copies stay beside the test's files, never in the user's folder.
-    Form->RecoveryFolder = Folder.filePath(QStringLiteral("recovery"));
+    Form->RecoveryFolder = Private.filePath(QStringLiteral("recovery"));
+    Form->SettingsFile = Private.filePath(QStringLiteral("settings.ini"));
 }
 
 TFormFixture::~TFormFixture() = default;

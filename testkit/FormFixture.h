@@ -44,6 +44,7 @@ struct TFormFixture {
     ~TFormFixture();
 
     QTemporaryDir Folder;
+    QTemporaryDir Private; // the window's settings and recovery copies, apart from the ROMs
     QString RomFile;
     std::shared_ptr<TScriptedDialogs> Script = std::make_shared<TScriptedDialogs>();
     std::unique_ptr<TMapEditorForm> Form;

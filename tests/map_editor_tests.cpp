@@ -88,35 +88,39 @@ TEST_F(Window, MenusAtStart) {
     EXPECT_EQ(
         MenuLines(form),
         QStringList({
-            "File: Open... Ctrl+O | Save Ctrl+S (off) | Save As... (off) | - | Load Map... | "
-            "Save Map... | - | Exit",
+            "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... (off) "
+            "| - | Load Map... | Save Map... | - | Exit",
             "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off)",
             "Settings: Gridlines Ctrl+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
             "Darkness [ ] | Indoor [ ]}",
             "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "
             "Events... Ctrl+E (off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture "
-            "of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
+            "of Region... (off) | Save Picture of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T "
+            "(off)",
             "Help: About... F1",
             "Map: Create New Map... | Edit Map Bank...",
         }));
-    EXPECT_EQ(HintLines(form),
-              QStringList({
-                  "LoadRom1: Open a rom file to be edited.",
-                  "SaveRom1: Saves the currently opened rom to file.",
-                  "SaveRomAs1: Saves the currently opened rom to different file.",
-                  "LoadMap1: Loads map from file.",
-                  "SaveMap1: Saves current map to file.",
-                  "Exit1: Bye-bye!",
-                  "Grid1: Show the gridlines in map editor, events and block palette.",
-                  "Palette1: Change the color scheme Quorrel uses to display map.",
-                  "BlockEditor1: Edit map building blocks.",
-                  "ReconstructMap1: Change size of map, and relocate map data in rom.",
-                  "ReBuildEvents1: Change number of events.",
-                  "SaveMapPic1: Save picture of map into file.",
-                  "SaveTilesetPic1: Save picture of map building blocks into file.",
-                  "TryMap1: Allows you to manually specify map size and address to load it from.",
-                  "About1: About Quorrel.",
-              }));
+    EXPECT_EQ(
+        HintLines(form),
+        QStringList({
+            "LoadRom1: Open a rom file to be edited.",
+            "SaveRom1: Saves the currently opened rom to file.",
+            "SaveRomAs1: Saves the currently opened rom to different file.",
+            "LoadMap1: Loads map from file.",
+            "SaveMap1: Saves current map to file.",
+            "Exit1: Bye-bye!",
+            "Grid1: Show the gridlines in map editor, events and block palette.",
+            "Palette1: Change the color scheme Quorrel uses to display map.",
+            "BlockEditor1: Edit map building blocks.",
+            "ReconstructMap1: Change size of map, and relocate map data in rom.",
+            "ReBuildEvents1: Change number of events.",
+            "SaveMapPic1: Save picture of map into file.",
+            "SaveRegionPic1: Save picture of the map and every map its connections reach into "
+            "file.",
+            "SaveTilesetPic1: Save picture of map building blocks into file.",
+            "TryMap1: Allows you to manually specify map size and address to load it from.",
+            "About1: About Quorrel.",
+        }));
     for (int tag = 0; tag < 5; ++tag)
         EXPECT_EQ(Item("Palette1")->menu()->actions()[tag]->data().toInt(), tag);
 }

@@ -31,7 +31,7 @@ void Remove(TMenu& menu, std::initializer_list<const char*> names) {
 // Gridlines and About does anything.
 TMenu BetaMenu() {
     TMenu menu = EditorMenu();
-    Remove(menu, {"Undo1", "Redo1", "CreateMap1", "EditMapBank1"});
+    Remove(menu, {"Undo1", "Redo1", "OpenRecent1", "SaveRegionPic1", "CreateMap1", "EditMapBank1"});
     for (TMenuItemSpec& item : menu) {
         if (std::strcmp(item.Menu, "Settings") == 0)
             item.Menu = "View";
@@ -84,6 +84,7 @@ const TEdition& BetaEdition() {
         e.ScrollsToOrigin = false;
         e.WritesRom = false;
         e.KeepsHistory = false;
+        e.KeepsRecentFiles = false;
         e.PathsInCodePage = true;
         return e;
     }();

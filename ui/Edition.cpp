@@ -7,11 +7,12 @@ std::vector<TMenuItemSpec> EditorMenu() {
     const auto keys = [](QKeyCombination k) { return QKeySequence(k); };
     return {
         {.Name = "LoadRom1", .Menu = "File", .Caption = "Open...", .Shortcut = keys(Qt::CTRL | Qt::Key_O), .Hint = "Open a rom file to be edited.", .Command = C::LoadRom},
+        {.Name = "OpenRecent1", .Menu = "File", .Caption = "Open Recent", .Enabled = false},
         {.Name = "SaveRom1", .Menu = "File", .Caption = "Save", .Shortcut = keys(Qt::CTRL | Qt::Key_S), .Hint = "Saves the currently opened rom to file.", .Enabled = false, .Command = C::SaveRom},
-        {.Name = "SaveRomAs1", .Menu = "File", .Caption = "Save As...", .Hint = "Saves the currently opened rom to different file.", .Enabled = false},
+        {.Name = "SaveRomAs1", .Menu = "File", .Caption = "Save As...", .Hint = "Saves the currently opened rom to different file.", .Enabled = false, .Command = C::SaveRomAs},
         {.Name = "N1", .Menu = "File"},
-        {.Name = "LoadMap1", .Menu = "File", .Caption = "Load Map...", .Hint = "Loads map from file."},
-        {.Name = "SaveMap1", .Menu = "File", .Caption = "Save Map...", .Hint = "Saves current map to file."},
+        {.Name = "LoadMap1", .Menu = "File", .Caption = "Load Map...", .Hint = "Loads map from file.", .Command = C::LoadMapFile},
+        {.Name = "SaveMap1", .Menu = "File", .Caption = "Save Map...", .Hint = "Saves current map to file.", .Command = C::SaveMapFile},
         {.Name = "N2", .Menu = "File"},
         {.Name = "Exit1", .Menu = "File", .Caption = "Exit", .Hint = "Bye-bye!", .Command = C::Exit},
         {.Name = "Undo1", .Menu = "Edit", .Caption = "Undo", .Shortcut = keys(Qt::CTRL | Qt::Key_Z), .Enabled = false, .Command = C::Undo},
@@ -28,7 +29,8 @@ std::vector<TMenuItemSpec> EditorMenu() {
         {.Name = "ReconstructMap1", .Menu = "Tools", .Caption = "Resize Map...", .Shortcut = keys(Qt::CTRL | Qt::Key_R), .Hint = "Change size of map, and relocate map data in rom.", .Enabled = false},
         {.Name = "ReBuildEvents1", .Menu = "Tools", .Caption = "Reconstruct Events...", .Shortcut = keys(Qt::CTRL | Qt::Key_E), .Hint = "Change number of events.", .Enabled = false},
         {.Name = "N3", .Menu = "Tools"},
-        {.Name = "SaveMapPic1", .Menu = "Tools", .Caption = "Save Picture of Map...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_M), .Hint = "Save picture of map into file.", .Enabled = false},
+        {.Name = "SaveMapPic1", .Menu = "Tools", .Caption = "Save Picture of Map...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_M), .Hint = "Save picture of map into file.", .Enabled = false, .Command = C::SaveMapPicture},
+        {.Name = "SaveRegionPic1", .Menu = "Tools", .Caption = "Save Picture of Region...", .Hint = "Save picture of the map and every map its connections reach into file.", .Enabled = false, .Command = C::SaveRegionPicture},
         {.Name = "SaveTilesetPic1", .Menu = "Tools", .Caption = "Save Picture of Blocks...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_B), .Hint = "Save picture of map building blocks into file.", .Enabled = false, .Command = C::SaveTilesetPicture},
         {.Name = "TryMap1", .Menu = "Tools", .Caption = "Try Map...", .Shortcut = keys(Qt::CTRL | Qt::Key_T), .Hint = "Allows you to manually specify map size and address to load it from.", .Enabled = false},
         {.Name = "About1", .Menu = "Help", .Caption = "About...", .Shortcut = keys(Qt::Key_F1), .Hint = "About Quorrel.", .Command = C::About},
@@ -60,6 +62,7 @@ TEdition EditorEdition() {
     e.ScrollsToOrigin = true;
     e.WritesRom = true;
     e.KeepsHistory = true;
+    e.KeepsRecentFiles = true;
     e.PathsInCodePage = false;
     return e;
 }

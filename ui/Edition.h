@@ -31,6 +31,11 @@ enum class TCommand {
     SaveTilesetPicture,
     Undo,
     Redo,
+    SaveRomAs,
+    LoadMapFile,
+    SaveMapFile,
+    SaveMapPicture,
+    SaveRegionPicture,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -83,6 +88,8 @@ struct TEdition {
     bool ScrollsToOrigin;   // a load scrolls the canvas to its top-left corner
     bool WritesRom;         // whether anything is ever written into the image
     bool KeepsHistory;      // edits are undoable commands (the beta's are dropped at each load)
+    bool KeepsRecentFiles;  // File > Open Recent, files dropped on the window, a file to open at
+                            // start
     bool PathsInCodePage;   // text held as 8-bit characters of the system's code page
 
     // The document the window edits; a plain one when empty.

@@ -92,6 +92,7 @@ void TMapEditorForm::BuildWindow() {
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     BuildMenu();
     GridItem = MenuItem(QStringLiteral("Grid1"));
+    UpdateRecentMenu();
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -155,6 +156,7 @@ void TMapEditorForm::BuildWindow() {
     setStatusBar(bar);
 
     PlaceOnScreen();
+    setAcceptDrops(Edition.KeepsRecentFiles);
 }
 
 // The designed place and size, shrunk and moved where the screen is smaller.
@@ -301,6 +303,16 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::Undo1Click;
     case TCommand::Redo:
         return &TMapEditorForm::Redo1Click;
+    case TCommand::SaveRomAs:
+        return &TMapEditorForm::SaveRomAs1Click;
+    case TCommand::LoadMapFile:
+        return &TMapEditorForm::LoadMap1Click;
+    case TCommand::SaveMapFile:
+        return &TMapEditorForm::SaveMap1Click;
+    case TCommand::SaveMapPicture:
+        return &TMapEditorForm::SaveMapPic1Click;
+    case TCommand::SaveRegionPicture:
+        return &TMapEditorForm::SaveRegionPic1Click;
     }
     return nullptr;
 }
@@ -327,6 +339,9 @@ void TMapEditorForm::BuildMenu() {
         if (name == QLatin1String("Palette1")) {
             paletteMenu = menu->addMenu(QString::fromUtf8(spec.Caption));
             item = paletteMenu->menuAction();
+        } else if (name == QLatin1String("OpenRecent1")) {
+            RecentMenu = menu->addMenu(QString::fromUtf8(spec.Caption)); // filled from the settings
+            item = RecentMenu->menuAction();
         } else {
             item = menu->addAction(QString::fromUtf8(spec.Caption));
         }

@@ -21,6 +21,9 @@ class QLabel;
 class QScrollArea;
 class QTabWidget;
 class QTimer;
+class QMenu;
+class QDragEnterEvent;
+class QDropEvent;
 class TBlockPaletteBox;
 class TMapCanvas;
 struct TMessage;
@@ -82,6 +85,9 @@ public:
     // Unsaved edits are copied here a few seconds after a change, so that a
     // crash does not take them (the user's data folder unless told).
     QString RecoveryFolder;
+    // The settings file (the recent files); empty: the user's own.
+    QString SettingsFile;
+    QStringList RecentFiles() const;
     void FlushRecoveryCopy(); // write the copy now rather than when its time comes
 
     // What is unsaved: the title's marker, the Edit menu and the recovery
@@ -104,6 +110,15 @@ public:
     void About1Click();
     void Undo1Click();
     void Redo1Click();
+    void SaveRomAs1Click();
+    void LoadMap1Click();
+    void SaveMap1Click();
+    void SaveMapPic1Click();
+    void SaveRegionPic1Click();
+    // Opens the ROM at path as Open does once the file is chosen (the
+    // unsaved-changes question first): a recent file, one dropped on the
+    // window, one named on the command line.
+    void OpenPath(const QString& path);
     void BlockEditor1Click();
     void SaveTilesetPic1Click();
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
@@ -137,6 +152,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildWindow();
@@ -158,12 +175,16 @@ private:
     void TakeOverPendingRates();
     int StripAt(int col, int row, bool drawnOnly, bool firstMatch) const;
     bool MayOverwrite(const QString& path);
-    void SaveRomTo(const QString& fileName, bool overwriteConfirmed);
+    void SaveRomTo(const QString& fileName, bool overwriteConfirmed, bool becomesTheFile);
     void CheckFileOnDisk();
     void WarnOfLeftOutTables(int64_t leftOut, bool edited);
     void ScheduleRecoveryCopy();
     void ForgetRecoveryCopy(const QString& path);
     void OfferRecovery();
+    void OpenChosen(const QString& path);
+    void AddRecentFile(const QString& path);
+    void UpdateRecentMenu();
+    QString SavePicturePath(const QString& title, const QString& suggested);
     void PaintCell(int col, int row);
     void PaintLine(QPoint from, QPoint to);
     void DescribePointer(int X, int Y);
@@ -185,4 +206,5 @@ private:
     bool CheckingDisk = false;
     TFileStamp DismissedChange; // a change on disk the user chose not to overwrite
     QString DiscardedPath;      // the file whose edits the user just discarded
+    QMenu* RecentMenu = nullptr;
 };

@@ -6,14 +6,28 @@
 #include "CodePage.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
+#include "MapNames.h"
+#include "data/MapFile.h"
 #include "data/MapLoad.h"
+#include "data/MapPicture.h"
+#include "data/RegionPicture.h"
 #include "rom/RecoveryCopy.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressDialog>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTimer>
+#include <QUrl>
 
 static const QString OpenRomTitle = QStringLiteral("Select Pok\u00e9mon Gold or Silver rom");
 static const QString OpenRomFilter =
@@ -65,6 +79,19 @@ void TMapEditorForm::LoadRom1Click() {
     const QString path = Dialogs.OpenFile(this, OpenRomTitle, OpenRomFilter);
     if (path.isEmpty())
         return;
+    OpenChosen(path);
+}
+
+void TMapEditorForm::OpenPath(const QString& path) {
+    Guarded([&] {
+        DiscardedPath.clear();
+        if (MaybeSave())
+            OpenChosen(path);
+    });
+}
+
+// Open, once the file is chosen and nothing unsaved stands in the way.
+void TMapEditorForm::OpenChosen(const QString& path) {
     if (Edition.PathsInCodePage && !FitsSystemCodePage(path)) {
         Dialogs.Error(this, QStringLiteral("Cannot open file \"%1\". The name cannot be written "
                                            "in the system's code page.")
@@ -88,6 +115,7 @@ void TMapEditorForm::LoadRom1Click() {
     // Palettes and map directory; unsaved edits of the map shown are dropped.
     TakeNewImage(*Doc, path, stamp);
     DismissedChange = TFileStamp();
+    AddRecentFile(path);
     UpdateTitle();
     for (const char* item : {"BlockEditor1", "ReBuildEvents1", "ReconstructMap1", "MapProperties1"})
         EnableItem(item, false);
@@ -121,9 +149,12 @@ void TMapEditorForm::ForgetPreviousFile() {
 
 void TMapEditorForm::SaveRom1Click() { SaveRom(Doc->RomPath); }
 
-void TMapEditorForm::SaveRom(const QString& fileName) { SaveRomTo(fileName, false); }
+void TMapEditorForm::SaveRom(const QString& fileName) { SaveRomTo(fileName, false, false); }
 
-void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed) {
+// becomesTheFile: Save As; from a successful save on, fileName is the
+// window's file (the title, the next Save, the changes on disk).
+void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed,
+                               bool becomesTheFile) {
     if (!Doc->Rom)
         return;
     // A rate set with the track bar still in hand belongs to this save.
@@ -143,7 +174,8 @@ void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed)
         Dialogs.Error(this, error);
         Abandon();
     }
-    if (fileName == Doc->RomPath) {
+    if (becomesTheFile || fileName == Doc->RomPath) {
+        Doc->RomPath = fileName;
         Doc->FileStamp = saved;
         DismissedChange = TFileStamp();
     }
@@ -194,7 +226,7 @@ void TMapEditorForm::CheckFileOnDisk() {
                        now.Hash == DismissedChange.Hash;
     if (change == TDiskChange::Changed && !asked) {
         if (MayOverwrite(Doc->RomPath))
-            Guarded([&] { SaveRomTo(Doc->RomPath, true); });
+            Guarded([&] { SaveRomTo(Doc->RomPath, true, false); });
         else
             DismissedChange = now; // not asked again until it changes once more
     }
@@ -271,4 +303,203 @@ void TMapEditorForm::OfferRecovery() {
     Ui.MapSelectCombo->setCurrentIndex(map);
     MapSelectComboChange();
     SetStatus(1, QStringLiteral("Unsaved changes restored"));
+}
+
+// ---- Save As, map files, pictures ----
+
+static const QString SaveRomTitle = QStringLiteral("Save rom");
+static const QString SaveRomFilter =
+    QStringLiteral("GameBoy roms (*.GB),(*.GBC)|*.GB;*.GBC|All files (*.*)|*.*");
+static const QString MapFileFilter =
+    QStringLiteral("Maps (*.blk, *.map)|*.blk;*.map|All Files (*.*)|*.*");
+static const QString PictureFilter = QStringLiteral("PNG images (*.png)|*.png|All files (*.*)|*.*");
+
+// The whole image under another name, written as Save writes it; from then on
+// that file is the window's. A failed Save As changes nothing.
+void TMapEditorForm::SaveRomAs1Click() {
+    if (!Doc->Rom)
+        return;
+    QString path =
+        Dialogs.SaveFile(this, {SaveRomTitle, SaveRomFilter, QStringLiteral("gb"), Doc->RomPath});
+    if (path.isEmpty())
+        return;
+    path = WithDefaultSuffix(path, QStringLiteral("gb"));
+    const QString before = Doc->RomPath;
+    if (path == before) {
+        SaveRom(path);
+        return;
+    }
+    SaveRomTo(path, true, true); // the dialog has asked about an existing file
+    ForgetRecoveryCopy(before);  // its edits are saved, under the new name
+    AddRecentFile(path);
+    UpdateTitle();
+}
+
+// The map's block array into a file of its own, as the game stores it.
+void TMapEditorForm::SaveMap1Click() {
+    if (!Doc->HasMap())
+        return;
+    QString path =
+        Dialogs.SaveFile(this, {QStringLiteral("Save Map"), MapFileFilter, QStringLiteral("map"),
+                                PictureFileName(MapName(Doc->ShownMap))
+                                    .replace(QStringLiteral(".png"), QStringLiteral(".blk"))});
+    if (path.isEmpty())
+        return;
+    path = WithDefaultSuffix(path, QStringLiteral("map"));
+    if (auto refused = WriteMapFile(path, Doc->MapBlocks)) {
+        ShowMessage(*refused);
+        Abandon();
+    }
+}
+
+// A map file of exactly this map's size replaces its blocks, as one edit.
+void TMapEditorForm::LoadMap1Click() {
+    if (!Doc->HasMap())
+        return;
+    const QString path = Dialogs.OpenFile(this, QStringLiteral("Load Map"), MapFileFilter);
+    if (path.isEmpty())
+        return;
+    const TMapFileRead read = ReadMapFile(path, QSize(Doc->MapHeader.Width, Doc->MapHeader.Height));
+    if (read.Refusal) {
+        ShowMessage(*read.Refusal);
+        Abandon();
+    }
+    EndStroke();
+    std::vector<TCellChange> changes;
+    std::vector<int> cells;
+    for (size_t i = 0; i < read.Blocks.size(); ++i)
+        if (read.Blocks[i] != Doc->MapBlocks[i]) {
+            changes.push_back({int32_t(i), Doc->MapBlocks[i], read.Blocks[i]});
+            cells.push_back(int(i));
+        }
+    if (changes.empty())
+        return; // the map holds these blocks already
+    Doc->MapBlocks = read.Blocks;
+    MapCellsChanged(cells);
+    PushEdit(new TCellsCommand(*Doc, EditView(), QStringLiteral("Load Map"), std::move(changes)));
+}
+
+QString TMapEditorForm::SavePicturePath(const QString& title, const QString& suggested) {
+    const QString path =
+        Dialogs.SaveFile(this, {title, PictureFilter, QStringLiteral("png"), suggested});
+    return path.isEmpty() ? path : WithPngExtension(path);
+}
+
+// The whole canvas as the map tab draws it (no highlight), as a PNG file.
+void TMapEditorForm::SaveMapPic1Click() {
+    if (!Doc->HasMap())
+        return;
+    const QString path = SavePicturePath(QStringLiteral("Save Picture of Map"),
+                                         PictureFileName(MapName(Doc->ShownMap)));
+    if (path.isEmpty())
+        return;
+    const QImage picture = MapPicture(*Doc, RenderOptions());
+    QString error;
+    if (picture.isNull() || !WritePng(picture, path, PicturePngLevel, &error)) {
+        Dialogs.Error(this, picture.isNull() ? QStringLiteral("There is not enough memory for "
+                                                              "a picture of this map.")
+                                             : error);
+        Abandon();
+    }
+    SetStatus(1, QStringLiteral("Saved %1").arg(NameOf(path)));
+}
+
+// The map shown and every map its connections reach, each at its place, as
+// one PNG file; maps that cannot be placed are named afterwards.
+void TMapEditorForm::SaveRegionPic1Click() {
+    if (!Doc->HasMap())
+        return;
+    const QString path =
+        SavePicturePath(QStringLiteral("Save Picture of Region"),
+                        PictureFileName(MapName(Doc->ShownMap) + QStringLiteral(" and around")));
+    if (path.isEmpty())
+        return;
+    QProgressDialog progress(QStringLiteral("Drawing the region..."), QStringLiteral("Cancel"), 0,
+                             1, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500); // only when it takes more than a moment
+    const TRegionPicture region =
+        RegionPicture(*Doc, uint8_t(Doc->ShownMap), RenderOptions(), RenderOptions().Face,
+                      [&](int done, int total) {
+                          progress.setMaximum(total);
+                          progress.setValue(done);
+                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                          return !progress.wasCanceled();
+                      });
+    progress.reset();
+    if (region.Cancelled)
+        return;
+    if (region.Refusal) {
+        ShowMessage(*region.Refusal);
+        Abandon();
+    }
+    QString error;
+    if (!WritePng(region.Picture, path, PicturePngLevel, &error)) {
+        Dialogs.Error(this, error);
+        Abandon();
+    }
+    SetStatus(1, QStringLiteral("Saved %1").arg(NameOf(path)));
+    const QString leftOut = LeftOutText(region.LeftOut, [](int map) { return MapName(map); });
+    if (!leftOut.isEmpty())
+        Dialogs.Warning(this, leftOut);
+}
+
+// ---- Recent files, files dropped on the window ----
+
+static std::unique_ptr<QSettings> SettingsAt(const QString& file) {
+    return file.isEmpty() ? std::make_unique<QSettings>()
+                          : std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+static const QString RecentKey = QStringLiteral("RecentFiles");
+constexpr int RecentCount = 8;
+
+QStringList TMapEditorForm::RecentFiles() const {
+    return SettingsAt(SettingsFile)->value(RecentKey).toStringList();
+}
+
+void TMapEditorForm::AddRecentFile(const QString& path) {
+    if (!Edition.KeepsRecentFiles)
+        return;
+    QStringList files = RecentFiles();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    files.removeAll(absolute);
+    files.prepend(absolute);
+    while (files.size() > RecentCount)
+        files.removeLast();
+    SettingsAt(SettingsFile)->setValue(RecentKey, files);
+    UpdateRecentMenu();
+}
+
+void TMapEditorForm::UpdateRecentMenu() {
+    if (!RecentMenu)
+        return;
+    RecentMenu->clear();
+    const QStringList files = RecentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        // "&1 red.gb": a number to reach it by, and the name; the path in its tip.
+        QAction* item = RecentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(NameOf(files[i]).replace('&', "&&")));
+        item->setToolTip(files[i]);
+        item->setStatusTip(files[i]);
+        const QString file = files[i];
+        connect(item, &QAction::triggered, this, [this, file] { OpenPath(file); });
+    }
+    RecentMenu->menuAction()->setEnabled(!files.isEmpty());
+}
+
+void TMapEditorForm::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (Edition.KeepsRecentFiles && urls.size() == 1 && urls[0].isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TMapEditorForm::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls[0].isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls[0].toLocalFile();
+    // Opened once the drop is over: the question may show a modal box.
+    QTimer::singleShot(0, this, [this, path] { OpenPath(path); });
 }

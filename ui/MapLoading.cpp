@@ -86,6 +86,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     Ui.MapBox->HideHighlight();
     SetMapDirty(false);
     EnableItem("SaveMapPic1", true);
+    EnableItem("SaveRegionPic1", true);
     EnableItem("MapProperties1", true);
     if (EncounterPage)
         EncounterPage->LoadPokemon(mapIndex);
