@@ -70,7 +70,7 @@ TFormFixture::TFormFixture(const TEdition& edition) {
     Form = std::make_unique<TMapEditorForm>(edition, Script->Make());
     // Recovery copies stay beside the test's files, never in the user's folder.
     Form->RecoveryFolder = Private.filePath(QStringLiteral("recovery"));
-    Form->SettingsFile = Private.filePath(QStringLiteral("settings.ini"));
+    Form->SetSettingsFile(Private.filePath(QStringLiteral("settings.ini")));
 }
 
 TFormFixture::~TFormFixture() = default;

@@ -11,11 +11,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +207,7 @@ struct Recovery : FileCommands {
     std::unique_ptr<TMapEditorForm> Restart() {
         auto again = std::make_unique<TMapEditorForm>(Full(), script.Make());
         again->RecoveryFolder = form.RecoveryFolder;
+        again->SetSettingsFile(f.Private.filePath(QStringLiteral("settings.ini")));
         script.NextOpenPath = f.RomFile;
         again->MenuItem("LoadRom1")->trigger();
         return again;
@@ -282,6 +290,133 @@ TEST_F(Recovery, DiscardAndACleanExitRemoveTheCopy) {
     form.close();
     EXPECT_FALSE(CopyKept());
     EXPECT_EQ(f.FileBytes(), Edited());
+}
+
+// ---- Save As, map files, pictures, recent files ----
+
+// Save As writes the whole image to the new file, which is the window's file
+// from then on; a failed Save As changes nothing and names the file.
+TEST_F(FileCommands, SaveAsMakesTheNewFileTheWindowsFile) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    const QString bad = f.Folder.filePath(QStringLiteral("a folder.gb"));
+    ASSERT_TRUE(QDir().mkdir(bad));
+    script.NextSavePath = bad;
+    Item("SaveRomAs1")->trigger();
+    ASSERT_EQ(script.Errors.size(), 1);
+    EXPECT_TRUE(script.Errors[0].contains(bad));
+    EXPECT_EQ(form.Document().RomPath, f.RomFile);
+    EXPECT_TRUE(form.isWindowModified());
+    EXPECT_EQ(script.SaveTitles, QStringList{"Save rom"});
+    EXPECT_TRUE(script.SaveFilters[0].startsWith("GameBoy roms (*.GB),(*.GBC)|*.GB;*.GBC"));
+
+    const QString copy = f.Folder.filePath(QStringLiteral("copy")); // no suffix: ".gb" added
+    script.NextSavePath = copy;
+    Item("SaveRomAs1")->trigger();
+    EXPECT_EQ(script.Errors.size(), 1);
+    EXPECT_EQ(form.Document().RomPath, copy + ".gb");
+    EXPECT_EQ(form.windowHandle()->title(), "copy.gb \u2014 Tessary");
+    QFile written(copy + ".gb");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), Edited());
+    EXPECT_EQ(f.FileBytes(), StandardRom().Bytes); // the file opened first is as it was
+    EXPECT_EQ(form.RecentFiles().value(0), copy + ".gb");
+
+    Paint(1, 0); // later Saves go to the new file
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(f.FileBytes(), StandardRom().Bytes);
+    written.seek(0);
+    EXPECT_EQ(uint8_t(written.readAll()[StandardMap0Data + 1]), 1);
+}
+
+// A map file is the map's block array as the game stores it: saved, loaded
+// back byte for byte as one undoable edit; one of another size is refused.
+TEST_F(FileCommands, MapFilesRoundTripAndOnlyTheirSizeIsTaken) {
+    f.Open(StandardRom());
+    const std::vector<uint8_t> original = form.Document().MapBlocks;
+    const QString file = f.Folder.filePath(QStringLiteral("town.blk"));
+    script.NextSavePath = file;
+    Item("SaveMap1")->trigger();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), original);
+
+    // Another map's blocks, loaded from a file of the right size.
+    std::vector<uint8_t> other(original.size(), 0x2A);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(other.data()), qint64(other.size()));
+    }
+    script.NextOpenPath = file;
+    Item("LoadMap1")->trigger();
+    EXPECT_EQ(form.Document().MapBlocks, other);
+    EXPECT_TRUE(form.isWindowModified());
+    EXPECT_EQ(Item("Undo1")->text(), "Undo Load Map");
+    Item("Undo1")->trigger();
+    EXPECT_EQ(form.Document().MapBlocks, original);
+    EXPECT_FALSE(form.isWindowModified());
+
+    // One byte too many: refused with its size and the size expected.
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::Append));
+        out.write("x", 1);
+    }
+    Item("LoadMap1")->trigger();
+    ASSERT_EQ(script.Errors.size(), 1);
+    EXPECT_TRUE(script.Errors[0].contains(file)) << script.Errors[0].toStdString();
+    EXPECT_TRUE(script.Errors[0].contains("91 bytes")) << script.Errors[0].toStdString();
+    EXPECT_TRUE(script.Errors[0].contains("needs 90")) << script.Errors[0].toStdString();
+    EXPECT_EQ(form.Document().MapBlocks, original);
+    EXPECT_FALSE(Item("Undo1")->isEnabled());
+}
+
+// The map's picture is the canvas as the map tab draws it, highlight aside,
+// under a name made of the map's.
+TEST_F(FileCommands, MapPictureIsTheCanvasAsDrawn) {
+    f.Open(ConnectedRom());
+    Item("Grid1")->trigger();
+    QTest::mouseMove(form.Controls().MapBox, QPoint(32 * 5 + 5, 32 * 5 + 5)); // a highlight
+    const QString file = f.Folder.filePath(QStringLiteral("town"));
+    script.NextSavePath = file;
+    Item("SaveMapPic1")->trigger();
+    EXPECT_EQ(script.SaveSuggestions, QStringList{"Pallet Town.png"});
+    const QImage picture(file + ".png");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), RenderCanvas(form));
+}
+
+// Open Recent lists what was opened, newest first, and opens it as Open does;
+// a ROM dropped on the window opens the same way.
+TEST_F(FileCommands, RecentFilesAndDroppedFilesOpen) {
+    EXPECT_FALSE(Item("OpenRecent1")->isEnabled());
+    const QString other = f.Folder.filePath(QStringLiteral("other.gb"));
+    ASSERT_TRUE(ConnectedRom().Save(other));
+    f.Open(StandardRom());
+    script.NextOpenPath = other;
+    Item("LoadRom1")->trigger();
+    EXPECT_EQ(form.RecentFiles(), QStringList({other, f.RomFile}));
+    const QList<QAction*> recent = Item("OpenRecent1")->menu()->actions();
+    ASSERT_EQ(recent.size(), 2);
+    EXPECT_EQ(recent[0]->text(), "&1 other.gb");
+    Paint(0, 0);
+    script.SaveChoices = {TSaveChoice::Discard};
+    recent[1]->trigger();
+    EXPECT_EQ(script.SaveQuestions.size(), 1);
+    EXPECT_EQ(form.Document().RomPath, f.RomFile);
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Document().RomPath, other);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -58,6 +59,10 @@ int main(int argc, char* argv[]) {
     };
 
     TMapEditorForm form(FullEdition(), dialogs);
+    // The picture changes nothing of the user's: no recent file, no recovery copy.
+    QTemporaryDir scratch;
+    form.SetSettingsFile(scratch.filePath(QStringLiteral("settings.ini")));
+    form.RecoveryFolder = scratch.filePath(QStringLiteral("recovery"));
     // The window as designed, whatever the size of the offscreen screen.
     form.setMinimumSize(0, 0);
     form.move(0, 0);

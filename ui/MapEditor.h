@@ -86,7 +86,7 @@ public:
     // crash does not take them (the user's data folder unless told).
     QString RecoveryFolder;
     // The settings file (the recent files); empty: the user's own.
-    QString SettingsFile;
+    void SetSettingsFile(const QString& file);
     QStringList RecentFiles() const;
     void FlushRecoveryCopy(); // write the copy now rather than when its time comes
 
@@ -207,4 +207,5 @@ private:
     TFileStamp DismissedChange; // a change on disk the user chose not to overwrite
     QString DiscardedPath;      // the file whose edits the user just discarded
     QMenu* RecentMenu = nullptr;
+    QString SettingsFile;
 };

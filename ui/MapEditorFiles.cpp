@@ -15,11 +15,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -453,6 +453,11 @@ static std::unique_ptr<QSettings> SettingsAt(const QString& file) {
 
 static const QString RecentKey = QStringLiteral("RecentFiles");
 constexpr int RecentCount = 8;
+
+void TMapEditorForm::SetSettingsFile(const QString& file) {
+    SettingsFile = file;
+    UpdateRecentMenu();
+}
 
 QStringList TMapEditorForm::RecentFiles() const {
     return SettingsAt(SettingsFile)->value(RecentKey).toStringList();

@@ -4,18 +4,26 @@
 #include "ProgramIcon.h"
 
 #include <QApplication>
+#include <QTimer>
 
 void SetUpApplication(const char* desktopFileName) {
     QApplication::setApplicationName(QStringLiteral("Tessary"));
+    QApplication::setOrganizationName(QStringLiteral("Tessary"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0"));
     // Lets the desktop match the window to its launcher.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopFileName));
     QApplication::setWindowIcon(ProgramIcon());
 }
 
-int RunProgram(int argc, char* argv[], const TEdition& edition, const char* desktopFileName) {
+int RunProgram(int argc, char* argv[], const TEdition& edition, const char* desktopFileName,
+               const std::function<QString(const QStringList&)>& fileToOpen) {
     QApplication app(argc, argv);
     SetUpApplication(desktopFileName);
     TMapEditorForm form(edition);
     form.show();
+    // Qt has taken its own options (-style, -platform ...) from the arguments.
+    if (fileToOpen)
+        if (const QString file = fileToOpen(QCoreApplication::arguments()); !file.isEmpty())
+            QTimer::singleShot(0, &form, [&form, file] { form.OpenPath(file); });
     return app.exec();
 }
