@@ -54,6 +54,7 @@ void ExpectChangesBetween(const std::vector<uint8_t>& before, const std::vector<
         const TBlockChange& c = changes[k];
         ASSERT_LT(c.Index, before.size());
         ASSERT_TRUE(k == 0 || c.Index != changes[k - 1].Index) << c.Index << " listed twice";
+        ASSERT_NE(c.Old, c.New) << c.Index << " listed, but not changed";
         EXPECT_EQ(c.Old, before[c.Index]) << c.Index;
         EXPECT_EQ(c.New, after[c.Index]) << c.Index;
     }
