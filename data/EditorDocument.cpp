@@ -1,7 +1,17 @@
 #include "EditorDocument.h"
 
+#include <atomic>
+
+// Stamps of every document in the process come from one count: a store of
+// pictures made for one document is never taken as current for another.
+static uint64_t NewBlockImagesStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 TEditorDocument::TEditorDocument(TAddressing addressing, int blocksListed)
-    : Addressing(addressing), BlocksListed(blocksListed), TileSheet(NewBitmap(256, 96)) {}
+    : Addressing(addressing), BlocksListed(blocksListed), TileSheet(NewBitmap(256, 96)),
+      BlockImagesStamp(NewBlockImagesStamp()) {}
 
 TEditorDocument::~TEditorDocument() = default;
 
@@ -16,4 +26,8 @@ void TakeNewImage(TEditorDocument& document, const QString& path) {
 void ForgetMap(TEditorDocument& document) {
     document.MapDataOffset = 0;
     document.ShownMap = -1;
+}
+
+void NoteBlockImagesChanged(TEditorDocument& document) {
+    document.BlockImagesStamp = NewBlockImagesStamp();
 }
