@@ -4,6 +4,7 @@
 
 #include "BareCellWindow.h"
 #include "BenchRom.h"
+#include "EditToolsBench.h"
 #include "FloorReport.h"
 #include "testkit/FormFixture.h"
 #include "testkit/PaintCounter.h"
@@ -635,7 +636,10 @@ int main(int argc, char** argv) {
         return 1;
     TFloorReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool met = reporter.PrintTable(Figures());
+    std::vector<TFigure> figures = Figures();
+    for (TFigure& f : EditToolsFigures())
+        figures.push_back(std::move(f));
+    const bool met = reporter.PrintTable(figures);
     std::printf("\n%s\n", met ? "Every goal is met." : "Some goals are MISSED (see the table).");
     TheEditor.reset();
     benchmark::Shutdown();

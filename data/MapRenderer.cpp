@@ -72,7 +72,7 @@ bool FindDirectTarget(QPainter& canvas, const QRect& clip, TDirectTarget& target
 
 // A block image that can be copied as it is into cells of side S: S x S,
 // 32-bit, opaque, its lines without padding.
-template <int S> bool Copyable(const QImage& image) {
+template <int S> [[gnu::always_inline]] inline bool Copyable(const QImage& image) {
     return image.format() == QImage::Format_RGB32 && image.width() == S && image.height() == S &&
            image.bytesPerLine() == 4 * S;
 }
@@ -84,7 +84,8 @@ using TCellPixels = QVarLengthArray<const uchar*, 72>;
 // (null: nothing to copy there), into the target line by line; cells are S
 // pixels a side.
 template <int S>
-void CopyRow(const TDirectTarget& target, int r, int c0, const TCellPixels& shown) {
+[[gnu::always_inline]] inline void CopyRow(const TDirectTarget& target, int r, int c0,
+                                           const TCellPixels& shown) {
     constexpr int LineBytes = 4 * S; // of a copyable image
     const QRect band(S * c0, S * r, S * int(shown.size()), S);
     // Where each image's part of a line comes from and where it goes.
@@ -110,8 +111,13 @@ void CopyRow(const TDirectTarget& target, int r, int c0, const TCellPixels& show
         uchar* line = target.Bits + (part.top() + target.Offset.y()) * target.Stride;
         for (int y = part.top(); y <= part.bottom(); ++y, line += target.Stride)
             for (TSpan& span : spans) {
-                if (span.Bytes == LineBytes)
+                if (span.Bytes == LineBytes && LineBytes <= 256)
                     std::memcpy(line + span.To, span.From, LineBytes); // a whole line of a cell
+                else if (span.Bytes == LineBytes)
+                    // gcc makes a copy of a known 384 or 512 bytes a string
+                    // move, 2.5 times as slow as 128-byte vector moves.
+                    for (int k = 0; k < LineBytes; k += 128)
+                        std::memcpy(line + span.To + k, span.From + k, 128);
                 else
                     std::memcpy(line + span.To, span.From, span.Bytes);
                 span.From += LineBytes;
@@ -123,8 +129,9 @@ void CopyRow(const TDirectTarget& target, int r, int c0, const TCellPixels& show
 // block images are drawn (1 x, the margin as the map); with it, the pictures
 // come from the prepared store, at its zoom and dimmed in the margin as asked.
 template <int S, bool Prepared>
-void DrawCells(const TEditorDocument& document, QPainter& canvas, const QRect& clip,
-               const TMapRenderOptions& options, TScaledBlocks* prepared) {
+[[gnu::always_inline]] inline void DrawCells(const TEditorDocument& document, QPainter& canvas,
+                                             const QRect& clip, const TMapRenderOptions& options,
+                                             TScaledBlocks* prepared) {
     const TMapHeader& MapHeader = document.MapHeader;
     const auto& MapBlocks = document.MapBlocks;
     const auto& BlockImages = document.BlockImages;
@@ -158,8 +165,11 @@ void DrawCells(const TEditorDocument& document, QPainter& canvas, const QRect& c
             strips[d] = StripOf(MapHeader, d, ConnectedHeaders[d]);
     }
     const QColor face = options.Face;
-    const QColor marginFace =
-        dim && face.isValid() ? QColor::fromRgba(DimmedPixel(face.rgba())) : face;
+    // The face of margin cells without a picture, dimmed with them.
+    QColor marginFace;
+    if constexpr (Prepared)
+        marginFace = dim && face.isValid() ? QColor::fromRgba(DimmedPixel(face.rgba())) : face;
+    const QColor& faceOfMargin = Prepared ? marginFace : face;
     // A block's picture in a map cell (margin false) or a margin cell.
     const auto picture = [&](int b, bool margin) -> const QImage* {
         if constexpr (Prepared)
@@ -199,7 +209,7 @@ void DrawCells(const TEditorDocument& document, QPainter& canvas, const QRect& c
                 if (shown >= 0)
                     image = picture(shown, true);
                 else
-                    canvas.fillRect(cell, marginFace);
+                    canvas.fillRect(cell, faceOfMargin);
             } else {
                 const int b = MapBlocks[size_t((r - 3) * W + (c - 3))];
                 if (b <= BlockCount && !BlockImages[b].isNull()) {
@@ -285,13 +295,11 @@ const QImage* TScaledBlocks::Image(int block, bool dimmed) {
     return &image;
 }
 
-void DrawMap(const TEditorDocument& document, QPainter& canvas, const QRect& clip,
-             const TMapRenderOptions& options) {
-    const int zoom = ZoomOf(options.Zoom);
-    if (zoom == 1 && !options.DimMargin) {
-        DrawCells<32, false>(document, canvas, clip, options, nullptr);
-        return;
-    }
+// DrawMap from prepared pictures: at a zoom, or with the margin dimmed. Out
+// of line, so that the 1 x drawing keeps a frame without the store below.
+[[gnu::noinline]] static void DrawPrepared(const TEditorDocument& document, QPainter& canvas,
+                                           const QRect& clip, const TMapRenderOptions& options,
+                                           int zoom) {
     TScaledBlocks once;
     TScaledBlocks& prepared = options.Prepared ? *options.Prepared : once;
     prepared.Prepare(document, zoom);
@@ -309,6 +317,15 @@ void DrawMap(const TEditorDocument& document, QPainter& canvas, const QRect& cli
         DrawCells<128, true>(document, canvas, clip, options, &prepared);
         break;
     }
+}
+
+void DrawMap(const TEditorDocument& document, QPainter& canvas, const QRect& clip,
+             const TMapRenderOptions& options) {
+    const int zoom = ZoomOf(options.Zoom);
+    if (zoom == 1 && !options.DimMargin)
+        DrawCells<32, false>(document, canvas, clip, options, nullptr);
+    else
+        DrawPrepared(document, canvas, clip, options, zoom);
 }
 
 int CellSide(int zoom) { return 32 * ZoomOf(zoom); }
