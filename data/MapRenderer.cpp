@@ -266,16 +266,21 @@ void TScaledBlocks::Invalidate() {
     Zoom = 0;
     PlainMade.reset();
     DimmedMade.reset();
+    Plain.fill(QImage());
+    Dimmed.fill(QImage());
 }
 
 void TScaledBlocks::Prepare(const TEditorDocument& document, int zoom) {
     zoom = ZoomOf(zoom);
     if (Document == &document && Stamp == document.BlockImagesStamp && Zoom == zoom)
         return;
-    Invalidate();
+    // The pictures' buffers are kept: made again at the same zoom, they are
+    // written over.
+    Zoom = zoom;
+    PlainMade.reset();
+    DimmedMade.reset();
     Document = &document;
     Stamp = document.BlockImagesStamp;
-    Zoom = zoom;
 }
 
 const QImage* TScaledBlocks::Image(int block, bool dimmed) {

@@ -42,6 +42,8 @@ struct TMapRenderOptions {
 // changes, or Invalidate() is called.
 class TScaledBlocks {
 public:
+    // Drops every picture made, and the memory they take (at 4 x, 64 KiB a
+    // block): for a window going back to 1 x, or a caller that knows better.
     void Invalidate();
 
     // Ready to draw document's blocks at zoom (1..4).
