@@ -1,6 +1,7 @@
 #include "MapEdits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -33,15 +34,57 @@ TSpan OnMap(int W, int H, const QRect& r) {
     return OnMap(W, H, r.left(), r.top(), r.width(), r.height());
 }
 
-// Cells [first, first + count) take block; each is listed with the block it held.
-void FillRun(uint8_t* cells, int first, int count, uint8_t old, uint8_t block,
-             TBlockChanges& changes) {
-    const size_t n = changes.size();
-    changes.resize(n + size_t(count));
-    TBlockChange* out = changes.data() + n;
-    for (int k = 0; k < count; ++k)
-        out[k] = {uint16_t(first + k), old, block};
-    std::memset(cells + first, block, size_t(count));
+// Eight cells at a time: a bit 7 in each byte of the word that holds block.
+uint64_t Holding(uint64_t eight, uint8_t block) {
+    const uint64_t same = ~(eight ^ (0x0101010101010101u * block)); // 0xFF where equal
+    return ((same & 0x7F7F7F7F7F7F7F7Fu) + 0x0101010101010101u) & same & 0x8080808080808080u;
+}
+
+constexpr bool WordsInOrder = std::endian::native == std::endian::little; // cell i in byte i
+constexpr uint64_t AllHolding = 0x8080808080808080u;
+
+// The first cell of from .. last whose holding block is `holding`, else last + 1.
+int Find(const uint8_t* cells, int from, int last, uint8_t block, bool holding) {
+    int i = from;
+    if constexpr (WordsInOrder)
+        for (; i + 7 <= last; i += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, cells + i, 8);
+            const uint64_t found =
+                holding ? Holding(eight, block) : ~Holding(eight, block) & AllHolding;
+            if (found)
+                return i + std::countr_zero(found) / 8;
+        }
+    while (i <= last && (cells[i] == block) != holding)
+        ++i;
+    return i;
+}
+
+// The last cell of first .. from that does not hold block, else first - 1.
+int FindOtherBack(const uint8_t* cells, int from, int first, uint8_t block) {
+    int i = from;
+    if constexpr (WordsInOrder)
+        for (; i - 7 >= first; i -= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, cells + i - 7, 8);
+            const uint64_t other = ~Holding(eight, block) & AllHolding;
+            if (other)
+                return i - 7 + (63 - std::countl_zero(other)) / 8;
+        }
+    while (i >= first && cells[i] == block)
+        --i;
+    return i;
+}
+
+// Writes a change as one 32-bit word: given field by field, the compiler
+// stores them apart, which takes a third of an edit's time.
+inline void Put(TBlockChange* at, int index, uint8_t old, uint8_t block) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint32_t word = uint32_t(index) | uint32_t(old) << 16 | uint32_t(block) << 24;
+        std::memcpy(static_cast<void*>(at), &word, sizeof word);
+    } else {
+        *at = {uint16_t(index), old, block};
+    }
 }
 
 } // namespace
@@ -60,6 +103,14 @@ TBlockChanges FloodFill(std::vector<uint8_t>& blocks, int W, int H, int x, int y
     // their own. Filled cells no longer hold `old`, so the map itself tells
     // what is done; a seed reached twice is passed over. Every cell filled is
     // looked at a bounded number of times: linear in the cells changed.
+    // The runs filled are listed as they go and the changes made of them at
+    // the end: the list is allocated once, at its size, instead of growing
+    // (and being copied and faulted in) step by step.
+    struct TRun {
+        int First, Count;
+    };
+    std::vector<TRun> runs;
+    size_t filled = 0;
     std::vector<int> seeds{y * W + x};
     while (!seeds.empty()) {
         const int seed = seeds.back();
@@ -67,25 +118,29 @@ TBlockChanges FloodFill(std::vector<uint8_t>& blocks, int W, int H, int x, int y
         if (cells[seed] != old)
             continue;
         const int row = seed / W, rowStart = row * W, rowLast = rowStart + W - 1;
-        int left = seed, right = seed;
-        while (left > rowStart && cells[left - 1] == old)
-            --left;
-        while (right < rowLast && cells[right + 1] == old)
-            ++right;
-        FillRun(cells, left, right - left + 1, old, newBlock, changes);
+        const int left = FindOtherBack(cells, seed, rowStart, old) + 1;
+        const int right = Find(cells, seed, rowLast, old, false) - 1;
+        const int count = right - left + 1;
+        std::memset(cells + left, newBlock, size_t(count));
+        runs.push_back({left, count});
+        filled += size_t(count);
         for (const int next : {row - 1, row + 1}) {
             if (next < 0 || next >= H)
                 continue;
-            const int shift = (next - row) * W;
-            bool inRun = false;
-            for (int i = left; i <= right; ++i) {
-                const bool same = cells[i + shift] == old;
-                if (same && !inRun)
-                    seeds.push_back(i + shift);
-                inRun = same;
-            }
+            // One seed at the start of each run of old beside the one filled,
+            // in columns c0 .. c1 of row next.
+            const uint8_t* line = cells + next * W;
+            const int c0 = left - rowStart, c1 = right - rowStart;
+            for (int c = Find(line, c0, c1, old, true); c <= c1;
+                 c = Find(line, Find(line, c, c1, old, false), c1, old, true))
+                seeds.push_back(next * W + c);
         }
     }
+    changes.resize(filled);
+    TBlockChange* out = changes.data();
+    for (const TRun& run : runs)
+        for (int k = 0; k < run.Count; ++k)
+            Put(out++, run.First + k, old, newBlock);
     return changes;
 }
 
@@ -93,19 +148,43 @@ TBlockChanges ReplaceAll(std::vector<uint8_t>& blocks, uint8_t oldBlock, uint8_t
     TBlockChanges changes;
     if (oldBlock == newBlock || blocks.size() > size_t(MaxMapSide) * MaxMapSide)
         return changes;
-    // Counted first, so the list is allocated once and exactly.
-    const auto count = std::count(blocks.begin(), blocks.end(), oldBlock);
+    uint8_t* cells = blocks.data();
+    const int n = int(blocks.size()), whole = n & ~7;
+    // Counted first, so the list is allocated once and exactly. Most words of
+    // a map hold the block nowhere or everywhere; both are told at once.
+    size_t count = 0;
+    for (int i = 0; i < whole; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, cells + i, 8);
+        // Bit 7 of each byte moved to bit 0, and the eight bytes summed.
+        count += size_t(((Holding(eight, oldBlock) >> 7) * 0x0101010101010101u) >> 56);
+    }
+    count += size_t(std::count(cells + whole, cells + n, oldBlock));
     if (count == 0)
         return changes;
-    changes.resize(size_t(count));
+    changes.resize(count);
     TBlockChange* out = changes.data();
-    uint8_t* cells = blocks.data();
-    const int n = int(blocks.size());
-    for (int i = 0; i < n; ++i)
-        if (cells[i] == oldBlock) {
-            *out++ = {uint16_t(i), oldBlock, newBlock};
-            cells[i] = newBlock;
+    for (int i = 0; i < n; i += 8) {
+        if (i < whole) {
+            uint64_t eight;
+            std::memcpy(&eight, cells + i, 8);
+            const uint64_t holding = Holding(eight, oldBlock);
+            if (holding == 0)
+                continue;
+            if (holding == 0x8080808080808080u) {
+                for (int k = 0; k < 8; ++k)
+                    Put(out + k, i + k, oldBlock, newBlock);
+                out += 8;
+                std::memset(cells + i, newBlock, 8);
+                continue;
+            }
         }
+        for (int k = i; k < std::min(i + 8, n); ++k)
+            if (cells[k] == oldBlock) {
+                Put(out++, k, oldBlock, newBlock);
+                cells[k] = newBlock;
+            }
+    }
     return changes;
 }
 
@@ -150,7 +229,7 @@ TBlockChanges PasteRect(std::vector<uint8_t>& blocks, int W, int H, const TBlock
         const uint8_t* source = from(y);
         for (int i = 0; i < columns; ++i)
             if (to[i] != source[i]) {
-                *out++ = {uint16_t(y * W + s.X0 + i), to[i], source[i]};
+                Put(out++, y * W + s.X0 + i, to[i], source[i]);
                 to[i] = source[i];
             }
     }
@@ -172,7 +251,7 @@ TBlockChanges FillRect(std::vector<uint8_t>& blocks, int W, int H, const QRect& 
     for (int y = s.Y0; y < s.Y1 && count; ++y)
         for (int i = y * W + s.X0; i < y * W + s.X1; ++i)
             if (blocks[size_t(i)] != block) {
-                *out++ = {uint16_t(i), blocks[size_t(i)], block};
+                Put(out++, i, blocks[size_t(i)], block);
                 blocks[size_t(i)] = block;
             }
     return changes;

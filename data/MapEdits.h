@@ -22,6 +22,11 @@ struct TBlockChange {
     uint16_t Index; // y * W + x; a map has at most 255 x 255 cells
     uint8_t Old;
     uint8_t New;
+
+    // Left unset: an edit sizes its list once and then writes every entry,
+    // without clearing 4 bytes a cell first.
+    TBlockChange() {}
+    TBlockChange(uint16_t index, uint8_t old, uint8_t block) : Index(index), Old(old), New(block) {}
 };
 static_assert(sizeof(TBlockChange) == 4);
 

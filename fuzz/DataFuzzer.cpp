@@ -228,15 +228,38 @@ void EditAsClipboardText(const uint8_t* data, size_t size) {
     const TBlockChanges filled = FloodFill(map, W, H, x, y, block);
     CheckChanges(before, map, filled);
     // The region is closed: a neighbour of a filled cell that held the same
-    // block was filled too.
-    for (const TBlockChange& c : filled) {
-        const int cx = c.Index % W, cy = c.Index / W;
-        const int next[4][2] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
-        for (const auto& n : next)
-            if (n[0] >= 0 && n[1] >= 0 && n[0] < W && n[1] < H &&
-                before[size_t(n[1] * W + n[0])] == old && map[size_t(n[1] * W + n[0])] == old)
-                Finding("a flood fill stopped short", c.Index);
+    // block was filled too. And it is one region: every filled cell held the
+    // block and is reached from the start through filled cells.
+    std::vector<bool> reached(map.size());
+    std::vector<int> todo;
+    if (!filled.empty()) {
+        reached[size_t(y * W + x)] = true;
+        todo.push_back(y * W + x);
     }
+    size_t reachedCount = todo.size();
+    while (!todo.empty()) {
+        const int i = todo.back();
+        todo.pop_back();
+        const int cx = i % W, cy = i / W;
+        const int next[4][2] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= W || n[1] >= H)
+                continue;
+            const size_t k = size_t(n[1] * W + n[0]);
+            if (before[k] == old && map[k] == old)
+                Finding("a flood fill stopped short", i);
+            if (before[k] == old && !reached[k]) {
+                reached[k] = true;
+                todo.push_back(int(k));
+                ++reachedCount;
+            }
+        }
+    }
+    for (const TBlockChange& c : filled)
+        if (c.Old != old || !reached[c.Index])
+            Finding("a flood fill changed a cell outside its region", c.Index);
+    if (reachedCount != filled.size())
+        Finding("a flood fill missed cells of its region", (long long)reachedCount);
     if ((old != block) != (map[size_t(y * W + x)] == block && !filled.empty()))
         Finding("a flood fill missed its own cell", y * W + x);
 }

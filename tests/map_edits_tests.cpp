@@ -172,6 +172,70 @@ TEST(FloodFill, AWindingCorridorThroughTheLargestMap) {
     EXPECT_EQ(blocks, before);
 }
 
+// Maps of every width up to 40, of three blocks in patches, so that runs of
+// a block start and end at every place within the eight cells the tools look
+// at together.
+std::vector<TMap> PatchyMaps() {
+    std::vector<TMap> maps;
+    uint32_t state = 2024;
+    const auto next = [&](uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % below;
+    };
+    for (int W = 1; W <= 40; ++W)
+        for (int H : {1, 3, 17}) {
+            TMap map{W, H, std::vector<uint8_t>(size_t(W) * H)};
+            uint8_t block = 0;
+            for (uint8_t& b : map.Blocks) {
+                if (next(4) == 0)
+                    block = uint8_t(next(3));
+                b = block;
+            }
+            maps.push_back(std::move(map));
+        }
+    return maps;
+}
+
+// The cells a fill from (x, y) must change: those 4-connected to it through
+// cells of its block, found the plain way.
+std::vector<bool> RegionOf(const TMap& map, int x, int y) {
+    std::vector<bool> in(map.Blocks.size());
+    const uint8_t old = map.Blocks[size_t(y * map.W + x)];
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    in[size_t(y * map.W + x)] = true;
+    while (!todo.empty()) {
+        const auto [cx, cy] = todo.back();
+        todo.pop_back();
+        for (const auto& [nx, ny] :
+             {std::pair{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}}) {
+            const size_t i = size_t(ny * map.W + nx);
+            if (nx >= 0 && ny >= 0 && nx < map.W && ny < map.H && !in[i] && map.Blocks[i] == old) {
+                in[i] = true;
+                todo.push_back({nx, ny});
+            }
+        }
+    }
+    return in;
+}
+
+TEST(FloodFill, EveryRegionOfPatchyMaps) {
+    for (const TMap& map : PatchyMaps())
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, {map.W / 2, map.H / 2}, {map.W - 1, map.H - 1}}) {
+            std::vector<uint8_t> blocks = map.Blocks;
+            const std::vector<bool> region = RegionOf(map, x, y);
+            const TBlockChanges changes = FloodFill(blocks, map.W, map.H, x, y, 7);
+            std::vector<uint8_t> expected = map.Blocks;
+            for (size_t i = 0; i < expected.size(); ++i)
+                if (region[i])
+                    expected[i] = 7;
+            ASSERT_EQ(Picture(blocks, map.W), Picture(expected, map.W))
+                << map.W << "x" << map.H << " from " << x << "," << y << "\n"
+                << Picture(map.Blocks, map.W);
+            ExpectChangesBetween(map.Blocks, blocks, changes);
+        }
+}
+
 TEST(ReplaceAll, EveryCellOfTheBlockAndNoOther) {
     const auto replace = [](uint8_t from, uint8_t to) {
         return [=](TMap& m) { return ReplaceAll(m.Blocks, from, to); };
@@ -183,6 +247,12 @@ TEST(ReplaceAll, EveryCellOfTheBlockAndNoOther) {
     };
     for (const TEditCase& c : cases)
         Check(c);
+    for (const TMap& map : PatchyMaps()) {
+        std::vector<uint8_t> blocks = map.Blocks, expected = map.Blocks;
+        std::replace(expected.begin(), expected.end(), uint8_t(1), uint8_t(9));
+        ExpectChangesBetween(map.Blocks, expected, ReplaceAll(blocks, 1, 9));
+        ASSERT_EQ(Picture(blocks, map.W), Picture(expected, map.W)) << map.W << "x" << map.H;
+    }
 }
 
 TEST(Rectangles, FillIsClippedToTheMap) {
