@@ -215,11 +215,20 @@ TBlockChanges PasteRect(std::vector<uint8_t>& blocks, int W, int H, const TBlock
     const auto from = [&](int y) {
         return rect.Blocks.data() + (long long)(y - at.y()) * rect.Width + (s.X0 - at.x());
     };
-    const int columns = s.X1 - s.X0;
+    const int columns = s.X1 - s.X0, whole = WordsInOrder ? columns & ~7 : 0;
+    // Eight cells at a time, as in ReplaceAll: a bit 7 in each byte that differs.
+    const auto differing = [](const uint8_t* to, const uint8_t* source) {
+        uint64_t a, b;
+        std::memcpy(&a, to, 8);
+        std::memcpy(&b, source, 8);
+        return ~Holding(a ^ b, 0) & AllHolding;
+    };
     size_t count = 0;
     for (int y = s.Y0; y < s.Y1; ++y) {
         const uint8_t *to = blocks.data() + y * W + s.X0, *source = from(y);
-        for (int i = 0; i < columns; ++i)
+        for (int i = 0; i < whole; i += 8)
+            count += size_t(((differing(to + i, source + i) >> 7) * 0x0101010101010101u) >> 56);
+        for (int i = whole; i < columns; ++i)
             count += to[i] != source[i];
     }
     changes.resize(count);
@@ -227,11 +236,25 @@ TBlockChanges PasteRect(std::vector<uint8_t>& blocks, int W, int H, const TBlock
     for (int y = s.Y0; y < s.Y1 && count; ++y) {
         uint8_t* to = blocks.data() + y * W + s.X0;
         const uint8_t* source = from(y);
-        for (int i = 0; i < columns; ++i)
-            if (to[i] != source[i]) {
-                Put(out++, y * W + s.X0 + i, to[i], source[i]);
-                to[i] = source[i];
+        const int first = y * W + s.X0;
+        for (int i = 0; i < columns; i += 8) {
+            if (i < whole) {
+                const uint64_t d = differing(to + i, source + i);
+                if (d == 0)
+                    continue;
+                if (d == AllHolding) {
+                    for (int k = i; k < i + 8; ++k)
+                        Put(out++, first + k, to[k], source[k]);
+                    std::memcpy(to + i, source + i, 8);
+                    continue;
+                }
             }
+            for (int k = i; k < std::min(i + 8, columns); ++k)
+                if (to[k] != source[k]) {
+                    Put(out++, first + k, to[k], source[k]);
+                    to[k] = source[k];
+                }
+        }
     }
     return changes;
 }
