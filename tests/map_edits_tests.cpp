@@ -339,6 +339,27 @@ TEST(Rectangles, PasteIsClippedAtEveryEdge) {
     EXPECT_EQ(map.Blocks, Drawn(blank).Blocks);
 }
 
+// Rectangles of every width up to 40 pasted over patchy maps, where some of
+// their cells already hold the block pasted and some do not.
+TEST(Rectangles, PastesOfEveryWidthOverPatchyMaps) {
+    const std::vector<TMap> maps = PatchyMaps();
+    const TMap& target = maps.back(); // 40 x 17
+    for (const TMap& source : maps)
+        for (const QPoint at : {QPoint(0, 0), QPoint(3, 2), QPoint(-5, -1), QPoint(30, 10)}) {
+            const TBlockRect rect{source.W, source.H, source.Blocks};
+            std::vector<uint8_t> blocks = target.Blocks, expected = target.Blocks;
+            for (int y = 0; y < target.H; ++y)
+                for (int x = 0; x < target.W; ++x)
+                    if (QRect(at, QSize(rect.Width, rect.Height)).contains(x, y))
+                        expected[size_t(y * target.W + x)] =
+                            rect.Blocks[size_t((y - at.y()) * rect.Width + (x - at.x()))];
+            const TBlockChanges changes = PasteRect(blocks, target.W, target.H, rect, at);
+            ASSERT_EQ(Picture(blocks, target.W), Picture(expected, target.W))
+                << source.W << "x" << source.H << " at " << at.x() << "," << at.y();
+            ExpectChangesBetween(target.Blocks, blocks, changes);
+        }
+}
+
 TEST(Rectangles, CopyPastedBackInPlaceChangesNothing) {
     TMap map = Drawn({"0123", "4567", "89AB"});
     const TBlockRect rect = CopyRect(map.Blocks, map.W, map.H, QRect(1, 1, 3, 2));
