@@ -79,7 +79,7 @@ int FindOtherBack(const uint8_t* cells, int from, int first, uint8_t block) {
 // Writes a change as one 32-bit word: given field by field, the compiler
 // stores them apart, which takes a third of an edit's time.
 inline void Put(TBlockChange* at, int index, uint8_t old, uint8_t block) {
-    if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (WordsInOrder) { // Index in the first two bytes, then Old, then New
         const uint32_t word = uint32_t(index) | uint32_t(old) << 16 | uint32_t(block) << 24;
         std::memcpy(static_cast<void*>(at), &word, sizeof word);
     } else {

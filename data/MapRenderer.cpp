@@ -126,8 +126,9 @@ template <int S>
 }
 
 // DrawMap with cells S pixels a side. Without Prepared, the document's own
-// block images are drawn (1 x, the margin as the map); with it, the pictures
-// come from the prepared store, at its zoom and dimmed in the margin as asked.
+// block images are drawn as they are (1 x, the margin not dimmed); with it,
+// the pictures come from the prepared store, at its zoom and dimmed in the
+// margin as asked.
 template <int S, bool Prepared>
 [[gnu::always_inline]] inline void DrawCells(const TEditorDocument& document, QPainter& canvas,
                                              const QRect& clip, const TMapRenderOptions& options,
