@@ -4,6 +4,7 @@
 
 #include "BareCellWindow.h"
 #include "BenchRom.h"
+#include "EditToolsBench.h"
 #include "FloorReport.h"
 #include "PictureBench.h"
 #include "data/EditHistory.h"
@@ -721,6 +722,8 @@ int main(int argc, char** argv) {
     // benchmarks says nothing of the others.
     std::vector<TFigure> figures = Figures();
     for (TFigure& figure : PictureFigures())
+        figures.push_back(std::move(figure));
+    for (TFigure& figure : EditToolsFigures())
         figures.push_back(std::move(figure));
     const TFloorReporter::TVerdict verdict = reporter.PrintTable(figures);
     if (verdict.Missed > 0)

@@ -1,7 +1,17 @@
 #include "EditorDocument.h"
 
+#include <atomic>
+
+// Stamps of every document in the process come from one count: a store of
+// pictures made for one document is never taken as current for another.
+static uint64_t NewBlockImagesStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 TEditorDocument::TEditorDocument(TAddressing addressing, int blocksListed)
-    : Addressing(addressing), BlocksListed(blocksListed), TileSheet(NewBitmap(256, 96)) {}
+    : Addressing(addressing), BlocksListed(blocksListed), TileSheet(NewBitmap(256, 96)),
+      BlockImagesStamp(NewBlockImagesStamp()) {}
 
 TEditorDocument::~TEditorDocument() = default;
 
@@ -29,4 +39,8 @@ RomImage ImageWithMap(const TEditorDocument& document) {
         image.Write(document.MapBlocks.data(), int64_t(document.MapBlocks.size()));
     }
     return image;
+}
+
+void NoteBlockImagesChanged(TEditorDocument& document) {
+    document.BlockImagesStamp = NewBlockImagesStamp();
 }

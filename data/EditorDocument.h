@@ -80,6 +80,10 @@ public:
     int32_t BlocksetOffset = 0;
     uint8_t CurrentTileset = 0;
     bool HasTileset() const { return BlockCount > 0; }
+    // Moves on to a new value, never used before in this process by any
+    // document, whenever BlockImages change (NoteBlockImagesChanged): what was
+    // made from the images, such as the renderer's zoomed blocks, is made again.
+    uint64_t BlockImagesStamp;
 
     // Map numbers resolve through the directory with the document's addressing.
     int32_t Address(uint8_t bank, uint16_t pointer) const {
@@ -94,6 +98,10 @@ void TakeNewImage(TEditorDocument& document, const QString& path, const TFileSta
 // The image as Save would write it: the map's blocks written in, on a copy.
 // (Encounter tables are the full program's to add.)
 RomImage ImageWithMap(const TEditorDocument& document);
+
+// Every change to BlockImages ends here: a new tileset, a block redrawn by
+// the block editor.
+void NoteBlockImagesChanged(TEditorDocument& document);
 
 // The map shown belongs to the file opened before: none of its blocks may be
 // written into the new image, and it counts as not loaded.

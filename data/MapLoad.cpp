@@ -97,6 +97,7 @@ void BuildTileset(TEditorDocument& document, uint8_t tilesetNumber, const TTiles
         rom.Read(definition, 16);
         ComposeBlock(document.TileSheet, definition, image);
     }
+    NoteBlockImagesChanged(document);
     document.CurrentTileset = tilesetNumber;
 }
 

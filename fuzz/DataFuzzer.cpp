@@ -4,19 +4,23 @@
 // strip cell on the canvas, tilesets, blocks, palettes), every map's events
 // read with their positions written back and their objects' sprites decoded,
 // the encounter tables of every map read and written back, the same bytes
-// read as a recovery file, and the region of map 0 placed as the region
-// picture places it.
+// read as a recovery file and as a clipboard text of blocks (pasted, copied
+// and flood filled on a small map made of the bytes), and the region of map
+// 0 placed as the region picture places it.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise is a finding: writing back tables read unchanged must give
 // the image back byte for byte (and never grow it), and a recovery file that
 // parses must come back the same when written and read again; so must
 // writing back every event's position as read, which must never be refused;
-// the maps of a region lie each once, apart from one another, within its
-// size, and what is left out comes from a map placed.
+// a clipboard text that parses must print back as a text that reads the
+// same; an edit's change list must list only cells it changed and undo it
+// exactly; the maps of a region lie each once, apart from one another,
+// within its size, and what is left out comes from a map placed.
 
 #include "data/EditorDocument.h"
 #include "data/Map.h"
+#include "data/MapEdits.h"
 #include "data/MapObjects.h"
 #include "data/MapStrips.h"
 #include "data/RegionPicture.h"
@@ -243,6 +247,112 @@ void ParseAsRecoveryFile(const uint8_t* data, size_t size) {
         Finding("a recovery copy read back differs from the one written");
 }
 
+// An edit's list against the map before and after it: only cells that
+// changed, each once, and undo and redo give either map back.
+void CheckChanges(const std::vector<uint8_t>& before, std::vector<uint8_t>& after,
+                  const TBlockChanges& changes) {
+    std::vector<bool> listed(before.size());
+    for (const TBlockChange& c : changes) {
+        if (c.Index >= before.size() || listed[c.Index] || c.Old == c.New ||
+            before[c.Index] != c.Old || after[c.Index] != c.New)
+            Finding("a change list does not tell what changed", c.Index);
+        listed[c.Index] = true;
+    }
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!listed[i] && before[i] != after[i])
+            Finding("an edit changed a cell it did not list", (long long)i);
+    const std::vector<uint8_t> edited = after;
+    ApplyChanges(after, changes, false);
+    if (after != before)
+        Finding("undo does not give the map back");
+    ApplyChanges(after, changes, true);
+    if (after != edited)
+        Finding("redo does not give the edit back");
+}
+
+// The bytes as the clipboard's text; then a map of up to 40 x 40 made of
+// them, on which that rectangle (or one made of the bytes) is pasted
+// anywhere, also off its edges, and a cell flood filled.
+void EditAsClipboardText(const uint8_t* data, size_t size) {
+    if (size < 8 || size > (1 << 20))
+        return;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    std::optional<TBlockRect> rect = ParseBlockRectText(text);
+    if (rect) {
+        if (rect->Width < 1 || rect->Height < 1 || rect->Width > MaxMapSide ||
+            rect->Height > MaxMapSide ||
+            rect->Blocks.size() != size_t(rect->Width) * size_t(rect->Height))
+            Finding("a clipboard text gave a rectangle that is not whole");
+        const QString printed = BlockRectText(*rect);
+        const std::optional<TBlockRect> again = ParseBlockRectText(printed);
+        if (!again || !(*again == *rect) || BlockRectText(*again) != printed)
+            Finding("a clipboard text printed back reads otherwise");
+    } else {
+        rect = TBlockRect{1 + data[0] % 50, 1 + data[1] % 50, {}};
+        rect->Blocks.resize(size_t(rect->Width) * size_t(rect->Height));
+        for (size_t i = 0; i < rect->Blocks.size(); ++i)
+            rect->Blocks[i] = data[i % size];
+    }
+    const int W = 1 + data[2] % 40, H = 1 + data[3] % 40;
+    std::vector<uint8_t> map(size_t(W) * H);
+    for (size_t i = 0; i < map.size(); ++i)
+        map[i] = data[(i * 7) % size] % 4; // few blocks: regions to fill
+    const QPoint at{int8_t(data[4]), int8_t(data[5])};
+    std::vector<uint8_t> before = map;
+    const TBlockChanges pasted = PasteRect(map, W, H, *rect, at);
+    for (int y = std::max(0, at.y()); y < std::min(H, at.y() + rect->Height); ++y)
+        for (int x = std::max(0, at.x()); x < std::min(W, at.x() + rect->Width); ++x)
+            if (map[size_t(y * W + x)] !=
+                rect->Blocks[size_t((y - at.y()) * rect->Width + (x - at.x()))])
+                Finding("a pasted cell does not hold the rectangle's block", y * W + x);
+    CheckChanges(before, map, pasted);
+    const QRect cells(at, QSize(rect->Width, rect->Height));
+    const TBlockRect copied = CopyRect(map, W, H, cells);
+    if (copied.IsEmpty() != (cells & QRect(0, 0, W, H)).isEmpty())
+        Finding("a copy of the pasted cells is missing");
+
+    before = map;
+    const int x = data[6] % W, y = data[7] % H;
+    const uint8_t block = data[size - 1] % 5, old = map[size_t(y * W + x)];
+    const TBlockChanges filled = FloodFill(map, W, H, x, y, block);
+    CheckChanges(before, map, filled);
+    // The region is closed: a neighbour of a filled cell that held the same
+    // block was filled too. And it is one region: every filled cell held the
+    // block and is reached from the start through filled cells.
+    std::vector<bool> reached(map.size());
+    std::vector<int> todo;
+    if (!filled.empty()) {
+        reached[size_t(y * W + x)] = true;
+        todo.push_back(y * W + x);
+    }
+    size_t reachedCount = todo.size();
+    while (!todo.empty()) {
+        const int i = todo.back();
+        todo.pop_back();
+        const int cx = i % W, cy = i / W;
+        const int next[4][2] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= W || n[1] >= H)
+                continue;
+            const size_t k = size_t(n[1] * W + n[0]);
+            if (before[k] == old && map[k] == old)
+                Finding("a flood fill stopped short", i);
+            if (before[k] == old && !reached[k]) {
+                reached[k] = true;
+                todo.push_back(int(k));
+                ++reachedCount;
+            }
+        }
+    }
+    for (const TBlockChange& c : filled)
+        if (c.Old != old || !reached[c.Index])
+            Finding("a flood fill changed a cell outside its region", c.Index);
+    if (reachedCount != filled.size())
+        Finding("a flood fill missed cells of its region", (long long)reachedCount);
+    if ((old != block) != (map[size_t(y * W + x)] == block && !filled.empty()))
+        Finding("a flood fill missed its own cell", y * W + x);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -271,5 +381,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlaceRegionOfMap0(rom, TAddressing::Beta);
     RoundTripEncounters(rom, data, size);
     ParseAsRecoveryFile(data, size);
+    EditAsClipboardText(data, size);
     return 0;
 }

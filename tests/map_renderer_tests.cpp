@@ -141,19 +141,22 @@ TEST_F(MapDraw, BorderWithoutImageIsFilledWithTheBackground) {
 // it can, or every picture through the painter (the switch off, or a clip of
 // the painter's own).
 enum class TPath { Copied, SwitchedOff, PainterClip };
-QImage Drawn(const TEditorDocument& doc, bool grid, QImage::Format format, QRect clip, QPoint shift,
-             TPath path) {
-    QImage target(CanvasSize(doc.MapHeader) + QSize(shift.x(), shift.y()), format);
+QImage Drawn(const TEditorDocument& doc, TMapRenderOptions options, QImage::Format format,
+             QRect clip, QPoint shift, TPath path) {
+    QImage target(CanvasSize(doc.MapHeader, options.Zoom) + QSize(shift.x(), shift.y()), format);
     target.fill(Qt::magenta);
     QPainter painter(&target);
     painter.translate(shift);
     if (path == TPath::PainterClip)
         painter.setClipRect(clip);
-    TMapRenderOptions options = CanvasOptions(grid);
     options.DirectCopy = path != TPath::SwitchedOff;
     DrawMap(doc, painter, clip, options);
     painter.end();
     return target.copy(clip.translated(shift)).convertToFormat(QImage::Format_RGB32);
+}
+QImage Drawn(const TEditorDocument& doc, bool grid, QImage::Format format, QRect clip, QPoint shift,
+             TPath path) {
+    return Drawn(doc, CanvasOptions(grid), format, clip, shift, path);
 }
 
 TEST(MapDrawPaths, CopiedCellsEqualPaintedCells) {
@@ -186,6 +189,166 @@ TEST(MapDrawPaths, CopiedCellsEqualPaintedCells) {
         // Nothing of the magenta background is left inside the clip.
         EXPECT_NE(copied.pixel(0, 0), QColor(Qt::magenta).rgb());
     }
+}
+
+// ---- Zoom and the dimmed margin --------------------------------------------
+
+// Every pixel of image repeated k times across and down.
+QImage Enlarged(const QImage& image, int k) {
+    QImage big(image.size() * k, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, image.pixel(x / k, y / k));
+    return big;
+}
+
+TMapRenderOptions ZoomOptions(int zoom, bool dim = false, bool grid = false) {
+    TMapRenderOptions options = CanvasOptions(grid);
+    options.Zoom = zoom;
+    options.DimMargin = dim;
+    return options;
+}
+
+// A map with every kind of cell: blocks, a block above BlockCount (the
+// outlined square), strips, and a border without a picture (face-filled).
+std::unique_ptr<TEditorDocument> EveryKindOfCell() {
+    auto doc = DocumentWithMap(ConnectedRom());
+    doc->MapBlocks[0] = 200;
+    doc->MapBlocks[13] = 129;
+    doc->MapHeader.BorderBlock = 200;
+    return doc;
+}
+
+TEST(MapZoom, EachCellIsTheOneToOneCellEnlarged) {
+    const auto doc = EveryKindOfCell();
+    for (int zoom : {2, 3, 4})
+        for (bool dim : {false, true}) {
+            const QImage expected = Enlarged(RenderCanvas(*doc, ZoomOptions(1, dim)), zoom);
+            ASSERT_EQ(expected.size(), CanvasSize(doc->MapHeader, zoom));
+            const int s = 32 * zoom;
+            const struct {
+                QRect clip;
+                QPoint shift;
+                QImage::Format format;
+            } cases[] = {
+                {expected.rect(), {0, 0}, QImage::Format_RGB32},
+                {expected.rect(), {0, 0}, QImage::Format_ARGB32_Premultiplied},
+                {QRect(45, 13, 7 * s + 5, 4 * s + 9), {0, 0}, QImage::Format_RGB32},
+                {QRect(4 * s - 3, 5 * s + 1, 3 * s, 9 * s), {7, 5}, QImage::Format_RGB32},
+                {QRect(s - 1, s - 1, 2, 2), {0, 0}, QImage::Format_RGB32}, // four cells' corners
+                {QRect(4 * s, 5 * s, s, s), {3, 9}, QImage::Format_RGB32}, // one whole cell
+                {QRect(3 * s, 3 * s, s, s), {0, 0}, QImage::Format_RGB32}, // the square
+            };
+            for (const auto& c : cases)
+                for (TPath path : {TPath::Copied, TPath::PainterClip, TPath::SwitchedOff})
+                    ASSERT_EQ(Drawn(*doc, ZoomOptions(zoom, dim), c.format, c.clip, c.shift, path),
+                              expected.copy(c.clip))
+                        << "zoom " << zoom << " dim " << dim << " clip " << c.clip.x() << ","
+                        << c.clip.y() << " path " << int(path);
+        }
+}
+
+// Gridlines stay one pixel: the outermost pixels of each zoomed cell.
+TEST(MapZoom, GridlinesOutlineEachZoomedCell) {
+    const auto doc = EveryKindOfCell();
+    for (int zoom : {2, 3}) {
+        const int s = 32 * zoom;
+        const QRect all(QPoint(0, 0), CanvasSize(doc->MapHeader, zoom));
+        QImage expected =
+            Drawn(*doc, ZoomOptions(zoom), QImage::Format_RGB32, all, {}, TPath::Copied);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (x % s == 0 || x % s == s - 1 || y % s == 0 || y % s == s - 1)
+                    expected.setPixel(x, y, qRgb(0, 0, 0));
+        const QRect part(s + 7, 2 * s - 5, 5 * s, 3 * s + 2);
+        for (TPath path : {TPath::Copied, TPath::SwitchedOff}) {
+            const TMapRenderOptions grid = ZoomOptions(zoom, false, true);
+            EXPECT_EQ(Drawn(*doc, grid, QImage::Format_RGB32, all, {}, path), expected)
+                << "zoom " << zoom << " path " << int(path);
+            EXPECT_EQ(Drawn(*doc, grid, QImage::Format_RGB32, part, {}, path), expected.copy(part))
+                << "zoom " << zoom << " path " << int(path);
+        }
+    }
+}
+
+TEST(MapZoom, CanvasSizeAndZoomsOutOfRange) {
+    const auto doc = EveryKindOfCell();
+    const QSize one = CanvasSize(doc->MapHeader);
+    EXPECT_EQ(one, QSize(16 * 32, 15 * 32));
+    for (int zoom : {1, 2, 3, 4})
+        EXPECT_EQ(CanvasSize(doc->MapHeader, zoom), one * zoom);
+    // Taken as the nearest zoom there is.
+    const QImage at1 = RenderCanvas(*doc), at4 = Drawn(*doc, ZoomOptions(4), QImage::Format_RGB32,
+                                                       QRect(QPoint(), one * 4), {}, TPath::Copied);
+    for (const auto& [zoom, as] : {std::pair{0, 1}, {-3, 1}, {5, 4}, {1000, 4}}) {
+        EXPECT_EQ(CanvasSize(doc->MapHeader, zoom), one * as) << zoom;
+        EXPECT_EQ(CellSide(zoom), 32 * as) << zoom;
+        const QImage drawn = Drawn(*doc, ZoomOptions(zoom), QImage::Format_RGB32,
+                                   QRect(QPoint(), one * as), {}, TPath::Copied);
+        EXPECT_EQ(drawn, as == 1 ? at1 : at4) << zoom;
+    }
+}
+
+// The margin dimmed: each channel c of its pixels becomes c - c / 4; the map's
+// cells keep theirs.
+TEST(MapZoom, DimMarginDarkensTheMarginAlone) {
+    const auto doc = EveryKindOfCell();
+    const int W = doc->MapHeader.Width, H = doc->MapHeader.Height;
+    for (bool grid : {false, true}) {
+        const QImage plain = RenderCanvas(*doc, ZoomOptions(1, false, grid));
+        const QImage dimmed = RenderCanvas(*doc, ZoomOptions(1, true, grid));
+        int darker = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const int c = x / 32, r = y / 32;
+                const bool margin = c < 3 || r < 3 || c >= W + 3 || r >= H + 3;
+                const QRgb p = plain.pixel(x, y);
+                const QRgb expected = margin
+                                          ? qRgb(qRed(p) - qRed(p) / 4, qGreen(p) - qGreen(p) / 4,
+                                                 qBlue(p) - qBlue(p) / 4)
+                                          : p;
+                ASSERT_EQ(dimmed.pixel(x, y), expected) << x << "," << y << " grid " << grid;
+                darker += expected != p;
+            }
+        EXPECT_GT(darker, 32 * 32 * 40) << "most of the margin is darker";
+    }
+}
+
+// The store of prepared pictures is made again when the document's pictures
+// change, the zoom changes, or it serves another document.
+TEST(MapZoom, PreparedPicturesFollowTheDocument) {
+    const TRomBuilder rom = ConnectedRom();
+    const auto doc = DocumentWithMap(rom);
+    TScaledBlocks prepared;
+    const auto draw = [&](const TEditorDocument& d, int zoom, bool dim, TScaledBlocks* store) {
+        TMapRenderOptions options = ZoomOptions(zoom, dim);
+        options.Prepared = store;
+        return Drawn(d, options, QImage::Format_RGB32,
+                     QRect(QPoint(), CanvasSize(d.MapHeader, zoom)), {}, TPath::Copied);
+    };
+    const auto expectCurrent = [&](const TEditorDocument& d, int zoom, bool dim, const char* what) {
+        EXPECT_EQ(draw(d, zoom, dim, &prepared), draw(d, zoom, dim, nullptr)) << what;
+    };
+    expectCurrent(*doc, 2, true, "first drawing");
+    expectCurrent(*doc, 3, true, "another zoom");
+    expectCurrent(*doc, 2, false, "back again");
+
+    // A block redrawn as the block editor does it, then noted.
+    const QImage before = draw(*doc, 2, true, &prepared);
+    doc->BlockImages[ConnectedBorder].fill(Qt::darkGreen);
+    doc->BlockImages[2].fill(Qt::darkRed);
+    NoteBlockImagesChanged(*doc);
+    expectCurrent(*doc, 2, true, "a block edited");
+    EXPECT_NE(draw(*doc, 2, true, &prepared), before);
+
+    // A new tileset: another map, in another palette.
+    ASSERT_FALSE(LoadMapData(*doc, 1));
+    expectCurrent(*doc, 2, true, "another map");
+    // Another document of its own pictures.
+    const auto other = DocumentWithMap(rom, 0);
+    expectCurrent(*other, 2, true, "another document");
+    prepared.Invalidate();
+    expectCurrent(*other, 4, false, "invalidated");
 }
 
 // The palette: blocks 0 .. BlockCount - 1 in one column, outlined on their

@@ -97,6 +97,7 @@ void TMapEditorForm::BlockDefinitionChanged(int32_t offset) {
         if (image.isNull())
             image = NewBitmap(32, 32);
         ComposeBlock(Doc->TileSheet, definition.data(), image);
+        NoteBlockImagesChanged(*Doc); // zoomed pictures of it are made again
         RedrawBlockPalette();
         RedrawMap();
     }
