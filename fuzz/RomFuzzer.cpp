@@ -36,9 +36,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
-#include <QStandardPaths>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
