@@ -113,16 +113,15 @@ void TEditHistory::Drop(int mapIndex, int session) {
 // ---- Painted cells ----
 
 TCellsCommand::TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
-                             std::vector<TCellChange> cells)
+                             TBlockChanges cells)
     : TMapEditCommand(document, view, text), Changes(std::move(cells)) {}
 
 void TCellsCommand::Apply(bool forward) {
+    ApplyChanges(Document.MapBlocks, Changes, forward);
     std::vector<int> cells;
     cells.reserve(Changes.size());
-    for (const TCellChange& c : Changes) {
-        Document.MapBlocks[size_t(c.Index)] = forward ? c.New : c.Old;
+    for (const TBlockChange& c : Changes)
         cells.push_back(c.Index);
-    }
     View.MapCellsChanged(cells);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MapEdits.h"
 #include "Tileset.h"
 
 #include <QString>
@@ -91,25 +92,20 @@ private:
     void PassOver(bool undo);       // undo or redo the obsolete commands in the way
 };
 
-// A painting stroke, or any edit that sets map cells: per cell its index in
-// MapBlocks, the block before and the block after. It holds only the cells it
-// changed, never a copy of the map.
-struct TCellChange {
-    int32_t Index;
-    uint8_t Old, New;
-};
-
+// A painting stroke, or any edit that sets map cells (a fill, a paste): per
+// cell its index in MapBlocks, the block before and the block after. It holds
+// only the cells it changed, never a copy of the map.
 class TCellsCommand : public TMapEditCommand {
 public:
     TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
-                  std::vector<TCellChange> cells);
-    const std::vector<TCellChange>& Cells() const { return Changes; }
+                  TBlockChanges cells);
+    const TBlockChanges& Cells() const { return Changes; }
     // The memory the command holds, for the benchmarks.
-    size_t Bytes() const { return sizeof *this + Changes.capacity() * sizeof(TCellChange); }
+    size_t Bytes() const { return sizeof *this + Changes.capacity() * sizeof(TBlockChange); }
 
 private:
     void Apply(bool forward) override;
-    std::vector<TCellChange> Changes;
+    TBlockChanges Changes;
 };
 
 // A block editor Update: the block's 16 tile numbers before and after, at the

@@ -34,9 +34,9 @@ struct History : ::testing::Test {
 
     // Paints the cells (index, block) on the map shown and pushes the stroke.
     void Stroke(std::vector<std::pair<int, uint8_t>> cells) {
-        std::vector<TCellChange> changes;
+        TBlockChanges changes;
         for (auto [index, block] : cells) {
-            changes.push_back({index, doc->MapBlocks[size_t(index)], block});
+            changes.push_back({uint16_t(index), doc->MapBlocks[size_t(index)], block});
             doc->MapBlocks[size_t(index)] = block;
         }
         doc->History.Push(
@@ -72,12 +72,12 @@ TEST_F(History, StrokesUndoAndRedoExactlyTheirCells) {
 // A stroke holds only its cells: memory grows with what it changed, not with
 // the map.
 TEST_F(History, AStrokeHoldsOnlyTheCellsItChanged) {
-    std::vector<TCellChange> few{{0, 1, 2}}, many;
+    TBlockChanges few{{0, 1, 2}}, many;
     for (int i = 0; i < 90; ++i)
-        many.push_back({i, 0, 7});
+        many.push_back({uint16_t(i), 0, 7});
     TCellsCommand small(*doc, view, "Paint", few), big(*doc, view, "Paint", many);
     EXPECT_LT(small.Bytes(), 128u);
-    EXPECT_EQ(big.Bytes() - small.Bytes(), 89 * sizeof(TCellChange));
+    EXPECT_EQ(big.Bytes() - small.Bytes(), 89 * sizeof(TBlockChange));
 }
 
 // Dropped edits (a map change answered No) are passed over: Undo never brings

@@ -52,7 +52,7 @@ struct TPointerState {
     int32_t HoverCell = 0;     // MapBlocks index under the pointer; also the block editor's tile
     bool Painting = false;     // a left-button stroke is in progress
     int32_t SelectedBlock = 0; // the block a stroke paints
-    std::vector<TCellChange> Stroke; // the cells the stroke in progress changed
+    TBlockChanges Stroke; // the cells the stroke in progress changed
     QPoint StrokeCell;               // the canvas cell the stroke reached last
 };
 

@@ -365,11 +365,11 @@ void TMapEditorForm::LoadMap1Click() {
         Abandon();
     }
     EndStroke();
-    std::vector<TCellChange> changes;
+    TBlockChanges changes;
     std::vector<int> cells;
     for (size_t i = 0; i < read.Blocks.size(); ++i)
         if (read.Blocks[i] != Doc->MapBlocks[i]) {
-            changes.push_back({int32_t(i), Doc->MapBlocks[i], read.Blocks[i]});
+            changes.push_back({uint16_t(i), Doc->MapBlocks[i], read.Blocks[i]});
             cells.push_back(int(i));
         }
     if (changes.empty())

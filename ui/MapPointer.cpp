@@ -157,7 +157,7 @@ void TMapEditorForm::EndStroke() {
     if (!PointerState.Painting)
         return;
     PointerState.Painting = false;
-    std::vector<TCellChange> cells = std::move(PointerState.Stroke);
+    TBlockChanges cells = std::move(PointerState.Stroke);
     PointerState.Stroke.clear();
     if (!Edition.KeepsHistory)
         return;
@@ -176,7 +176,7 @@ void TMapEditorForm::PaintCell(int col, int row) {
     const uint8_t painted = uint8_t(PointerState.SelectedBlock);
     if (block == painted)
         return;
-    PointerState.Stroke.push_back({index, block, painted});
+    PointerState.Stroke.push_back({uint16_t(index), block, painted});
     block = painted;
     Ui.MapBox->RepaintCell(col, row);
     if (PointerState.Stroke.size() == 1 && Edition.KeepsHistory)
