@@ -106,6 +106,7 @@ struct BlockEditor : ::testing::Test {
 
 TEST_F(BlockEditor, OpensOnBlockZeroOfTheCurrentTileset) {
     Load(EditorRom());
+    form.SelectBlock(5); // the main palette's frame, off the blocks compared
     QPointer<TBlockEditorForm> shown;
     Edit([&](TBlockEditorForm& e) {
         shown = &e;

@@ -90,9 +90,11 @@ TEST_F(Window, MenusAtStart) {
         QStringList({
             "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... (off) "
             "| - | Load Map... | Save Map... | - | Exit",
-            "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off)",
-            "Settings: Gridlines Ctrl+G [ ] | - | Palette {Morning [ ] | Day [x] | Night [ ] | "
-            "Darkness [ ] | Indoor [ ]}",
+            "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off) | - | Cut Ctrl+X (off) | Copy "
+            "Ctrl+C (off) | Paste Ctrl+V (off) | Delete Del (off) | Select All Ctrl+A (off)",
+            "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
+            "Zoom Out Ctrl+- (off) | Actual Size Ctrl+0 (off) | - | Palette {Morning [ ] | Day "
+            "[x] | Night [ ] | Darkness [ ] | Indoor [ ]}",
             "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "
             "Events... Ctrl+E (off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture "
             "of Region... (off) | Save Picture of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T "
@@ -109,7 +111,16 @@ TEST_F(Window, MenusAtStart) {
             "LoadMap1: Loads map from file.",
             "SaveMap1: Saves current map to file.",
             "Exit1: Bye-bye!",
+            "Cut1: Copies the selected cells and fills them with the border block.",
+            "Copy1: Copies the selected cells.",
+            "Paste1: Places the copied cells where you click.",
+            "Delete1: Fills the selected cells with the border block.",
+            "SelectAll1: Selects every cell of the map.",
             "Grid1: Show the gridlines in map editor, events and block palette.",
+            "DimMargin1: Draw the border and the connected maps around the map a little darker.",
+            "ZoomIn1: Shows the map larger.",
+            "ZoomOut1: Shows the map smaller.",
+            "ActualSize1: Shows the map at its own size.",
             "Palette1: Change the color scheme Quorrel uses to display map.",
             "BlockEditor1: Edit map building blocks.",
             "ReconstructMap1: Change size of map, and relocate map data in rom.",

@@ -259,6 +259,7 @@ TEST_F(MapPointer, BlockPaletteSelectsAndDescribes) {
 }
 
 TEST_F(MapPointer, BlockPaletteGridlines) {
+    form.SelectBlock(5); // its frame lies below the blocks looked at
     form.MenuItem("Grid1")->trigger();
     const QImage shown = form.Controls().BlockPalette->grab(QRect(0, 0, 32, 96)).toImage();
     for (int i = 0; i < 3; ++i) {

@@ -20,6 +20,23 @@ void TBlockPaletteBox::paintEvent(QPaintEvent* event) {
     canvas.setClipRegion(event->region());
     canvas.fillRect(event->rect(), palette().color(QPalette::Window));
     DrawBlocks(Document, canvas, Handlers.Gridlines());
+    if (Marked >= 0) {
+        // Two lines inside the block's square, white around black: seen on
+        // light and dark blocks alike, and only its rim covered.
+        const QRect block(0, 32 * Marked, 32, 32);
+        canvas.setPen(Qt::white);
+        canvas.drawRect(block.adjusted(0, 0, -1, -1));
+        canvas.setPen(Qt::black);
+        canvas.drawRect(block.adjusted(1, 1, -2, -2));
+    }
+}
+
+void TBlockPaletteBox::MarkBlock(int block) {
+    if (block == Marked)
+        return;
+    update(0, 32 * Marked, 32, 32);
+    Marked = block;
+    update(0, 32 * Marked, 32, 32);
 }
 
 void TBlockPaletteBox::mouseMoveEvent(QMouseEvent* event) {

@@ -19,6 +19,11 @@ public:
     TBlockPaletteBox(const TEditorDocument& document, THandlers handlers,
                      QWidget* parent = nullptr);
 
+    // The block strokes paint, framed so that it stays visible; -1: none
+    // marked (the palette as the picture of it shows it).
+    void MarkBlock(int block);
+    int MarkedBlock() const { return Marked; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -27,4 +32,5 @@ protected:
 private:
     const TEditorDocument& Document;
     THandlers Handlers;
+    int Marked = -1;
 };

@@ -17,7 +17,18 @@ std::vector<TMenuItemSpec> EditorMenu() {
         {.Name = "Exit1", .Menu = "File", .Caption = "Exit", .Hint = "Bye-bye!", .Command = C::Exit},
         {.Name = "Undo1", .Menu = "Edit", .Caption = "Undo", .Shortcut = keys(Qt::CTRL | Qt::Key_Z), .Enabled = false, .Command = C::Undo},
         {.Name = "Redo1", .Menu = "Edit", .Caption = "Redo", .Shortcut = keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), .OtherShortcut = keys(Qt::CTRL | Qt::Key_Y), .Enabled = false, .Command = C::Redo},
+        {.Name = "N6", .Menu = "Edit"},
+        {.Name = "Cut1", .Menu = "Edit", .Caption = "Cut", .Shortcut = keys(Qt::CTRL | Qt::Key_X), .Hint = "Copies the selected cells and fills them with the border block.", .Enabled = false, .Command = C::Cut},
+        {.Name = "Copy1", .Menu = "Edit", .Caption = "Copy", .Shortcut = keys(Qt::CTRL | Qt::Key_C), .Hint = "Copies the selected cells.", .Enabled = false, .Command = C::Copy},
+        {.Name = "Paste1", .Menu = "Edit", .Caption = "Paste", .Shortcut = keys(Qt::CTRL | Qt::Key_V), .Hint = "Places the copied cells where you click.", .Enabled = false, .Command = C::Paste},
+        {.Name = "Delete1", .Menu = "Edit", .Caption = "Delete", .Shortcut = keys(Qt::Key_Delete), .Hint = "Fills the selected cells with the border block.", .Enabled = false, .Command = C::Delete},
+        {.Name = "SelectAll1", .Menu = "Edit", .Caption = "Select All", .Shortcut = keys(Qt::CTRL | Qt::Key_A), .Hint = "Selects every cell of the map.", .Enabled = false, .Command = C::SelectAll},
         {.Name = "Grid1", .Menu = "Settings", .Caption = "Gridlines", .Shortcut = keys(Qt::CTRL | Qt::Key_G), .Hint = "Show the gridlines in map editor, events and block palette.", .Checkable = true, .Command = C::Gridlines},
+        {.Name = "DimMargin1", .Menu = "Settings", .Caption = "Dim the Margin", .Hint = "Draw the border and the connected maps around the map a little darker.", .Checkable = true, .Command = C::DimMargin},
+        {.Name = "N7", .Menu = "Settings"},
+        {.Name = "ZoomIn1", .Menu = "Settings", .Caption = "Zoom In", .Shortcut = keys(Qt::CTRL | Qt::Key_Plus), .OtherShortcut = keys(Qt::CTRL | Qt::Key_Equal), .Hint = "Shows the map larger.", .Enabled = false, .Command = C::ZoomIn},
+        {.Name = "ZoomOut1", .Menu = "Settings", .Caption = "Zoom Out", .Shortcut = keys(Qt::CTRL | Qt::Key_Minus), .Hint = "Shows the map smaller.", .Enabled = false, .Command = C::ZoomOut},
+        {.Name = "ActualSize1", .Menu = "Settings", .Caption = "Actual Size", .Shortcut = keys(Qt::CTRL | Qt::Key_0), .Hint = "Shows the map at its own size.", .Enabled = false, .Command = C::ActualSize},
         {.Name = "N4", .Menu = "Settings"},
         {.Name = "Palette1", .Menu = "Settings", .Caption = "Palette", .Hint = "Change the color scheme Quorrel uses to display map."},
         {.Name = "Morning1", .Caption = "Morning", .Checkable = true, .RadioGroup = 1, .Tag = 0},
@@ -48,6 +59,7 @@ TEdition EditorEdition() {
     e.ClientSize = QSize(983, 660);
     e.MapSelectComboWidth = 233;
     e.HasHeadersTab = true;
+    e.HasEditingTools = true;
     e.Menu = EditorMenu();
     e.Addressing = TAddressing::Game;
     e.BlockCount = 128;

@@ -36,6 +36,15 @@ enum class TCommand {
     SaveMapFile,
     SaveMapPicture,
     SaveRegionPicture,
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    SelectAll,
+    ZoomIn,
+    ZoomOut,
+    ActualSize,
+    DimMargin,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -88,6 +97,7 @@ struct TEdition {
     bool ScrollsToOrigin;   // a load scrolls the canvas to its top-left corner
     bool WritesRom;         // whether anything is ever written into the image
     bool KeepsHistory;      // edits are undoable commands (the beta's are dropped at each load)
+    bool HasEditingTools;   // the tool bar (fill, replace, select and paste) and zoom
     bool KeepsRecentFiles;  // File > Open Recent, files dropped on the window, a file to open at
                             // start
     bool PathsInCodePage;   // text held as 8-bit characters of the system's code page

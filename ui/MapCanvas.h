@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/MapEdits.h"
 #include "data/MapRenderer.h"
 
 #include <QRgb>
@@ -8,12 +9,14 @@
 #include <functional>
 
 // The tinting square over the map: ANDs the pixels beneath with its colour.
-// A square of w x h fills w - 1 by h - 1 pixels from its top-left corner.
+// A square of w x h fills w - 1 by h - 1 pixels from its top-left corner
+// (canvas pixels at 1 x; each one Zoom x Zoom pixels on the screen).
 struct THighlight {
-    QRect Bounds; // canvas coordinates; empty: hidden until the pointer is over the canvas
+    QRect Bounds;            // empty: hidden until the pointer is over the canvas
     QRgb Color = 0xFFFF8000; // orange (red 255, green 128, blue 0)
-    QRect FilledArea() const {
-        return QRect(Bounds.x(), Bounds.y(), Bounds.width() - 1, Bounds.height() - 1);
+    QRect FilledArea(int zoom = 1) const {
+        return QRect(Bounds.x() * zoom, Bounds.y() * zoom, (Bounds.width() - 1) * zoom,
+                     (Bounds.height() - 1) * zoom);
     }
 };
 
@@ -22,7 +25,8 @@ constexpr QRgb HighlightMap = 0xFF00FF00;    // lime, map cells
 
 // The map canvas (MapBox): draws the document's map through the renderer
 // with the highlight over it, and hands its pointer events on in canvas
-// pixels. It changes nothing itself.
+// pixels at 1 x, whatever the zoom: the window's pointer code never sees it.
+// It changes nothing itself.
 class TMapCanvas : public QWidget {
 public:
     struct THandlers {
@@ -30,6 +34,9 @@ public:
         std::function<void(Qt::MouseButton button, int X, int Y)> Press;
         std::function<void()> Release;
         std::function<TMapRenderOptions()> Options; // asked at every paint
+        // Ctrl + wheel: steps up (+) or down (-), at this point of the canvas
+        // (screen pixels of the canvas); empty: the wheel only scrolls.
+        std::function<void(int steps, QPoint at)> Zoom;
     };
     TMapCanvas(const TEditorDocument& document, THandlers handlers, QWidget* parent = nullptr);
 
@@ -39,14 +46,42 @@ public:
     void HideHighlight();
     // Draws cell (col, row) at once; a stroke asks for no wider repaint.
     void RepaintCell(int col, int row);
+    // Where canvas cell (col, row) lies on the screen at the zoom.
+    QRect CellRect(int col, int row) const;
+    // Cells of the map (not of the canvas: (0, 0) is the map's first cell).
+    QRect MapCellsRect(const QRect& cells) const;
+
+    // Each canvas pixel at 1 x is drawn zoom x zoom; the caller sizes the
+    // canvas (CanvasSize) and the renderer draws at the options' zoom.
+    void SetZoom(int zoom);
+    int Zoom() const { return ZoomFactor; }
+
+    // The selected map cells, outlined; empty: none.
+    void SetSelection(const QRect& cells);
+    const QRect& Selection() const { return SelectedCells; }
+    // Blocks about to be pasted with their top-left at map cell at, drawn
+    // over the map where they would land; null: none.
+    void SetPastePreview(const TBlockRect* blocks, QPoint at);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    QPoint CanvasPixel(const QMouseEvent* event) const;
+    QRect PreviewCells() const; // map cells the paste preview covers on the map
+    void UpdateOutline(const QRect& cells);
+    void DrawPastePreview(QPainter& canvas, const QRect& clip);
+    void DrawOutline(QPainter& canvas, const QRect& cells);
+
     const TEditorDocument& Document;
     THandlers Handlers;
+    int ZoomFactor = 1;
+    int WheelRest = 0; // a wheel turn smaller than one notch, kept for the next
+    QRect SelectedCells;
+    const TBlockRect* Paste = nullptr;
+    QPoint PasteAt;
 };

@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "MapCanvas.h"
 #include "MapNames.h"
+#include "MapToolBar.h"
 #include "WindowPlacement.h"
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapLoad.h"
@@ -92,6 +93,7 @@ void TMapEditorForm::BuildWindow() {
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     BuildMenu();
     GridItem = MenuItem(QStringLiteral("Grid1"));
+    DimItem = MenuItem(QStringLiteral("DimMargin1"));
     UpdateRecentMenu();
 
     auto* central = new QWidget(this);
@@ -202,9 +204,17 @@ int TMapEditorForm::StatusPanelWidth() const {
 void TMapEditorForm::BuildMapTab() {
     Ui.TabSheet1 = new QWidget;
     Ui.TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    auto* row = new QHBoxLayout(Ui.TabSheet1);
+    auto* page = new QVBoxLayout(Ui.TabSheet1);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    if (Edition.HasEditingTools) {
+        BuildMapToolBar();
+        page->addWidget(Ui.MapToolBar);
+    }
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    page->addLayout(row, 1);
 
     Ui.MapScrollBox = new QScrollArea(Ui.TabSheet1);
     Ui.MapScrollBox->setObjectName(QStringLiteral("MapScrollBox"));
@@ -216,7 +226,11 @@ void TMapEditorForm::BuildMapTab() {
         {.Move = [this](int X, int Y, Qt::MouseButtons held) { MapBoxMouseMove(X, Y, held); },
          .Press = [this](Qt::MouseButton button, int X, int Y) { MapBoxMouseDown(button, X, Y); },
          .Release = [this] { MapBoxMouseUp(); },
-         .Options = [this] { return RenderOptions(); }});
+         .Options = [this] { return RenderOptions(); },
+         .Zoom = Edition.HasEditingTools ? std::function([this](int steps, QPoint at) {
+             RunCommand([&] { SetZoom(Zoom() + steps, at); });
+         })
+                                         : nullptr});
     Ui.MapBox->setObjectName(QStringLiteral("MapBox"));
     Ui.MapBox->resize(0, 0);
     Ui.MapScrollBox->setWidget(Ui.MapBox);
@@ -313,6 +327,24 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::SaveMapPic1Click;
     case TCommand::SaveRegionPicture:
         return &TMapEditorForm::SaveRegionPic1Click;
+    case TCommand::Cut:
+        return &TMapEditorForm::Cut1Click;
+    case TCommand::Copy:
+        return &TMapEditorForm::Copy1Click;
+    case TCommand::Paste:
+        return &TMapEditorForm::Paste1Click;
+    case TCommand::Delete:
+        return &TMapEditorForm::Delete1Click;
+    case TCommand::SelectAll:
+        return &TMapEditorForm::SelectAll1Click;
+    case TCommand::ZoomIn:
+        return &TMapEditorForm::ZoomIn1Click;
+    case TCommand::ZoomOut:
+        return &TMapEditorForm::ZoomOut1Click;
+    case TCommand::ActualSize:
+        return &TMapEditorForm::ActualSize1Click;
+    case TCommand::DimMargin:
+        return &TMapEditorForm::DimMargin1Click;
     }
     return nullptr;
 }
@@ -384,9 +416,13 @@ bool TMapEditorForm::event(QEvent* event) {
 }
 
 void TMapEditorForm::RunCommand(THandler handler) {
+    RunCommand([&] { (this->*handler)(); });
+}
+
+void TMapEditorForm::RunCommand(const std::function<void()>& command) {
     Guarded([&] {
         try {
-            (this->*handler)();
+            command();
         } catch (const std::bad_alloc&) {
             // Every command changes the document only once it has what it
             // needs, so running out of memory leaves things as they were.
@@ -488,6 +524,14 @@ void TMapEditorForm::SaveTilesetPic1Click() {
 }
 
 TMapRenderOptions TMapEditorForm::RenderOptions() const {
+    TMapRenderOptions options = PictureOptions();
+    options.Zoom = Zoom();
+    options.DimMargin = DimItem && DimItem->isChecked();
+    options.Prepared = &ScaledBlocks;
+    return options;
+}
+
+TMapRenderOptions TMapEditorForm::PictureOptions() const {
     TMapRenderOptions options;
     options.Gridlines = GridlinesOn();
     options.DrawnStrips = Edition.DrawnStrips;

@@ -4,6 +4,7 @@
 #include "Edition.h"
 #include "data/EditHistory.h"
 #include "data/EditorDocument.h"
+#include "data/MapEdits.h"
 #include "data/MapRenderer.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -26,6 +28,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class TBlockPaletteBox;
 class TMapCanvas;
+class TMapToolBar;
 struct TMessage;
 
 // path, or path with "." and suffix when its name has no suffix.
@@ -36,10 +39,11 @@ struct TMainWindowControls {
     QWidget* MapSelectPanel = nullptr;
     QComboBox* MapSelectCombo = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr; // "Map"
-    QWidget* TabSheet2 = nullptr; // "Events"
-    QWidget* TabSheet3 = nullptr; // "Wild Pokémon"
-    QWidget* TabSheet4 = nullptr; // "Headers"
+    QWidget* TabSheet1 = nullptr;      // "Map"
+    QWidget* TabSheet2 = nullptr;      // "Events"
+    QWidget* TabSheet3 = nullptr;      // "Wild Pokémon"
+    QWidget* TabSheet4 = nullptr;      // "Headers"
+    TMapToolBar* MapToolBar = nullptr; // above the map; absent in the beta
     QScrollArea* MapScrollBox = nullptr;
     TMapCanvas* MapBox = nullptr;
     QScrollArea* BlockPaletteScrollBox = nullptr;
@@ -47,13 +51,26 @@ struct TMainWindowControls {
     std::array<QLabel*, 2> StatusPanels{};
 };
 
+// What a left press on a map cell does.
+enum class TMapTool {
+    Pencil,     // paints the selected block, cell by cell along a drag
+    Fill,       // the connected cells holding the clicked cell's block
+    ReplaceAll, // every cell of the map holding the clicked cell's block
+    Select,     // a rectangle of cells for Copy, Cut and Delete
+};
+
 // What the pointer does on the map and the palette.
 struct TPointerState {
     int32_t HoverCell = 0;     // MapBlocks index under the pointer; also the block editor's tile
     bool Painting = false;     // a left-button stroke is in progress
     int32_t SelectedBlock = 0; // the block a stroke paints
-    TBlockChanges Stroke; // the cells the stroke in progress changed
-    QPoint StrokeCell;               // the canvas cell the stroke reached last
+    TBlockChanges Stroke;      // the cells the stroke in progress changed
+    QPoint StrokeCell;         // the canvas cell the stroke reached last
+    TMapTool Tool = TMapTool::Pencil;
+    bool Selecting = false;            // a selection is being dragged out
+    QPoint SelectionAnchor;            // the map cell the drag began on
+    QRect Selection;                   // map cells; empty: nothing selected
+    std::optional<TBlockRect> Pasting; // blocks following the pointer until a click places them
 };
 
 // The main window: the document's map on the canvas with the block palette,
@@ -115,6 +132,15 @@ public:
     void SaveMap1Click();
     void SaveMapPic1Click();
     void SaveRegionPic1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void ActualSize1Click();
+    void DimMargin1Click();
     // Opens the ROM at path as Open does once the file is chosen (the
     // unsaved-changes question first): a recent file, one dropped on the
     // window, one named on the command line.
@@ -140,12 +166,21 @@ public:
     void EndStroke();
     void BlockPaletteMouseDown(int Y);
     void BlockPaletteMouseMove(int Y);
-    void SelectBlock(int block);      // the block strokes paint
-    void SetHoverCell(int32_t value); // the block editor keeps its current tile here
+    void SelectBlock(int block); // the block strokes paint
+    void ChooseTool(TMapTool tool);
+    void SetSelection(const QRect& cells); // map cells, clipped to the map
+    void SetHoverCell(int32_t value);      // the block editor keeps its current tile here
+
+    // Zoom of the map canvas (1..4), keeping canvas point `at` (screen
+    // pixels of the canvas) where it is on the screen.
+    void SetZoom(int zoom, QPoint at);
+    void SetZoom(int zoom); // about the pointer, or the middle of the view
+    int Zoom() const;
 
     // Repaints
-    TMapRenderOptions RenderOptions() const; // how the canvas is drawn now
-    void RedrawMap();                        // the visible part of the canvas
+    TMapRenderOptions RenderOptions() const;  // how the canvas is drawn now
+    TMapRenderOptions PictureOptions() const; // pictures: 1 x, undimmed, as specified
+    void RedrawMap();                         // the visible part of the canvas
     void RedrawBlockPalette();
     QRect VisibleCanvas() const;
 
@@ -166,6 +201,7 @@ private:
     using THandler = void (TMapEditorForm::*)();
     static THandler HandlerOf(TCommand command);
     void RunCommand(THandler handler);
+    void RunCommand(const std::function<void()>& command);
     void EnableItem(const char* name, bool enabled);
     void ShowCanvas();
     void ShowTileset();
@@ -185,6 +221,18 @@ private:
     void AddRecentFile(const QString& path);
     void UpdateRecentMenu();
     QString SavePicturePath(const QString& title, const QString& suggested);
+    void BuildMapToolBar();
+    void ToolPress(int col, int row);
+    void ExtendSelection(int col, int row);
+    void MovePastePreview(int col, int row);
+    void PlacePaste(int col, int row);
+    void EndPaste();
+    void CancelPasteOrSelection();
+    void ApplyCellEdit(const QString& text, TBlockChanges changes);
+    void UpdateSelectionItems();
+    void UpdateZoomItems();
+    void LeaveMapView();
+    void ShowSelectedBlock();
     void PaintCell(int col, int row);
     void PaintLine(QPoint from, QPoint to);
     void DescribePointer(int X, int Y);
@@ -202,10 +250,13 @@ private:
     TEncounterEditor* EncounterPage = nullptr; // the wild encounter page; absent in the beta
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
+    const QAction* DimItem = nullptr;  // Settings > Dim the Margin, likewise
     QTimer* RecoveryTimer = nullptr;
     bool CheckingDisk = false;
     TFileStamp DismissedChange; // a change on disk the user chose not to overwrite
     QString DiscardedPath;      // the file whose edits the user just discarded
     QMenu* RecentMenu = nullptr;
     QString SettingsFile;
+    QAction* CancelAction = nullptr;    // Escape: drops the paste preview, then the selection
+    mutable TScaledBlocks ScaledBlocks; // the block pictures at the zoom, or dimmed
 };

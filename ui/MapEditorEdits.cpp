@@ -81,7 +81,7 @@ void TMapEditorForm::MapCellsChanged(const std::vector<int>& cells) {
     }
     QRegion region;
     for (int i : cells)
-        region += QRect(32 * (i % W + 3), 32 * (i / W + 3), 32, 32);
+        region += Ui.MapBox->CellRect(i % W + 3, i / W + 3);
     Ui.MapBox->update(region);
 }
 
@@ -100,6 +100,8 @@ void TMapEditorForm::BlockDefinitionChanged(int32_t offset) {
         NoteBlockImagesChanged(*Doc); // zoomed pictures of it are made again
         RedrawBlockPalette();
         RedrawMap();
+        if (block == PointerState.SelectedBlock)
+            ShowSelectedBlock();
     }
     if (BlockEditorListener)
         BlockEditorListener(offset);

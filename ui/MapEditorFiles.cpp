@@ -139,8 +139,7 @@ void TMapEditorForm::OpenChosen(const QString& path) {
 // editable. The first map of the new file that loads brings everything back.
 void TMapEditorForm::ForgetPreviousFile() {
     ForgetMap(*Doc);
-    EndStroke();
-    Ui.MapBox->HideHighlight();
+    LeaveMapView();
     if (EncounterPage)
         EncounterPage->Forget();
     Ui.MapScrollBox->hide();
@@ -393,7 +392,7 @@ void TMapEditorForm::SaveMapPic1Click() {
                                          PictureFileName(MapName(Doc->ShownMap)));
     if (path.isEmpty())
         return;
-    const QImage picture = MapPicture(*Doc, RenderOptions());
+    const QImage picture = MapPicture(*Doc, PictureOptions());
     QString error;
     if (picture.isNull() || !WritePng(picture, path, PicturePngLevel, &error)) {
         Dialogs.Error(this, picture.isNull() ? QStringLiteral("There is not enough memory for "
@@ -419,7 +418,7 @@ void TMapEditorForm::SaveRegionPic1Click() {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500); // only when it takes more than a moment
     const TRegionPicture region =
-        RegionPicture(*Doc, uint8_t(Doc->ShownMap), RenderOptions(), RenderOptions().Face,
+        RegionPicture(*Doc, uint8_t(Doc->ShownMap), PictureOptions(), PictureOptions().Face,
                       [&](int done, int total) {
                           progress.setMaximum(total);
                           progress.setValue(done);

@@ -82,8 +82,9 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
         Doc->History.Drop(editedMap, editedSession);
     ShowTileset();
     ShowCanvas();
-    // Whatever the highlight covered belonged to the map shown before.
-    Ui.MapBox->HideHighlight();
+    // Whatever the highlight covered belonged to the map shown before, and
+    // so did the selection.
+    LeaveMapView();
     SetMapDirty(false);
     EnableItem("SaveMapPic1", true);
     EnableItem("SaveRegionPic1", true);
@@ -93,7 +94,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
 }
 
 void TMapEditorForm::ShowCanvas() {
-    Ui.MapBox->resize(CanvasSize(Doc->MapHeader));
+    Ui.MapBox->resize(CanvasSize(Doc->MapHeader, Zoom()));
     // Qt's scroll area follows the canvas's size by itself; hiding and showing
     // it again would only make the page and tab frame behind it repaint.
     if (Ui.MapScrollBox->isHidden())
@@ -128,7 +129,7 @@ void TMapEditorForm::LoadTileset(uint8_t tilesetNumber) {
 void TMapEditorForm::ShowTileset() {
     Ui.BlockPalette->resize(32, 32 * Doc->BlockCount);
     Ui.BlockPaletteScrollBox->show();
-    PointerState.SelectedBlock = 1;
+    SelectBlock(1);
     RedrawBlockPalette();
     EnableItem("BlockEditor1", true);
     SetStatus(0, QStringLiteral("Tileset %1 loaded.").arg(Doc->CurrentTileset));

@@ -58,19 +58,25 @@ int TMapEditorForm::StripAt(int col, int row, bool drawnOnly, bool firstMatch) c
 void TMapEditorForm::MapBoxMouseMove(int X, int Y, Qt::MouseButtons held) {
     // The release may have gone to another window (a menu, a message box):
     // a move without the left button held ends the stroke.
-    if (PointerState.Painting && !(held & Qt::LeftButton))
+    if (!(held & Qt::LeftButton)) {
         EndStroke();
+        PointerState.Selecting = false;
+    }
     if (Doc->MapHeader.Width * Doc->MapHeader.Height == 0)
         return;
     DescribePointer(X, Y);
     // Every map cell on the way from the last position of the stroke is
     // painted, as the pointer crossed it; after the status text, which shows
     // the block the cell held before.
+    const QPoint cell(int(std::floor(X / 32.0)), int(std::floor(Y / 32.0)));
     if (PointerState.Painting) {
-        const QPoint cell(int(std::floor(X / 32.0)), int(std::floor(Y / 32.0)));
         PaintLine(PointerState.StrokeCell, cell);
         PointerState.StrokeCell = cell;
     }
+    if (PointerState.Selecting)
+        ExtendSelection(cell.x(), cell.y());
+    if (PointerState.Pasting)
+        MovePastePreview(cell.x(), cell.y());
 }
 
 // The highlight, the status text and the cursor for the pointer at (X, Y).
@@ -115,9 +121,17 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
     if (W * Doc->MapHeader.Height == 0)
         return;
     const int col = X / 32, row = Y / 32;
+    // A paste in hand is put down wherever it lies over the map, even with
+    // its corner in the margin.
+    if (PointerState.Pasting && button == Qt::LeftButton) {
+        PlacePaste(int(std::floor(X / 32.0)), int(std::floor(Y / 32.0)));
+        return;
+    }
     if (!IsOutsideOfMapBounds(X, Y)) {
         const size_t i = size_t((row - 3) * W + (col - 3));
-        if (button == Qt::LeftButton) {
+        if (button == Qt::LeftButton && PointerState.Tool != TMapTool::Pencil) {
+            ToolPress(col, row);
+        } else if (button == Qt::LeftButton) {
             if (!Edition.KeepsHistory)
                 SetMapDirty(true); // the beta's stroke: dirty from the press on
             PointerState.Painting = true;
@@ -129,7 +143,7 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
             if (b > Doc->BlockCount)
                 return;
             Ui.BlockPaletteScrollBox->verticalScrollBar()->setValue(32 * b);
-            PointerState.SelectedBlock = b;
+            SelectBlock(b);
         }
         return;
     }
@@ -149,7 +163,10 @@ void TMapEditorForm::MapBoxMouseDown(Qt::MouseButton button, int X, int Y) {
     MapSelectComboChange();
 }
 
-void TMapEditorForm::MapBoxMouseUp() { EndStroke(); }
+void TMapEditorForm::MapBoxMouseUp() {
+    EndStroke();
+    PointerState.Selecting = false;
+}
 
 // The stroke becomes one edit of the history, holding the cells it changed;
 // a stroke that changed no cell is none.
@@ -205,11 +222,9 @@ void TMapEditorForm::PaintLine(QPoint from, QPoint to) {
     }
 }
 
-void TMapEditorForm::SelectBlock(int block) { PointerState.SelectedBlock = block; }
-
 void TMapEditorForm::SetHoverCell(int32_t value) { PointerState.HoverCell = value; }
 
-void TMapEditorForm::BlockPaletteMouseDown(int Y) { PointerState.SelectedBlock = Y / 32; }
+void TMapEditorForm::BlockPaletteMouseDown(int Y) { SelectBlock(Y / 32); }
 
 void TMapEditorForm::BlockPaletteMouseMove(int Y) {
     const int b = Y / 32;

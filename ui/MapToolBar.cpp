@@ -1,0 +1,162 @@
+#include "MapToolBar.h"
+
+#include "PixelArtIcon.h"
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QPainter>
+
+#include <iterator>
+
+namespace {
+
+// The tools' icons, 16 x 16 pixel drawings: '#' outline, 'o' colour, 'w'
+// light, '.' clear.
+using TDrawing = const char* const[16];
+
+const TDrawing PencilDrawing = {
+    "...........##...", "..........#oo#..", ".........#oooo#.", "........#woo##..",
+    ".......#woo#w#..", "......#woo#w#...", ".....#woo#w#....", "....#woo#w#.....",
+    "...#woo#w#......", "...#ww#w#.......", "..#wwww#........", "..#www#.........",
+    ".#ww##..........", ".###............", "##..............", "................",
+};
+const TDrawing FillDrawing = {
+    "................", ".....##.........", "....#..#........", "....#..####.....",
+    "....#.#wwww#....", "....##wwwwww#...", "...#wwwwwwww#...", "..#wwwwwwwwww#..",
+    ".#wwwwwwwwww#o..", "..#wwwwwwww#.oo.", "...#wwwwww#..oo.", "....#wwww#..oooo",
+    ".....#ww#...oooo", "......##.....oo.", "................", "................",
+};
+const TDrawing ReplaceDrawing = {
+    "................", ".#####...#####..", ".#ooo#...#ooo#..", ".#ooo#...#ooo#..",
+    ".#####...#####..", "................", "....#......#....", "....##.....##...",
+    "#######..######.", "....##.....##...", "....#......#....", "................",
+    ".#####...#####..", ".#ooo#...#ooo#..", ".#ooo#...#ooo#..", ".#####...#####..",
+};
+const TDrawing SelectDrawing = {
+    "................", ".##.##.##.##.##.", ".#............#.", "................",
+    ".#............#.", ".#............#.", "................", ".#............#.",
+    ".#............#.", "................", ".#............#.", ".#............#.",
+    "................", ".#............#.", ".##.##.##.##.##.", "................",
+};
+
+QIcon ToolIcon(const TDrawing& rows) {
+    QImage drawing(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            QRgb pixel = 0;
+            switch (rows[y][x]) {
+            case '#':
+                pixel = 0xFF202020;
+                break;
+            case 'o':
+                pixel = 0xFF2F7FD8;
+                break;
+            case 'w':
+                pixel = 0xFFF2E6C8;
+                break;
+            }
+            drawing.setPixel(x, y, pixel);
+        }
+    return PixelArtIcon(drawing, {16, 32, 48});
+}
+
+struct TToolSpec {
+    TMapTool Tool;
+    const char* Name;
+    const char* Caption;
+    Qt::Key Key;
+    const char* Tip;
+    const TDrawing& Drawing;
+};
+
+const TToolSpec ToolSpecs[] = {
+    {TMapTool::Pencil, "PencilTool", "Pencil", Qt::Key_P,
+     "Pencil (P): paints the selected block into each cell you press or drag over.", PencilDrawing},
+    {TMapTool::Fill, "FillTool", "Fill", Qt::Key_F,
+     "Fill (F): fills the cells joined to the one you click that hold its block.", FillDrawing},
+    {TMapTool::ReplaceAll, "ReplaceAllTool", "Replace All", Qt::Key_R,
+     "Replace All (R): every cell of the map holding the block you click gets the selected one.",
+     ReplaceDrawing},
+    {TMapTool::Select, "SelectTool", "Select", Qt::Key_S,
+     "Select (S): drag out a rectangle of cells to copy, cut or delete.", SelectDrawing},
+};
+static_assert(std::size(ToolSpecs) == 4);
+
+} // namespace
+
+TMapToolBar::TMapToolBar(std::function<void(TMapTool)> chosen, QWidget* parent) : QToolBar(parent) {
+    setObjectName(QStringLiteral("MapToolBar"));
+    setMovable(false);
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setIconSize(QSize(16, 16));
+    Group = new QActionGroup(this);
+    Group->setExclusive(true);
+    for (const TToolSpec& spec : ToolSpecs) {
+        QAction* action = addAction(ToolIcon(spec.Drawing), QString::fromUtf8(spec.Caption));
+        action->setObjectName(QString::fromLatin1(spec.Name));
+        action->setCheckable(true);
+        action->setShortcut(QKeySequence(spec.Key));
+        // The tool keys act while the map page shows (the bar with it).
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setToolTip(QString::fromUtf8(spec.Tip));
+        Group->addAction(action);
+        const TMapTool tool = spec.Tool;
+        connect(action, &QAction::triggered, this, [chosen, tool] { chosen(tool); });
+        Tools[size_t(tool)] = action;
+    }
+    ShowTool(TMapTool::Pencil);
+
+    addSeparator();
+    BlockPicture = new QLabel(this);
+    BlockPicture->setObjectName(QStringLiteral("SelectedBlockPicture"));
+    BlockPicture->setFixedSize(34, 34);
+    BlockPicture->setFrameShape(QFrame::Box);
+    BlockPicture->setAlignment(Qt::AlignCenter);
+    BlockPicture->setToolTip(
+        QStringLiteral("The block the tools put down: pick one in the palette, "
+                       "or right-click a cell of the map."));
+    addWidget(BlockPicture);
+    BlockNumber = new QLabel(this);
+    BlockNumber->setObjectName(QStringLiteral("SelectedBlockNumber"));
+    BlockNumber->setTextFormat(Qt::PlainText);
+    BlockNumber->setContentsMargins(6, 0, 6, 0);
+    addWidget(BlockNumber);
+    addSeparator();
+    ZoomLabel = new QLabel(this);
+    ZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+    ZoomLabel->setTextFormat(Qt::PlainText);
+    ZoomLabel->setContentsMargins(6, 0, 6, 0);
+    ZoomLabel->setToolTip(QStringLiteral("Ctrl + wheel, Ctrl++ and Ctrl+\u2212 zoom; Ctrl+0 goes "
+                                         "back to the map's own size."));
+    addWidget(ZoomLabel);
+    ShowBlock(-1, QImage());
+    ShowZoom(1);
+}
+
+void TMapToolBar::ShowTool(TMapTool tool) { Tools[size_t(tool)]->setChecked(true); }
+
+void TMapToolBar::ShowBlock(int block, const QImage& picture) {
+    if (block < 0) {
+        BlockPicture->clear();
+        BlockNumber->setText(QStringLiteral("Block: \u2014"));
+        return;
+    }
+    if (picture.isNull()) {
+        QPixmap none(32, 32);
+        none.fill(Qt::black);
+        BlockPicture->setPixmap(none);
+    } else {
+        BlockPicture->setPixmap(QPixmap::fromImage(picture));
+    }
+    BlockNumber->setText(QStringLiteral("Block: $") +
+                         QStringLiteral("%1").arg(block, 2, 16, QLatin1Char('0')).toUpper());
+}
+
+void TMapToolBar::ShowZoom(int zoom) {
+    ZoomLabel->setText(QStringLiteral("Zoom: %1\u00d7").arg(zoom));
+}
+
+QString TMapToolBar::BlockText() const { return BlockNumber->text(); }
+
+QString TMapToolBar::ZoomText() const { return ZoomLabel->text(); }

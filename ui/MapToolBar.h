@@ -1,0 +1,33 @@
+#pragma once
+
+#include "MapEditor.h"
+
+#include <QToolBar>
+
+#include <array>
+#include <functional>
+
+class QActionGroup;
+class QLabel;
+
+// The strip above the map: the four tools, each with its key, and the block
+// they put down (its picture and number) with the zoom beside them.
+class TMapToolBar : public QToolBar {
+public:
+    TMapToolBar(std::function<void(TMapTool)> chosen, QWidget* parent);
+
+    QAction* ToolAction(TMapTool tool) const { return Tools[size_t(tool)]; }
+    void ShowTool(TMapTool tool); // checks its button; tells nobody
+    // picture: the block's 32 x 32 image, null when the block has none.
+    void ShowBlock(int block, const QImage& picture);
+    void ShowZoom(int zoom);
+    QString BlockText() const;
+    QString ZoomText() const;
+
+private:
+    std::array<QAction*, 4> Tools{};
+    QActionGroup* Group = nullptr;
+    QLabel* BlockPicture = nullptr;
+    QLabel* BlockNumber = nullptr;
+    QLabel* ZoomLabel = nullptr;
+};
