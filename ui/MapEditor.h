@@ -230,6 +230,7 @@ private:
     void CancelPasteOrSelection();
     void ApplyCellEdit(const QString& text, TBlockChanges changes);
     void UpdateSelectionItems();
+    void ClipboardChanged();
     void UpdateZoomItems();
     void LeaveMapView();
     void ShowSelectedBlock();
@@ -258,5 +259,6 @@ private:
     QMenu* RecentMenu = nullptr;
     QString SettingsFile;
     QAction* CancelAction = nullptr;    // Escape: drops the paste preview, then the selection
+    bool ClipboardHoldsBlocks = false;  // a rectangle of blocks as text, for Paste
     mutable TScaledBlocks ScaledBlocks; // the block pictures at the zoom, or dimmed
 };

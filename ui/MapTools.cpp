@@ -26,9 +26,17 @@ void TMapEditorForm::BuildMapToolBar() {
     CancelAction->setEnabled(false);
     addAction(CancelAction);
     connect(CancelAction, &QAction::triggered, this, [this] { CancelPasteOrSelection(); });
+    // The clipboard is read once a change, not at every update of the items:
+    // on some desktops each read asks the program that owns it.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { UpdateSelectionItems(); });
+            [this] { ClipboardChanged(); });
+    ClipboardChanged();
     connect(Ui.PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateSelectionItems(); });
+}
+
+void TMapEditorForm::ClipboardChanged() {
+    ClipboardHoldsBlocks = ParseBlockRectText(QGuiApplication::clipboard()->text()).has_value();
+    UpdateSelectionItems();
 }
 
 void TMapEditorForm::ChooseTool(TMapTool tool) {
@@ -92,6 +100,8 @@ void TMapEditorForm::ExtendSelection(int col, int row) {
 
 void TMapEditorForm::SetSelection(const QRect& cells) {
     const QRect map(0, 0, Doc->MapHeader.Width, Doc->MapHeader.Height);
+    if ((cells & map) == PointerState.Selection)
+        return;
     PointerState.Selection = cells & map;
     Ui.MapBox->SetSelection(PointerState.Selection);
     UpdateSelectionItems();
@@ -121,8 +131,7 @@ void TMapEditorForm::UpdateSelectionItems() {
     EnableItem("Cut1", selected);
     EnableItem("Delete1", selected);
     EnableItem("SelectAll1", onMap);
-    EnableItem("Paste1",
-               onMap && ParseBlockRectText(QGuiApplication::clipboard()->text()).has_value());
+    EnableItem("Paste1", onMap && ClipboardHoldsBlocks);
     CancelAction->setEnabled(onMap && (PointerState.Pasting || selected));
 }
 
@@ -142,6 +151,7 @@ void TMapEditorForm::Copy1Click() {
     QGuiApplication::clipboard()->setText(BlockRectText(blocks));
     SetStatus(1,
               QStringLiteral("Copied %1 \u00d7 %2 cells.").arg(cells.width()).arg(cells.height()));
+    ClipboardHoldsBlocks = true; // whether or not the clipboard tells of its change
     UpdateSelectionItems();
 }
 
