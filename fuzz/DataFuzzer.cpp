@@ -154,6 +154,7 @@ void ReadMaps(RomImage& rom, const TPaletteTable& palettes, TAddressing addressi
     // Maps whose directory entries agree read the same header: one visit each.
     std::set<uint32_t> visited;
     std::set<uint8_t> tilesets;
+    std::set<int32_t> events;
     std::bitset<256> spritesDecoded;
     for (int m = 0; m < 256; ++m) {
         const TMapHeader header = ReadMapHeader(rom, directory, uint8_t(m), addressing);
@@ -165,8 +166,10 @@ void ReadMaps(RomImage& rom, const TPaletteTable& palettes, TAddressing addressi
             continue;
         ReadBlocks(rom, directory, uint8_t(m), header, addressing, blocks);
         VisitStrips(rom, directory, header, addressing);
-        RoundTripEvents(rom, directory, uint8_t(m), header, addressing,
-                        PaletteColors(palettes, PaletteNumberForMap(m)), spritesDecoded);
+        // Object data is read from its pointer alone: maps sharing it share it.
+        if (events.insert(RomAddress(addressing, directory.Bank(m), header.ObjectPtr)).second)
+            RoundTripEvents(rom, directory, uint8_t(m), header, addressing,
+                            PaletteColors(palettes, PaletteNumberForMap(m)), spritesDecoded);
         if (int(tilesets.size()) < TilesetsDrawn && tilesets.insert(header.TilesetNumber).second)
             DrawTileset(rom, header.TilesetNumber, PaletteColors(palettes, PaletteNumberForMap(m)),
                         addressing, sheet, block);
