@@ -54,10 +54,10 @@ static void FillRing(QPainter& canvas, const QRect& ring, const QColor& color) {
     canvas.fillRect(ring.right(), ring.top(), 1, ring.height(), color);
 }
 
-// A frame that leaves the tile in view: a red ring on its outermost screen
-// pixels, a colour the game's palettes do not use, and a white one just
-// outside them, which also shows against the black gridlines. At a zoom of 3
-// or more every tile pixel keeps most of its square.
+// A frame that leaves the tile in view: a strong red ring on its outermost
+// screen pixels and a white one just outside them, which also shows against
+// the black gridlines. At a zoom of 3 or more every tile pixel keeps most of
+// its square.
 static void FrameTile(QPainter& canvas, const QRect& tile) {
     FillRing(canvas, tile.adjusted(-1, -1, 1, 1), Qt::white);
     FillRing(canvas, tile, QColor(0xE0, 0x20, 0x20));

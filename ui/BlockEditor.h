@@ -76,10 +76,8 @@ public:
     QLabel* AddressLabel = nullptr;
     QLabel* CurrentTileLabel = nullptr;        // "Current: $xx"
     TBlockEditorBox* CurrentTileBox = nullptr; // the tile a left click on the block puts, framed
-    TBlockEditorBox* BlockEditBox =
-        nullptr; // the block at Zoom; its picture is the 32x32 edit image
-    TBlockEditorBox* TilePalette =
-        nullptr; // the tileset's 96 tiles at Zoom, the current one framed
+    TBlockEditorBox* BlockEditBox = nullptr;   // the block at Zoom; its picture: the edit image
+    TBlockEditorBox* TilePalette = nullptr;    // the tileset's 96 tiles at Zoom, the current framed
     QScrollArea* ScrollBox1 = nullptr;
     TBlockEditorBox* BlockBox = nullptr; // the tileset's blocks, as the main palette shows them
     QPushButton* UpdateButton = nullptr;
