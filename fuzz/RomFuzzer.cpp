@@ -470,13 +470,15 @@ void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, 
             Finding("Tools > Block Editor ran another dialog");
         Move(editor->BlockBox, QPoint(5, 5));
         Click(editor->BlockBox, QPoint(5, 5), Qt::LeftButton); // block 0
-        const QPoint tile(int(seed % 128), int(seed / 128 % 48));
+        // The tile palette and the block are drawn at the editor's zoom.
+        const int z = editor->Zoom;
+        const QPoint tile(int(seed % 128) * z, int(seed / 128 % 48) * z);
         Move(editor->TilePalette, tile);
         Click(editor->TilePalette, tile, Qt::LeftButton);
-        const QPoint cell(8 * int(seed % 4) + 3, 8 * int(seed / 4 % 4) + 3);
+        const QPoint cell((8 * int(seed % 4) + 3) * z, (8 * int(seed / 4 % 4) + 3) * z);
         Move(editor->BlockEditBox, cell);
         Click(editor->BlockEditBox, cell, Qt::LeftButton);
-        Click(editor->BlockEditBox, QPoint(29, 29), Qt::RightButton);
+        Click(editor->BlockEditBox, QPoint(29, 29) * z, Qt::RightButton);
         editor->UpdateButton->click();
         updated = true;
     };

@@ -38,9 +38,36 @@ TRomBuilder EditorRom() {
     return rom;
 }
 
-QImage Tile(const QImage& sheet, int t) { return sheet.copy(8 * (t & 0x0F), 8 * (t >> 4), 8, 8); }
-QImage Cell(const QImage& block, int k) { return block.copy(8 * (k % 4), 8 * (k / 4), 8, 8); }
-QPoint CellPoint(int k) { return QPoint(8 * (k % 4) + 3, 8 * (k / 4) + 3); }
+QString Hex2(int value) {
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// Tile t of the sheet; its rows past the sheet are white, as blocks show them.
+QImage Tile(const QImage& sheet, int t) {
+    QImage tile = NewBitmap(8, 8);
+    QPainter(&tile).drawImage(QPoint(0, 0), sheet, QRect(8 * (t & 0x0F), 8 * (t >> 4), 8, 8));
+    return tile;
+}
+
+// Each pixel of the image as a zoom x zoom square, pixel by pixel: what the
+// zoomed boxes must show.
+QImage Zoomed(const QImage& image, int zoom) {
+    QImage zoomed(image.width() * zoom, image.height() * zoom, QImage::Format_RGB32);
+    for (int y = 0; y < zoomed.height(); ++y)
+        for (int x = 0; x < zoomed.width(); ++x)
+            zoomed.setPixel(x, y, image.pixel(x / zoom, y / zoom));
+    return zoomed;
+}
+
+// Cell k of a zoomed block picture, and a point inside that cell.
+QImage Cell(const QImage& block, int k, int zoom) {
+    const int tile = 8 * zoom;
+    return block.copy(tile * (k % 4), tile * (k / 4), tile, tile);
+}
+QPoint CellPoint(int k, int zoom) {
+    const int tile = 8 * zoom;
+    return QPoint(tile * (k % 4) + 3 * zoom, tile * (k / 4) + 3 * zoom);
+}
 
 // What the screen shows of a widget: its visible part of its window's backing
 // store, which changes only when the widget has been repainted. The hidden
@@ -91,11 +118,79 @@ struct BlockEditor : ::testing::Test {
         e.ScrollBox1->ensureVisible(16, 32 * b + 16, 0, 16);
         QTest::mouseClick(e.BlockBox, button, {}, QPoint(10, 32 * b + 16));
     }
-    static void Pick(TBlockEditorForm& e, QPoint at) {
-        QTest::mouseClick(e.TilePalette, Qt::LeftButton, {}, at);
+    // A press in the middle of tile t of the palette.
+    static void Pick(TBlockEditorForm& e, int t) {
+        const int tile = 8 * e.Zoom;
+        QTest::mouseClick(e.TilePalette, Qt::LeftButton, {},
+                          QPoint(tile * (t % 16) + tile / 2, tile * (t / 16) + tile / 2));
     }
     static void Place(TBlockEditorForm& e, int k, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(e.BlockEditBox, button, {}, CellPoint(k));
+        QTest::mouseClick(e.BlockEditBox, button, {}, CellPoint(k, e.Zoom));
+    }
+    // The edit box with the pointer away from it, so that no cell is outlined.
+    static QImage ShownBlock(TBlockEditorForm& e) {
+        QTest::mouseMove(e.UpdateButton);
+        return Shown(e.BlockEditBox);
+    }
+    QImage ZoomedTile(const TBlockEditorForm& e, int t) const {
+        return Zoomed(Tile(form.Document().TileSheet, t), e.Zoom);
+    }
+    // The tile palette shows the sheet's 96 tiles zoomed, with a frame around
+    // the current tile that leaves the tile itself in view; marked is that
+    // tile, or -1 when it is none of the 96.
+    void ExpectPalette(TBlockEditorForm& e, int marked) const {
+        const QImage shown = Shown(e.TilePalette);
+        const QImage sheet = Zoomed(form.Document().TileSheet.copy(0, 0, 128, 48), e.Zoom);
+        ASSERT_EQ(shown.size(), sheet.size());
+        const int tile = 8 * e.Zoom;
+        const QRect cell(tile * (marked % 16), tile * (marked / 16), tile, tile);
+        const QRect band = marked < 0 ? QRect() : cell.adjusted(-1, -1, 1, 1);
+        const QRect inside = cell.adjusted(1, 1, -1, -1);
+        int differing = 0, wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const bool same = shown.pixel(x, y) == sheet.pixel(x, y);
+                if (band.contains(x, y) && !inside.contains(x, y))
+                    differing += !same;
+                else
+                    wrong += !same;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels off the zoomed sheet, frame of " << marked;
+        if (marked >= 0) {
+            EXPECT_GT(differing, 2 * tile) << "no frame around tile " << marked;
+        }
+    }
+    // The current tile's box: the tile zoomed inside a one-pixel frame.
+    void ExpectCurrentTile(TBlockEditorForm& e, int t) const {
+        EXPECT_EQ(form.Pointer().HoverCell & 0xFF, t);
+        const int tile = 8 * e.Zoom;
+        EXPECT_EQ(Shown(e.CurrentTileBox).copy(1, 1, tile, tile), ZoomedTile(e, t)) << t;
+        EXPECT_EQ(e.CurrentTileLabel->text(), "Current: $" + Hex2(t));
+        ExpectPalette(e, t < 96 ? t : -1);
+    }
+    // Every control lies inside the dialog clear of its edges and of each
+    // other, and every label is as wide as its text needs.
+    static void ExpectTidy(TBlockEditorForm& e) {
+        const QRect inner = e.rect().adjusted(8, 8, -8, -8);
+        const QList<QWidget*> controls = {e.ScrollBox1,       e.BlockEditBox, e.CurrentTileBox,
+                                          e.CurrentTileLabel, e.TilePalette,  e.TileLabel,
+                                          e.BlockLabel,       e.AddressLabel, e.UpdateButton};
+        for (QWidget* c : controls) {
+            EXPECT_TRUE(inner.contains(c->geometry())) << c->metaObject()->className();
+            if (qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c)) {
+                EXPECT_GE(c->width(), c->sizeHint().width()) << c->metaObject()->className();
+                EXPECT_GE(c->height(), c->sizeHint().height()) << c->metaObject()->className();
+            }
+            for (QWidget* other : controls)
+                if (other != c) {
+                    EXPECT_FALSE(c->geometry().intersects(other->geometry()))
+                        << c->metaObject()->className() << " over "
+                        << other->metaObject()->className();
+                }
+        }
+        EXPECT_EQ(e.ScrollBox1->geometry().top(), 8); // the list as tall as the dialog
+        EXPECT_EQ(e.ScrollBox1->geometry().bottom(), inner.bottom());
+        EXPECT_EQ(e.minimumSize(), e.maximumSize()); // fixed size
     }
     std::vector<uint8_t> Stored(int block) const {
         const auto& bytes = form.Document().Rom->Data();
@@ -111,45 +206,43 @@ TEST_F(BlockEditor, OpensOnBlockZeroOfTheCurrentTileset) {
     Edit([&](TBlockEditorForm& e) {
         shown = &e;
         EXPECT_EQ(e.windowTitle(), "Block Editor - Tileset 7");
-        EXPECT_EQ(e.size(), QSize(283, 135));
         EXPECT_EQ(e.parent(), nullptr);
+        // The zoom is 4 where the dialog fits the screen at 4, as it does on
+        // the test screen.
+        EXPECT_EQ(e.Zoom, 4);
+        EXPECT_TRUE(e.screen()->availableGeometry().size().expandedTo(e.frameGeometry().size()) ==
+                    e.screen()->availableGeometry().size());
+        const int z = e.Zoom;
         const struct {
             QWidget* control;
-            QRect geometry;
+            QSize size;
             Qt::CursorShape cursor;
         } controls[] = {
-            {e.BlockEditBox, QRect(72, 16, 32, 32), Qt::DragMoveCursor},
-            {e.TilePalette, QRect(72, 64, 128, 48), Qt::PointingHandCursor},
-            {e.ScrollBox1, QRect(8, 8, 49, 113), Qt::ArrowCursor},
-            {e.BlockBox, QRect(0, 0, 32, 32 * 128), Qt::PointingHandCursor},
-            {e.UpdateButton, QRect(216, 8, 57, 25), Qt::ArrowCursor},
+            {e.BlockEditBox, QSize(32 * z, 32 * z), Qt::DragMoveCursor},
+            {e.TilePalette, QSize(128 * z, 48 * z), Qt::PointingHandCursor},
+            {e.BlockBox, QSize(32, 32 * 128), Qt::PointingHandCursor},
         };
         for (const auto& c : controls) {
-            EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->metaObject()->className();
+            EXPECT_EQ(c.control->size(), c.size) << c.control->metaObject()->className();
             EXPECT_EQ(c.control->cursor().shape(), c.cursor);
         }
+        EXPECT_EQ(e.BlockBox->pos(), QPoint(0, 0));
+        ExpectTidy(e);
         const struct {
             QLabel* label;
-            QPoint at;
             const char* caption;
-        } labels[] = {{e.TileLabel, {120, 8}, "Tile:"},
-                      {e.BlockLabel, {120, 24}, "Block:"},
-                      {e.AddressLabel, {120, 40}, "Address:"}};
-        for (const auto& l : labels) {
-            EXPECT_EQ(l.label->pos(), l.at);
+        } labels[] = {
+            {e.TileLabel, "Tile:"}, {e.BlockLabel, "Block:"}, {e.AddressLabel, "Address:"}};
+        for (const auto& l : labels)
             EXPECT_EQ(l.label->text(), l.caption);
-        }
         EXPECT_EQ(e.UpdateButton->text(), "Update");
         EXPECT_TRUE(e.UpdateButton->isDefault());
 
         EXPECT_EQ(e.TileNumber, 0);
         EXPECT_EQ(e.BlockStart, Blockset);
         EXPECT_EQ(std::vector<uint8_t>(e.BlockData.begin(), e.BlockData.end()), Stored(0));
-        const QImage edit = Shown(e.BlockEditBox);
-        for (int k = 0; k < 16; ++k)
-            EXPECT_EQ(Cell(edit, k), Tile(form.Document().TileSheet, e.BlockData[k])) << k;
-        // The tile palette is the top-left of the tile sheet: its 96 tiles.
-        EXPECT_EQ(Shown(e.TilePalette), form.Document().TileSheet.copy(0, 0, 128, 48));
+        EXPECT_EQ(ShownBlock(e), Zoomed(form.Document().BlockImages[0], z));
+        ExpectCurrentTile(e, 0); // the window's pointer rests on map cell 0
         // The list looks like the main palette.
         EXPECT_EQ(Shown(e.BlockBox).copy(0, 0, 32, 96),
                   Shown(form.Controls().BlockPalette).copy(0, 0, 32, 96));
@@ -158,63 +251,219 @@ TEST_F(BlockEditor, OpensOnBlockZeroOfTheCurrentTileset) {
     EXPECT_TRUE(shown.isNull()); // destroyed when it closed
 }
 
+TEST(BlockEditorZoom, FourOnlyWhereTheFramedDialogFits) {
+    const QSize atFour(600, 350);
+    EXPECT_EQ(BlockEditorZoom(atFour, QSize(1920, 1080)), 4);
+    EXPECT_EQ(BlockEditorZoom(atFour, QSize(1024, 400)), 3); // its frame would not fit
+    EXPECT_EQ(BlockEditorZoom(atFour, atFour), 3);
+    EXPECT_EQ(BlockEditorZoom(atFour, QSize(400, 300)), 3); // not even at 3: never less
+}
+
+// The boxes at each zoom show the 1:1 pictures with every pixel a z x z
+// square, and the dialog fits around them.
+TEST_F(BlockEditor, BoxesShowTheirPicturesZoomedPixelForPixel) {
+    Load(EditorRom());
+    Edit([&](TBlockEditorForm& e) {
+        Pick(e, 0x2A);
+        for (int z : {3, 4}) {
+            SCOPED_TRACE(z);
+            e.LayOut(z);
+            EXPECT_EQ(e.Zoom, z);
+            EXPECT_EQ(e.BlockEditBox->size(), QSize(32 * z, 32 * z));
+            EXPECT_EQ(e.TilePalette->size(), QSize(128 * z, 48 * z));
+            EXPECT_EQ(e.CurrentTileBox->size(), QSize(8 * z + 2, 8 * z + 2));
+            ExpectTidy(e);
+            EXPECT_EQ(ShownBlock(e), Zoomed(e.BlockEditBox->Picture, z));
+            ExpectCurrentTile(e, 0x2A);
+        }
+
+        // With the window's gridlines on, a line between the tiles, the
+        // pixels of the tiles elsewhere.
+        form.MenuItem(QStringLiteral("Grid1"))->trigger();
+        ASSERT_TRUE(form.GridlinesOn());
+        e.BlockEditBox->update();
+        const QImage grid = ShownBlock(e);
+        const QImage plain = Zoomed(e.BlockEditBox->Picture, e.Zoom);
+        const int tile = 8 * e.Zoom;
+        for (int y = 0; y < grid.height(); ++y)
+            for (int x = 0; x < grid.width(); ++x) {
+                const bool line = (x % tile == 0 && x > 0) || (y % tile == 0 && y > 0);
+                ASSERT_EQ(grid.pixel(x, y), line ? qRgb(0, 0, 0) : plain.pixel(x, y))
+                    << x << "," << y;
+            }
+    });
+}
+
+TEST_F(BlockEditor, PressesLandInTheCellUnderThePointer) {
+    Load(EditorRom());
+    Edit([&](TBlockEditorForm& e) {
+        const TBlockDefinition stored = e.BlockData;
+        for (int z : {3, 4}) {
+            SCOPED_TRACE(z);
+            e.LayOut(z);
+            const int t = 8 * z;
+            // The first and last screen pixels of cells, and of their neighbours.
+            const struct {
+                QPoint at;
+                int cell;
+            } cases[] = {{{0, 1}, 0}, // QTest reads (0, 0) as the middle of the box
+                         {{1, 0}, 0},
+                         {{t - 1, t - 1}, 0},
+                         {{t, 0}, 1},
+                         {{t - 1, t}, 4},
+                         {{t, t}, 5},
+                         {{2 * t - 1, 2 * t - 1}, 5},
+                         {{2 * t, 2 * t - 1}, 6},
+                         {{t - 1, 3 * t}, 12},
+                         {{3 * t, 4 * t - 1}, 15},
+                         {{4 * t - 1, 4 * t - 1}, 15},
+                         {{4 * t - 1, 0}, 3}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+                // A move names the cell's tile and outlines the cell.
+                e.BlockData = stored;
+                QTest::mouseMove(e.BlockEditBox, c.at);
+                EXPECT_EQ(e.MarkedCell, c.cell);
+                EXPECT_EQ(e.TileLabel->text(), "Tile: $" + Hex2(stored[size_t(c.cell)]));
+                // Another button copies the cell's tile and changes no byte.
+                QTest::mouseClick(e.BlockEditBox, Qt::RightButton, {}, c.at);
+                EXPECT_EQ(form.Pointer().HoverCell, stored[size_t(c.cell)]);
+                EXPECT_EQ(e.BlockData, stored);
+                // The left button puts the current tile into that cell alone.
+                form.SetHoverCell(0x5F);
+                QTest::mouseClick(e.BlockEditBox, Qt::LeftButton, {}, c.at);
+                TBlockDefinition expected = stored;
+                expected[size_t(c.cell)] = 0x5F;
+                EXPECT_EQ(e.BlockData, expected);
+            }
+            const QImage shown = ShownBlock(e); // the last case's cell 3 holds 0x5F
+            EXPECT_EQ(Cell(shown, 3, z), ZoomedTile(e, 0x5F));
+            EXPECT_EQ(Cell(shown, 2, z), ZoomedTile(e, stored[2]));
+            EXPECT_EQ(Cell(shown, 7, z), ZoomedTile(e, stored[7]));
+        }
+    });
+}
+
 TEST_F(BlockEditor, TilePaletteNamesAndPicksTheTileUnderThePointer) {
     Load(EditorRom());
     Edit([&](TBlockEditorForm& e) {
-        const struct {
-            QPoint at;
-            const char* label;
-        } cases[] = {{{1, 0}, "Tile: $00"},
-                     {{8, 8}, "Tile: $11"},
-                     {{7, 15}, "Tile: $10"},
-                     {{127, 0}, "Tile: $0F"},
-                     {{127, 47}, "Tile: $5F"}};
-        for (const auto& c : cases) {
-            QTest::mouseMove(e.TilePalette, c.at);
-            EXPECT_EQ(e.TileLabel->text(), c.label) << c.at.x() << "," << c.at.y();
+        for (int z : {3, 4}) {
+            SCOPED_TRACE(z);
+            e.LayOut(z);
+            const int t = 8 * z;
+            const struct {
+                QPoint at;
+                int tile;
+            } cases[] = {{{1, 0}, 0x00},          {{t - 1, t - 1}, 0x00},
+                         {{t, t}, 0x11},          {{t - 1, 2 * t - 1}, 0x10},
+                         {{t, 2 * t}, 0x21},      {{16 * t - 1, 0}, 0x0F},
+                         {{15 * t - 1, t}, 0x1E}, {{16 * t - 1, 6 * t - 1}, 0x5F}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+                QTest::mouseMove(e.TilePalette, c.at);
+                EXPECT_EQ(e.TileLabel->text(), "Tile: $" + Hex2(c.tile));
+                form.SetHoverCell(0x7F);
+                QTest::mouseClick(e.TilePalette, Qt::LeftButton, {}, c.at);
+                EXPECT_EQ(form.Pointer().HoverCell, c.tile);
+            }
         }
 
-        Pick(e, {127, 47});
-        EXPECT_EQ(form.Pointer().HoverCell, 0x5F);
+        Pick(e, 0x5F);
         Place(e, 9);
         EXPECT_EQ(e.BlockData[9], 0x5F);
-        const QImage edit = Shown(e.BlockEditBox);
-        EXPECT_EQ(Cell(edit, 9), Tile(form.Document().TileSheet, 0x5F));
-        EXPECT_EQ(Cell(edit, 8), Tile(form.Document().TileSheet, 0x18)); // its neighbours stay
-        QTest::mouseMove(e.BlockEditBox, CellPoint(9));
+        const QImage edit = ShownBlock(e);
+        EXPECT_EQ(Cell(edit, 9, e.Zoom), ZoomedTile(e, 0x5F));
+        EXPECT_EQ(Cell(edit, 8, e.Zoom), ZoomedTile(e, 0x18)); // its neighbours stay
+        QTest::mouseMove(e.BlockEditBox, CellPoint(9, e.Zoom));
         EXPECT_EQ(e.TileLabel->text(), "Tile: $5F");
-        QTest::mouseMove(e.BlockEditBox, CellPoint(6));
+        QTest::mouseMove(e.BlockEditBox, CellPoint(6, e.Zoom));
         EXPECT_EQ(e.TileLabel->text(), "Tile: $2A");
 
         // Dragging with the button held places nothing, and the moves beyond
         // the box name no cell of it.
-        Pick(e, {1, 1}); // tile 0x00
-        QTest::mousePress(e.BlockEditBox, Qt::LeftButton, {}, CellPoint(0));
-        QTest::mouseMove(e.BlockEditBox, CellPoint(1));
+        Pick(e, 0x00);
+        const int side = 32 * e.Zoom;
+        QTest::mousePress(e.BlockEditBox, Qt::LeftButton, {}, CellPoint(0, e.Zoom));
+        QTest::mouseMove(e.BlockEditBox, CellPoint(1, e.Zoom));
         EXPECT_EQ(e.TileLabel->text(), "Tile: $11");
-        for (QPoint beyond : {QPoint(40, 3), QPoint(3, 60), QPoint(-20, -20)}) {
+        EXPECT_EQ(e.MarkedCell, 1);
+        for (QPoint beyond : {QPoint(side + 8, 3), QPoint(3, side + 28), QPoint(-20, -20)}) {
             QTest::mouseMove(e.BlockEditBox, beyond);
             EXPECT_EQ(e.TileLabel->text(), "Tile: $11");
+            EXPECT_EQ(e.MarkedCell, -1);
         }
-        QTest::mouseRelease(e.BlockEditBox, Qt::LeftButton, {}, CellPoint(1));
+        QTest::mouseRelease(e.BlockEditBox, Qt::LeftButton, {}, CellPoint(1, e.Zoom));
         EXPECT_EQ(e.BlockData[0], 0x00);
         EXPECT_EQ(e.BlockData[1], 0x11);
+    });
+}
+
+// The tile a left click puts is shown in its box and framed in the palette,
+// whether picked from the palette or copied from the block.
+TEST_F(BlockEditor, TheCurrentTileIsShownAndFramed) {
+    Load(EditorRom());
+    Edit([&](TBlockEditorForm& e) {
+        ExpectCurrentTile(e, 0x00);
+        for (int t : {0x5F, 0x00, 0x31, 0x4F, 0x50}) {
+            Pick(e, t);
+            ExpectCurrentTile(e, t);
+        }
+        Place(e, 6, Qt::RightButton);
+        ExpectCurrentTile(e, 0x2A);
+        Place(e, 13, Qt::MiddleButton);
+        ExpectCurrentTile(e, 0x1D);
+        // A tile number past the 96 puts white, and the palette frames none.
+        e.BlockData[2] = 0xC3;
+        Place(e, 2, Qt::RightButton);
+        ExpectCurrentTile(e, 0xC3);
+        EXPECT_EQ(Shown(e.CurrentTileBox).copy(1, 1, 8 * e.Zoom, 8 * e.Zoom),
+                  Zoomed(NewBitmap(8, 8), e.Zoom));
+    });
+}
+
+// The cell under the pointer is outlined and the rest of the block shows as
+// it is; the outline goes when the pointer leaves.
+TEST_F(BlockEditor, TheCellUnderThePointerIsOutlined) {
+    Load(EditorRom());
+    Edit([&](TBlockEditorForm& e) {
+        const QImage plain = Zoomed(e.BlockEditBox->Picture, e.Zoom);
+        const int tile = 8 * e.Zoom;
+        for (int k : {5, 0, 15}) {
+            QTest::mouseMove(e.BlockEditBox, CellPoint(k, e.Zoom));
+            EXPECT_EQ(e.MarkedCell, k);
+            const QImage shown = Shown(e.BlockEditBox);
+            const QRect cell(tile * (k % 4), tile * (k / 4), tile, tile);
+            const QRect band = cell.adjusted(-1, -1, 1, 1), inside = cell.adjusted(1, 1, -1, -1);
+            int differing = 0, wrong = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const bool same = shown.pixel(x, y) == plain.pixel(x, y);
+                    if (band.contains(x, y) && !inside.contains(x, y))
+                        differing += !same;
+                    else
+                        wrong += !same;
+                }
+            EXPECT_EQ(wrong, 0) << k;
+            EXPECT_GT(differing, 2 * tile) << k;
+        }
+        EXPECT_EQ(ShownBlock(e), plain);
+        EXPECT_EQ(e.MarkedCell, -1);
     });
 }
 
 TEST_F(BlockEditor, OtherButtonsOnTheBlockCopyTheCellsTile) {
     Load(EditorRom());
     Edit([&](TBlockEditorForm& e) {
-        Pick(e, {0, 8}); // tile 0x10
+        Pick(e, 0x10);
         for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-            const QImage before = Shown(e.BlockEditBox);
+            const QImage before = ShownBlock(e);
             Place(e, 6, button);
             EXPECT_EQ(form.Pointer().HoverCell, 0x2A);
             EXPECT_EQ(e.BlockData[6], 0x2A);
-            EXPECT_EQ(Shown(e.BlockEditBox), before);
+            EXPECT_EQ(ShownBlock(e), before);
             Place(e, 15);
             EXPECT_EQ(e.BlockData[15], 0x2A);
-            EXPECT_EQ(Cell(Shown(e.BlockEditBox), 15), Tile(form.Document().TileSheet, 0x2A));
+            EXPECT_EQ(Cell(ShownBlock(e), 15, e.Zoom), ZoomedTile(e, 0x2A));
             e.BlockData[15] = 0x1F;
             form.SetHoverCell(0x10);
         }
@@ -239,22 +488,23 @@ TEST_F(BlockEditor, BlockListNamesBlocksAndChoosingOneDropsAnUnsavedEdit) {
             EXPECT_EQ(e.BlockLabel->text(), c.block) << c.y;
             EXPECT_EQ(e.AddressLabel->text(), c.offset) << c.y;
         }
+        ExpectTidy(e); // the labels with their longer texts
 
         ChooseBlock(e, 3);
         EXPECT_EQ(e.TileNumber, 3);
         EXPECT_EQ(e.BlockStart, Blockset + 0x30);
-        const QImage stored = Shown(e.BlockEditBox);
-        EXPECT_EQ(stored, form.Document().BlockImages[3]);
-        Pick(e, {127, 47});
+        const QImage stored = ShownBlock(e);
+        EXPECT_EQ(stored, Zoomed(form.Document().BlockImages[3], e.Zoom));
+        Pick(e, 0x5F);
         Place(e, 0);
-        EXPECT_NE(Shown(e.BlockEditBox), stored);
+        EXPECT_NE(ShownBlock(e), stored);
 
         ChooseBlock(e, 4, Qt::RightButton);
         EXPECT_EQ(e.TileNumber, 4);
-        EXPECT_EQ(Shown(e.BlockEditBox), form.Document().BlockImages[4]);
+        EXPECT_EQ(ShownBlock(e), Zoomed(form.Document().BlockImages[4], e.Zoom));
         ChooseBlock(e, 3);
         EXPECT_EQ(std::vector<uint8_t>(e.BlockData.begin(), e.BlockData.end()), Stored(3));
-        EXPECT_EQ(Shown(e.BlockEditBox), stored);
+        EXPECT_EQ(ShownBlock(e), stored);
     });
     // The next opening starts afresh on block 0.
     Edit([&](TBlockEditorForm& e) {
@@ -278,9 +528,10 @@ TEST_F(BlockEditor, FirstPlacementUsesTheLowByteOfTheMapCellIndex) {
     ASSERT_EQ(form.Pointer().HoverCell, 300);
 
     Edit([&](TBlockEditorForm& e) {
+        ExpectCurrentTile(e, 0x2C);
         Place(e, 0);
         EXPECT_EQ(e.BlockData[0], 0x2C);
-        EXPECT_EQ(Cell(Shown(e.BlockEditBox), 0), Tile(form.Document().TileSheet, 0x2C));
+        EXPECT_EQ(Cell(ShownBlock(e), 0, e.Zoom), ZoomedTile(e, 0x2C));
         EXPECT_EQ(form.Pointer().HoverCell, 300); // placing is no pick
     });
 }
@@ -306,7 +557,7 @@ TEST_F(BlockEditor, UpdateWritesTheBlockAndShowsItEverywhereAndSaveWritesIt) {
     std::array<uint8_t, 16> edited{};
     Edit([&](TBlockEditorForm& e) {
         ChooseBlock(e, ConnectedBorder);
-        Pick(e, {127, 47});
+        Pick(e, 0x5F);
         for (int k : {0, 5, 15})
             Place(e, k);
         edited = e.BlockData;
@@ -350,7 +601,7 @@ TEST_F(BlockEditor, ClosingDropsEditsAndEnterWritesThem) {
     const std::vector<uint8_t> image = form.Document().Rom->Data();
     const QImage block0 = form.Document().BlockImages[0];
     Edit([&](TBlockEditorForm& e) {
-        Pick(e, {127, 47});
+        Pick(e, 0x5F);
         Place(e, 0);
     });
     EXPECT_EQ(form.Document().Rom->Data(), image);
@@ -358,7 +609,8 @@ TEST_F(BlockEditor, ClosingDropsEditsAndEnterWritesThem) {
 
     Edit([&](TBlockEditorForm& e) {
         EXPECT_EQ(e.BlockData[0], 0x10); // as stored
-        Place(e, 0);                     // the pick of the last opening is still current
+        ExpectCurrentTile(e, 0x5F);      // the pick of the last opening is still current
+        Place(e, 0);
         QTest::keyClick(&e, Qt::Key_Return);
     });
     EXPECT_EQ(Stored(0)[0], 0x5F);
@@ -380,9 +632,9 @@ TEST_F(BlockEditor, BlocksTheFileCannotHoldAreRefusedNotHalfWritten) {
         EXPECT_EQ(std::vector<uint8_t>(e.BlockData.begin(), e.BlockData.end()),
                   std::vector<uint8_t>(
                       {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0, 0, 0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(Shown(e.BlockEditBox), form.Document().BlockImages[0]);
+        EXPECT_EQ(ShownBlock(e), Zoomed(form.Document().BlockImages[0], e.Zoom));
         const QImage before = form.Document().BlockImages[0].copy();
-        Pick(e, {127, 47});
+        Pick(e, 0x5F);
         Place(e, 0);
         Place(e, 15);
         for (int block : {0, 1}) {
@@ -410,8 +662,10 @@ TEST_F(BlockEditor, BlocksTheFileCannotHoldAreRefusedNotHalfWritten) {
 // edit box names the cell under it or nothing: never a byte past the 16.
 TEST_F(BlockEditor, PressesStayInsideTheBlock) {
     Load(StandardRom());
-    const QPointF presses[] = {{31.6, 31.6}, {32.4, 3.0}, {3.0, 32.2}, {-0.4, 5.0}};
     Edit([&](TBlockEditorForm& editor) {
+        const double side = 32.0 * editor.Zoom;
+        const QPointF presses[] = {
+            {side - 0.4, side - 0.4}, {side + 0.4, 3.0}, {3.0, side + 0.2}, {-0.4, 5.0}};
         form.SetHoverCell(0x2C);
         for (const QPointF& at : presses) {
             QMouseEvent press(QEvent::MouseButtonPress, at, editor.BlockEditBox->mapToGlobal(at),
@@ -420,7 +674,7 @@ TEST_F(BlockEditor, PressesStayInsideTheBlock) {
         }
         std::array<uint8_t, 16> expected{};
         expected.fill(0);    // block 0 of StandardRom uses tile 0 throughout
-        expected[15] = 0x2C; // (31.6, 31.6) lies on pixel (31, 31): the last cell
+        expected[15] = 0x2C; // the first press lies on the last pixel: the last cell
         EXPECT_EQ(editor.BlockData, expected);
     });
     EXPECT_EQ(script.Modals, 1);

@@ -213,10 +213,11 @@ TEST_F(ByteExact, BlockEditorUpdateChangesSixteenBytes) {
     edit([](TBlockEditorForm& e) {
         e.ScrollBox1->ensureVisible(16, 32 * 3 + 16, 0, 16);
         QTest::mouseClick(e.BlockBox, Qt::LeftButton, {}, QPoint(10, 32 * 3 + 16));
-        QTest::mouseClick(e.TilePalette, Qt::LeftButton, {}, QPoint(127, 47));
+        // The palette and the block are drawn at the editor's zoom.
+        QTest::mouseClick(e.TilePalette, Qt::LeftButton, {}, QPoint(127, 47) * e.Zoom);
         for (int k = 0; k < 16; ++k)
             QTest::mouseClick(e.BlockEditBox, Qt::LeftButton, {},
-                              QPoint(8 * (k % 4) + 3, 8 * (k / 4) + 3));
+                              QPoint(8 * (k % 4) + 3, 8 * (k / 4) + 3) * e.Zoom);
         QTest::mouseClick(e.UpdateButton, Qt::LeftButton);
     });
     TChanges expected;

@@ -15,11 +15,52 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
 static QString Hex2(int64_t value) {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The window frame around the dialog: title bar and borders, generously.
+static constexpr QSize FrameAllowance(32, 64);
+
+int32_t BlockEditorZoom(QSize atFour, QSize available) {
+    const QSize framed = atFour + FrameAllowance;
+    return framed.width() <= available.width() && framed.height() <= available.height() ? 4 : 3;
+}
+
+// Each pixel of the picture as a zoom x zoom square from the top-left corner:
+// no smoothing, so the boxes show the very pixels of the 1:1 pictures.
+static void DrawZoomed(QPainter& canvas, const QImage& picture, int zoom) {
+    canvas.drawImage(QRect(0, 0, picture.width() * zoom, picture.height() * zoom), picture);
+}
+
+// The main window's gridlines, as a help: a line between neighbouring tiles
+// of a box of columns x rows tiles.
+static void DrawTileGrid(QPainter& canvas, int columns, int rows, int tile) {
+    const QColor black(Qt::black);
+    for (int c = 1; c < columns; ++c)
+        canvas.fillRect(c * tile, 0, 1, rows * tile, black);
+    for (int r = 1; r < rows; ++r)
+        canvas.fillRect(0, r * tile, columns * tile, 1, black);
+}
+
+static void FillRing(QPainter& canvas, const QRect& ring, const QColor& color) {
+    canvas.fillRect(ring.left(), ring.top(), ring.width(), 1, color);
+    canvas.fillRect(ring.left(), ring.bottom(), ring.width(), 1, color);
+    canvas.fillRect(ring.left(), ring.top(), 1, ring.height(), color);
+    canvas.fillRect(ring.right(), ring.top(), 1, ring.height(), color);
+}
+
+// A frame that leaves the tile in view: a strong red ring on its outermost
+// screen pixels and a white one just outside them, which also shows against
+// the black gridlines. At a zoom of 3 or more every tile pixel keeps most of
+// its square.
+static void FrameTile(QPainter& canvas, const QRect& tile) {
+    FillRing(canvas, tile.adjusted(-1, -1, 1, 1), Qt::white);
+    FillRing(canvas, tile, QColor(0xE0, 0x20, 0x20));
 }
 
 void RunBlockEditor(TMapEditorForm& form) {
@@ -32,10 +73,11 @@ void RunBlockEditor(TMapEditorForm& form) {
 }
 
 TBlockEditorBox::TBlockEditorBox(TBlockEditorForm& form, QWidget* parent, TMouseDown mouseDown,
-                                 TMouseMove mouseMove, TPaint paint)
-    : QWidget(parent), Form(form), MouseDown(mouseDown), MouseMove(mouseMove), Paint(paint) {
+                                 TMouseMove mouseMove, TPaint paint, TMouseLeave mouseLeave)
+    : QWidget(parent), Form(form), MouseDown(mouseDown), MouseMove(mouseMove), Paint(paint),
+      MouseLeave(mouseLeave) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
+    setMouseTracking(MouseMove != nullptr);
 }
 
 void TBlockEditorBox::paintEvent(QPaintEvent* event) {
@@ -54,7 +96,7 @@ void TBlockEditorBox::mousePressEvent(QMouseEvent* event) {
     // A press reaches the box only inside it, but its fractional position
     // may still fall beyond the last pixel; it names no cell then.
     const QPoint p = PixelAt(event);
-    if (!rect().contains(p))
+    if (!MouseDown || !rect().contains(p))
         return;
     TBlockEditorForm& form = Form;
     const TMouseDown handler = MouseDown;
@@ -64,42 +106,60 @@ void TBlockEditorBox::mousePressEvent(QMouseEvent* event) {
 
 void TBlockEditorBox::mouseMoveEvent(QMouseEvent* event) {
     // With a button held the box keeps receiving moves beyond its edges; they
-    // describe no tile or block of it.
+    // describe no tile or block of it: the pointer has left it.
     const QPoint p = PixelAt(event);
-    if (!rect().contains(p))
+    if (!MouseMove)
         return;
+    if (!rect().contains(p)) {
+        Leave();
+        return;
+    }
     TBlockEditorForm& form = Form;
     const TMouseMove handler = MouseMove;
     Guarded([&] { (form.*handler)(p.x(), p.y()); });
 }
 
+void TBlockEditorBox::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    Leave();
+}
+
+void TBlockEditorBox::Leave() {
+    if (!MouseLeave)
+        return;
+    TBlockEditorForm& form = Form;
+    const TMouseLeave handler = MouseLeave;
+    Guarded([&] { (form.*handler)(); });
+}
+
 TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), Editor(editor) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(283, 135);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     TileLabel = new QLabel(QStringLiteral("Tile:"), this);
-    TileLabel->move(120, 8);
     BlockLabel = new QLabel(QStringLiteral("Block:"), this);
-    BlockLabel->move(120, 24);
     AddressLabel = new QLabel(QStringLiteral("Address:"), this);
-    AddressLabel->move(120, 40);
-    for (QLabel* label : {TileLabel, BlockLabel, AddressLabel})
+    CurrentTileLabel = new QLabel(QStringLiteral("Current:"), this);
+    for (QLabel* label : {TileLabel, BlockLabel, AddressLabel, CurrentTileLabel})
         label->adjustSize();
 
+    CurrentTileBox =
+        new TBlockEditorBox(*this, this, nullptr, nullptr, &TBlockEditorForm::CurrentTileBoxPaint);
+    CurrentTileBox->setToolTip(QStringLiteral("The tile a left click on the block puts"));
+
     BlockEditBox = new TBlockEditorBox(*this, this, &TBlockEditorForm::BlockEditBoxMouseDown,
-                                       &TBlockEditorForm::BlockEditBoxMouseMove);
-    BlockEditBox->setGeometry(72, 16, 32, 32);
+                                       &TBlockEditorForm::BlockEditBoxMouseMove,
+                                       &TBlockEditorForm::BlockEditBoxPaint,
+                                       &TBlockEditorForm::BlockEditBoxMouseLeave);
     BlockEditBox->setCursor(Qt::DragMoveCursor);
 
     TilePalette = new TBlockEditorBox(*this, this, &TBlockEditorForm::TilePaletteMouseDown,
-                                      &TBlockEditorForm::TilePaletteMouseMove);
-    TilePalette->setGeometry(72, 64, 128, 48);
+                                      &TBlockEditorForm::TilePaletteMouseMove,
+                                      &TBlockEditorForm::TilePalettePaint);
     TilePalette->setCursor(Qt::PointingHandCursor);
 
     ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setGeometry(8, 8, 49, 113);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -112,7 +172,6 @@ TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), E
     ScrollBox1->setWidget(BlockBox);
 
     UpdateButton = new QPushButton(QStringLiteral("Update"), this);
-    UpdateButton->setGeometry(216, 8, 57, 25);
     UpdateButton->setDefault(true);
     connect(UpdateButton, &QPushButton::clicked, this,
             [this] { Guarded([this] { UpdateButtonClick(); }); });
@@ -124,8 +183,52 @@ TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), E
         if (QAction* action = editor.MenuItem(QString::fromLatin1(item)))
             addAction(action);
 
-    if (const QScreen* screen = editor.screen())
+    // The zoom is chosen once, for the screen the main window is on.
+    LayOut(4);
+    const QScreen* screen = editor.screen();
+    if (!screen || BlockEditorZoom(size(), screen->availableGeometry().size()) < 4)
+        LayOut(3);
+    if (screen)
         move(screen->availableGeometry().center() - rect().center());
+}
+
+// Left to right: the blockset list as tall as the dialog; the block, the
+// current tile under its caption, the labels and Update along the top; the
+// tile palette below them.
+void TBlockEditorForm::LayOut(int32_t zoom) {
+    Zoom = zoom;
+    const int tile = 8 * zoom, margin = 8, gap = 12;
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.height() + 4;
+
+    const int listWidth = 32 + ScrollBox1->verticalScrollBar()->sizeHint().width();
+    const int left = margin + listWidth + gap;
+    BlockEditBox->setGeometry(left, margin, 4 * tile, 4 * tile);
+
+    const int column = left + 4 * tile + gap;
+    CurrentTileLabel->move(column, margin);
+    CurrentTileBox->setGeometry(column, margin + line, tile + 2, tile + 2);
+    const int captionWidth =
+        std::max(metrics.horizontalAdvance(QStringLiteral("Current: $FF")), tile + 2);
+
+    const int labels = column + captionWidth + gap;
+    int row = 0;
+    for (QLabel* label : {TileLabel, BlockLabel, AddressLabel})
+        label->move(labels, margin + line * row++);
+    // Room for the longest offset a file can have.
+    const int labelWidth = metrics.horizontalAdvance(QStringLiteral("Offset: $FFFFFF"));
+
+    const QSize button = UpdateButton->sizeHint().expandedTo(QSize(75, 25));
+    const int top = std::max({4 * tile, 3 * line, line + tile + 2, button.height()});
+    TilePalette->setGeometry(left, margin + top + gap, 16 * tile, 6 * tile);
+
+    const int width =
+        std::max(left + 16 * tile, labels + labelWidth + gap + button.width()) + margin;
+    const int height = margin + top + gap + 6 * tile + margin;
+    UpdateButton->setGeometry(width - margin - button.width(), margin, button.width(),
+                              button.height());
+    ScrollBox1->setGeometry(margin, margin, listWidth, height - 2 * margin);
+    setFixedSize(width, height);
 }
 
 TBlockEditorForm::~TBlockEditorForm() { Editor.BlockEditorListener = nullptr; }
@@ -134,11 +237,28 @@ void TBlockEditorForm::FormCreate() {
     BlockEditBox->Picture = NewBitmap(32, 32);
     const TEditorDocument& document = Editor.Document();
     BlockBox->resize(32, 32 * document.BlockCount); // as tall as the main window's palette
-    TilePalette->Picture = document.TileSheet.copy();
+    TilePalette->Picture = document.TileSheet.copy(0, 0, 128, 48);
     setWindowTitle(QStringLiteral("Block Editor - Tileset %1").arg(document.CurrentTileset));
     BlockStart = document.BlocksetOffset;
     LoadTile();
     UpdateTile();
+    CurrentTileChanged();
+}
+
+uint8_t TBlockEditorForm::CurrentTile() const { return uint8_t(Editor.Pointer().HoverCell & 0xFF); }
+
+// The current tile's box shows it as a left click would put it: a tile number
+// beyond the sheet shows white, as in the block.
+void TBlockEditorForm::CurrentTileChanged() {
+    const uint8_t t = CurrentTile();
+    TBlockDefinition definition;
+    definition.fill(t);
+    QImage block = NewBitmap(32, 32);
+    ComposeBlock(Editor.Document().TileSheet, definition.data(), block);
+    CurrentTileBox->Picture = block.copy(0, 0, 8, 8);
+    CurrentTileBox->update();
+    SetCaption(CurrentTileLabel, QStringLiteral("Current: $") + Hex2(t));
+    TilePalette->update();
 }
 
 void TBlockEditorForm::LoadTile() {
@@ -173,6 +293,39 @@ void TBlockEditorForm::BlockBoxPaint(QPaintEvent* event) {
     DrawBlocks(Editor.Document(), canvas, Editor.GridlinesOn());
 }
 
+void TBlockEditorForm::BlockEditBoxPaint(QPaintEvent* event) {
+    QPainter canvas(BlockEditBox);
+    canvas.setClipRegion(event->region());
+    DrawZoomed(canvas, BlockEditBox->Picture, Zoom);
+    if (Editor.GridlinesOn())
+        DrawTileGrid(canvas, 4, 4, 8 * Zoom);
+    if (MarkedCell >= 0) {
+        const int tile = 8 * Zoom;
+        FrameTile(canvas, QRect(tile * (MarkedCell % 4), tile * (MarkedCell / 4), tile, tile));
+    }
+}
+
+void TBlockEditorForm::TilePalettePaint(QPaintEvent* event) {
+    QPainter canvas(TilePalette);
+    canvas.setClipRegion(event->region());
+    DrawZoomed(canvas, TilePalette->Picture, Zoom);
+    const int tile = 8 * Zoom;
+    if (Editor.GridlinesOn())
+        DrawTileGrid(canvas, 16, 6, tile);
+    // Tiles past the 96 of the sheet are not in the palette.
+    const int t = CurrentTile();
+    if (t < 96)
+        FrameTile(canvas, QRect(tile * (t % 16), tile * (t / 16), tile, tile));
+}
+
+void TBlockEditorForm::CurrentTileBoxPaint(QPaintEvent* event) {
+    QPainter canvas(CurrentTileBox);
+    canvas.setClipRegion(event->region());
+    FillRing(canvas, CurrentTileBox->rect(), Qt::black);
+    canvas.translate(1, 1);
+    DrawZoomed(canvas, CurrentTileBox->Picture, Zoom);
+}
+
 void TBlockEditorForm::BlockBoxMouseMove(int, int Y) {
     const int b = Y / 32;
     SetCaption(BlockLabel, QStringLiteral("Block: $") + Hex2(b));
@@ -188,32 +341,42 @@ void TBlockEditorForm::BlockBoxMouseDown(Qt::MouseButton, int, int Y) {
     UpdateTile();
 }
 
+// Positions in the zoomed boxes are screen pixels: a tile is 8 * Zoom of them.
 void TBlockEditorForm::TilePaletteMouseMove(int X, int Y) {
-    const int t = X / 8 + 16 * (Y / 8);
+    const int tile = 8 * Zoom;
+    const int t = X / tile + 16 * (Y / tile);
     SetCaption(TileLabel, QStringLiteral("Tile: $") + Hex2(t));
 }
 
 void TBlockEditorForm::TilePaletteMouseDown(Qt::MouseButton, int X, int Y) {
-    Editor.SetHoverCell(X / 8 + 16 * (Y / 8));
+    const int tile = 8 * Zoom;
+    Editor.SetHoverCell(X / tile + 16 * (Y / tile));
+    CurrentTileChanged();
 }
 
 void TBlockEditorForm::BlockEditBoxMouseMove(int X, int Y) {
-    if (X < 0 || Y < 0 || X >= 32 || Y >= 32)
+    const int tile = 8 * Zoom;
+    if (X < 0 || Y < 0 || X >= 4 * tile || Y >= 4 * tile)
         return;
-    const int k = X / 8 + 4 * (Y / 8);
+    const int k = X / tile + 4 * (Y / tile);
+    MarkCell(k);
     SetCaption(TileLabel, QStringLiteral("Tile: $") + Hex2(BlockData[size_t(k)]));
 }
 
+void TBlockEditorForm::BlockEditBoxMouseLeave() { MarkCell(-1); }
+
 void TBlockEditorForm::BlockEditBoxMouseDown(Qt::MouseButton button, int X, int Y) {
     // Only the 4 x 4 cells of the block: nothing outside its 16 bytes.
-    if (X < 0 || Y < 0 || X >= 32 || Y >= 32)
+    const int tile = 8 * Zoom;
+    if (X < 0 || Y < 0 || X >= 4 * tile || Y >= 4 * tile)
         return;
-    const int k = X / 8 + 4 * (Y / 8);
+    const int k = X / tile + 4 * (Y / tile);
     if (button == Qt::LeftButton) {
-        BlockData[size_t(k)] = uint8_t(Editor.Pointer().HoverCell & 0xFF);
+        BlockData[size_t(k)] = CurrentTile();
         UpdateTile();
     } else {
         Editor.SetHoverCell(BlockData[size_t(k)]);
+        CurrentTileChanged();
     }
 }
 
@@ -229,6 +392,13 @@ void TBlockEditorForm::DefinitionChanged(int32_t offset) {
         LoadTile();
         UpdateTile();
     }
+}
+
+void TBlockEditorForm::MarkCell(int32_t cell) {
+    if (cell == MarkedCell)
+        return;
+    MarkedCell = cell;
+    BlockEditBox->update();
 }
 
 // The labels size themselves to their text.
