@@ -109,6 +109,8 @@ struct TEdition {
     // Editors only the full program links; empty in the beta.
     std::function<TEncounterEditor*(TMapEditorForm& form, QWidget* page)> MakeEncounterPage;
     std::function<void(TMapEditorForm& form)> RunBlockEditor;
+    // The map list's find box, wheel and map numbers, once the list is built.
+    std::function<void(TMapEditorForm& form)> AddMapFinder;
 };
 
 // The editor as both programs start from: the full program's description

@@ -3,10 +3,12 @@
 #include "BlockEditor.h"
 #include "DeferredWildPage.h"
 #include "MapEditor.h"
+#include "MapFinder.h"
 #include "data/WildDocument.h"
 
 // The editor as described for both programs, with the editors only the full
-// program links: the encounter page on its document's tables, and the block editor.
+// program links: the encounter page on its document's tables, the block editor, and
+// the map list's find box.
 const TEdition& FullEdition() {
     static const TEdition edition = [] {
         TEdition e = EditorEdition();
@@ -17,6 +19,7 @@ const TEdition& FullEdition() {
             return new TDeferredWildPage(form, page);
         };
         e.RunBlockEditor = [](TMapEditorForm& form) { RunBlockEditor(form); };
+        e.AddMapFinder = [](TMapEditorForm& form) { AddMapFinder(form); };
         return e;
     }();
     return edition;

@@ -123,6 +123,8 @@ void TMapEditorForm::BuildWindow() {
     Ui.MapSelectCombo->setCurrentIndex(-1);
     connect(Ui.MapSelectCombo, &QComboBox::activated, this,
             [this] { RunCommand(&TMapEditorForm::MapSelectComboChange); });
+    if (Edition.AddMapFinder)
+        Edition.AddMapFinder(*this);
     Ui.MapSelectPanel->hide();
     column->addWidget(Ui.MapSelectPanel);
 
