@@ -1,5 +1,6 @@
 # Checks by the linked symbols that the beta program carries nothing of the
-# encounter tables, the encounter page, the block editor or the species list.
+# encounter tables, the encounter page, the block editor, the species list or
+# the map list's find box.
 #
 #   cmake -DNM=<nm> -DBINARY=<program> [-DEXPECT_EDITORS=ON] -P beta_binary_check.cmake
 #
@@ -28,7 +29,7 @@ if(NOT symbols MATCHES "TMapEditorForm::LoadMap")
 endif()
 
 set(editor_parts TWildPage TBlockEditorForm RunBlockEditor SpeciesName ReadWildTables
-    WriteWildTables FullEdition)
+    WriteWildTables FullEdition TMapFindBox)
 set(found "")
 foreach(part IN LISTS editor_parts)
   if(symbols MATCHES "${part}")
