@@ -2,6 +2,7 @@
 
 #include "BlockEditor.h"
 #include "DeferredWildPage.h"
+#include "EventsPage.h"
 #include "MapEditor.h"
 #include "data/WildDocument.h"
 
@@ -17,6 +18,9 @@ const TEdition& FullEdition() {
             return new TDeferredWildPage(form, page);
         };
         e.RunBlockEditor = [](TMapEditorForm& form) { RunBlockEditor(form); };
+        e.MakeEventsPage = [](TMapEditorForm& form, QWidget* page) -> TEventsEditor* {
+            return new TEventsPage(form, page);
+        };
         return e;
     }();
     return edition;

@@ -109,3 +109,5 @@ void TMapEditorForm::EncountersChanged() {
     if (EncounterPage)
         EncounterPage->ShowTables();
 }
+
+void TMapEditorForm::EventsChanged() { ShowMapPages(); }

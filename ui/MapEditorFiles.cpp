@@ -4,6 +4,7 @@
 
 #include "Abort.h"
 #include "CodePage.h"
+#include "HeadersPage.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "MapNames.h"
@@ -143,6 +144,10 @@ void TMapEditorForm::ForgetPreviousFile() {
     Ui.MapBox->HideHighlight();
     if (EncounterPage)
         EncounterPage->Forget();
+    if (EventsPage)
+        EventsPage->Forget();
+    if (HeadersPage)
+        HeadersPage->Clear();
     Ui.MapScrollBox->hide();
     Ui.BlockPaletteScrollBox->hide();
 }
