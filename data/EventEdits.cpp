@@ -85,14 +85,28 @@ void TEventMoveCommand::redo() {
 void TEventMoveCommand::Write(QPoint step) {
     // The bytes are the image's whether or not their map can be shown.
     View.ShowMapFor(Made.Map);
-    RomImage& rom = *Document.Rom;
-    const auto map = uint8_t(Made.Map);
-    const TMapHeader header = ReadMapHeader(rom, Document.MapDirectory, map, Document.Addressing);
-    const TMapObjects objects =
-        ReadMapObjects(rom, Document.MapDirectory, map, header, Document.Addressing);
-    if (Made.Index >= EventCount(objects, Made.Kind) ||
-        PositionOffset(objects, Made.Kind, Made.Index) != Made.Offset ||
-        WriteEventPosition(rom, objects, Made.Kind, Made.Index, step.x(), step.y())) {
+    // The event as the move found it: the bytes at its offset are written
+    // back whatever the object data around them holds now, so that undo and
+    // redo give the image back byte for byte.
+    TMapObjects event;
+    event.MapIndex = uint8_t(Made.Map);
+    const auto length = size_t(Made.Index) + 1;
+    switch (Made.Kind) {
+    case TEventKind::Warp:
+        event.Warps.resize(length);
+        event.Warps.back().PositionOffset = Made.Offset;
+        break;
+    case TEventKind::Sign:
+        event.Signs.resize(length);
+        event.Signs.back().PositionOffset = Made.Offset;
+        break;
+    case TEventKind::Object:
+        event.Objects.resize(length);
+        event.Objects.back().PositionOffset = Made.Offset;
+        break;
+    }
+    // Refused only for bytes outside the image, which never shrinks.
+    if (WriteEventPosition(*Document.Rom, event, Made.Kind, Made.Index, step.x(), step.y())) {
         setObsolete(true);
         return;
     }

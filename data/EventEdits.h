@@ -22,11 +22,10 @@ struct TEventMove {
 };
 
 // A move belongs to the image, as a block editor Update does: the map's
-// "Save changes?" question leaves it alone, and undoing or redoing it writes
-// the two bytes again with WriteEventPosition, the event's map shown first.
-// Should the object data no longer hold the event at its offset (another
-// edit moved the data beneath it), the edit is gone: it becomes obsolete
-// and writes nothing.
+// "Save changes?" question leaves it alone. Undoing or redoing it shows the
+// event's map first, then writes the two bytes at the offset again with
+// WriteEventPosition, whatever the object data around them holds by then,
+// so that the history gives the image back byte for byte.
 class TEventMoveCommand : public QUndoCommand {
 public:
     // Pushed right after MoveEvent has written the bytes: its first redo

@@ -1,6 +1,5 @@
 // Moves of a map's events on a document alone: the two bytes a move writes,
-// the moves refused, and undo and redo through the history, which pass over
-// a move whose event the object data no longer holds where it was.
+// the moves refused, and undo and redo through the history.
 
 #include "data/EventEdits.h"
 #include "fixtures/MapFixtures.h"
@@ -124,22 +123,23 @@ TEST_F(EventEdits, MovesThatChangeNothingOrCannotBeMadeWriteNothing) {
     }
 }
 
-// A second warp added beneath a move puts the sign's bytes elsewhere: the
-// move's undo writes nothing, and Undo passes on to the edit below it.
-TEST_F(EventEdits, AMoveWhoseEventWentElsewhereIsPassedOver) {
-    TEventMoveResult first = MoveEvent(*doc, view, Events(), TEventKind::Warp, 0, {6, 6});
-    doc->History.Push(first.Edit.release());
-    TEventMoveResult second = MoveEvent(*doc, view, Events(), TEventKind::Sign, 0, {2, 2});
-    doc->History.Push(second.Edit.release());
+// Undo and redo write a move's own two bytes, even where the object data
+// around them says otherwise by then (a second warp counted puts the sign
+// elsewhere): the image comes back byte for byte.
+TEST_F(EventEdits, UndoAndRedoWriteTheMovesOwnBytes) {
+    const std::vector<uint8_t> original = Image();
+    TEventMoveResult moved = MoveEvent(*doc, view, Events(), TEventKind::Sign, 0, {2, 2});
+    doc->History.Push(moved.Edit.release());
     Image()[size_t(EventsAt + 1)] = 2; // the warp count
-    const std::vector<uint8_t> changed = Image();
+    std::vector<uint8_t> expected = original;
+    expected[size_t(EventsAt + 1)] = 2;
     doc->History.Undo();
-    EXPECT_TRUE(Image() == changed);
+    EXPECT_TRUE(Image() == expected);
+    doc->History.Redo();
+    expected[size_t(EventsAt + 7)] = 2;
+    expected[size_t(EventsAt + 8)] = 2;
+    EXPECT_TRUE(Image() == expected);
     EXPECT_EQ(doc->History.UndoText(), "Event Move");
-    doc->History.Undo(); // the warp's own bytes are still where they were
-    EXPECT_EQ(Image()[size_t(EventsAt + 2)], 3);
-    EXPECT_EQ(Image()[size_t(EventsAt + 3)], 5);
-    EXPECT_FALSE(doc->History.CanUndo());
 }
 
 } // namespace
