@@ -108,6 +108,12 @@ QString DestinationName(uint8_t map) {
     return name.isEmpty() ? QStringLiteral("map %1").arg(map) : name;
 }
 
+// Setting a cursor sends the widget an event even when the shape stays.
+void ShowCursor(QWidget* widget, Qt::CursorShape shape) {
+    if (widget->cursor().shape() != shape)
+        widget->setCursor(shape);
+}
+
 QString StepText(QPoint step) {
     return QStringLiteral("Step X: %1 Y: %2").arg(step.x()).arg(step.y());
 }
@@ -393,11 +399,11 @@ QPoint TEventsPage::Clamped(TEventKind kind, QPoint step) const {
 void TEventsPage::DescribePointer(QPoint pixel) {
     if (const auto event = EventAt(pixel)) {
         Form.SetStatus(0, EventText(Objects, *event));
-        EventBox->setCursor(Qt::OpenHandCursor);
+        ShowCursor(EventBox, Qt::OpenHandCursor);
         return;
     }
     Form.SetStatus(0, StepText(StepAt(pixel, ZoomFactor)));
-    EventBox->setCursor(Qt::ArrowCursor);
+    ShowCursor(EventBox, Qt::ArrowCursor);
 }
 
 void TEventsPage::PointerMove(QPoint pixel, Qt::MouseButtons held) {
@@ -420,7 +426,8 @@ void TEventsPage::PointerMove(QPoint pixel, Qt::MouseButtons held) {
         Drag->To = to;
         RepaintStep(to);
     }
-    Form.SetStatus(0, EventText(Objects, Drag->Event) + QStringLiteral(" to ") + StepText(to));
+    Form.SetStatus(0, EventText(Objects, Drag->Event) +
+                          QStringLiteral(" (to step X: %1 Y: %2)").arg(to.x()).arg(to.y()));
 }
 
 void TEventsPage::PointerPress(Qt::MouseButton button, QPoint pixel) {
@@ -431,7 +438,7 @@ void TEventsPage::PointerPress(Qt::MouseButton button, QPoint pixel) {
         return;
     const QPoint step = ShownStep(*event);
     Drag = TDrag{*event, StepAt(pixel, ZoomFactor), step, step};
-    EventBox->setCursor(Qt::ClosedHandCursor);
+    ShowCursor(EventBox, Qt::ClosedHandCursor);
 }
 
 void TEventsPage::PointerRelease(Qt::MouseButton button) {
@@ -446,7 +453,7 @@ void TEventsPage::EndDrag() {
         return;
     const TDrag drag = *Drag;
     Drag.reset();
-    EventBox->setCursor(Qt::OpenHandCursor);
+    ShowCursor(EventBox, Qt::OpenHandCursor);
     if (drag.To == drag.From)
         return;
     RepaintStep(drag.To);
