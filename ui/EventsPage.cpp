@@ -233,7 +233,7 @@ TEventsPage::TEventsPage(TMapEditorForm& form, QWidget* sheet) : QObject(sheet),
     column->addWidget(EventScrollBox);
 
     // The pictures of the kinds, kept by the page's designed images (the
-    // trigger's is not drawn: the game's map data has no such event).
+    // trigger's stays empty: a map's object data holds no triggers).
     Pictures = {WarpIcon(), SignIcon(), UnreadableObjectIcon()};
     const char* names[] = {"WarpImage", "SignpostImage", "PeopleImage", "TriggerImage"};
     for (int i = 0; i < 4; ++i) {
@@ -320,7 +320,7 @@ void TEventsPage::SetZoom(int zoom) {
     if (zoom == 1)
         Blocks.Invalidate(); // 1 x draws the blocks as they are
     MakeScaledPictures();
-    if (!Shown.empty() || Form.Document().HasMap())
+    if (ShownMap >= 0)
         EventBox->resize(CanvasSize(Form.Document().MapHeader, ZoomFactor));
     EventBox->update();
 }
