@@ -26,6 +26,8 @@ public:
     virtual void BlockDefinitionChanged(int32_t offset) = 0;
     // The current map's encounter tables hold other values now.
     virtual void EncountersChanged() = 0;
+    // The image holds other positions of the current map's events now.
+    virtual void EventsChanged() = 0;
 };
 
 // An edit of one map's own data as it is loaded (its blocks, its encounter

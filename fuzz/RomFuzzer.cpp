@@ -1,9 +1,11 @@
 // libFuzzer target: arbitrary bytes are the ROM file, and the real main window
 // is driven offscreen as a user would drive it. Open, then every map number
 // of the list; each map that loads is drawn, pointed at cell by cell, and its
-// connection strips are pressed. Then Save, a painting stroke, encounter edits
-// and a block editor Update, each followed by a Save whose file may differ
-// from the one before only in the bytes that edit owns.
+// connection strips are pressed. Every map's events page is pointed at (and
+// the first with events drawn); one event is dragged a step aside and back,
+// and one warp followed. Then Save, a painting stroke, encounter edits and a
+// block editor Update, each followed by a Save whose file may differ from the
+// one before only in the bytes that edit owns.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise about the saved file is a finding: the target aborts.
@@ -15,6 +17,7 @@
 #include "ui/BlockPaletteBox.h"
 #include "ui/DeferredWildPage.h"
 #include "ui/Edition.h"
+#include "ui/EventsPage.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
@@ -290,6 +293,137 @@ struct TExercise {
     }
 };
 
+// ---- The events page ----
+
+TEventsPage* EventsPageOf(TMapEditorForm& form) {
+    return dynamic_cast<TEventsPage*>(form.Events());
+}
+
+std::vector<TEventRef> EventsOf(const TMapObjects& objects) {
+    std::vector<TEventRef> events;
+    for (int i = 0; i < int(objects.Warps.size()); ++i)
+        events.push_back({TEventKind::Warp, i});
+    for (int i = 0; i < int(objects.Signs.size()); ++i)
+        events.push_back({TEventKind::Sign, i});
+    for (int i = 0; i < int(objects.Objects.size()); ++i)
+        events.push_back({TEventKind::Object, i});
+    return events;
+}
+
+int32_t PositionOffsetOf(const TMapObjects& objects, TEventRef e) {
+    const auto i = size_t(e.Index);
+    return e.Kind == TEventKind::Warp   ? objects.Warps[i].PositionOffset
+           : e.Kind == TEventKind::Sign ? objects.Signs[i].PositionOffset
+                                        : objects.Objects[i].PositionOffset;
+}
+
+// The page of the map just loaded, pointed at over its first events; drawn
+// (once per input: its paint costs as much as the Map tab's) through its own
+// paint over the view of a window and where each of up to 64 events stands.
+void ShowEventsPage(TMapEditorForm& form, bool draw) {
+    TEventsPage* page = EventsPageOf(form);
+    if (!page)
+        return;
+    if (page->Events().MapIndex != form.Document().ShownMap)
+        Finding("the events page shows another map than the one loaded", form.Document().ShownMap);
+    QWidget* box = page->EventBox;
+    const int zoom = page->Zoom();
+    const auto render = [box](const QRect& wanted) {
+        const QRect clip = wanted & box->rect();
+        if (clip.isEmpty())
+            return;
+        QImage shown(clip.size(), QImage::Format_RGB32);
+        box->render(&shown, QPoint(), QRegion(clip));
+    };
+    if (draw)
+        render(QRect(0, 0, 960, 600));
+    const std::vector<TEventRef> events = EventsOf(page->Events());
+    const size_t pointed = std::min(events.size(), size_t(draw ? 64 : 4));
+    for (size_t i = 0; i < pointed; ++i) {
+        const QRect at = StepRect(page->ShownStep(events[i]), zoom);
+        if (draw)
+            render(at);
+        Move(box, at.center());
+    }
+    Move(box, QPoint(5, 5));
+}
+
+void DragEvent(QWidget* box, QPoint from, QPoint to, int zoom) {
+    const QPoint a = StepRect(from, zoom).center(), b = StepRect(to, zoom).center();
+    Move(box, a);
+    SendMouse(box, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    Move(box, b, Qt::LeftButton);
+    SendMouse(box, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+}
+
+// One event inside the map dragged a step aside, to a step no other event
+// covers, and back: the first drag writes exactly its two position bytes,
+// the second gives the image back byte for byte. False when the map has no
+// such event.
+bool MoveAnEventAndBack(TMapEditorForm& form) {
+    TEventsPage* page = EventsPageOf(form);
+    if (!page)
+        return false;
+    const TMapHeader& header = form.Document().MapHeader;
+    const int zoom = page->Zoom();
+    for (const TEventRef& e : EventsOf(page->Events())) {
+        const int bias = e.Kind == TEventKind::Object ? ObjectPositionBias : 0;
+        const QRect steps(0, 0, std::min(2 * header.Width, 256 - bias),
+                          std::min(2 * header.Height, 256 - bias));
+        const QPoint from = page->ShownStep(e);
+        if (!steps.contains(from) || page->EventAt(StepRect(from, zoom).center()) != e)
+            continue;
+        for (QPoint aside : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint to = from + aside;
+            if (!steps.contains(to) || page->EventAt(StepRect(to, zoom).center()))
+                continue;
+            const TBytes before = form.Document().Rom->Data();
+            const auto at = size_t(PositionOffsetOf(page->Events(), e));
+            DragEvent(page->EventBox, from, to, zoom);
+            TBytes expected = before;
+            expected[at] = uint8_t(to.y() + bias);
+            expected[at + 1] = uint8_t(to.x() + bias);
+            if (form.Document().Rom->Data() != expected || page->ShownStep(e) != to)
+                Finding("dragging an event a step wrote other bytes than its position", int(at));
+            DragEvent(page->EventBox, to, from, zoom);
+            if (form.Document().Rom->Data() != before || page->ShownStep(e) != from)
+                Finding("dragging an event back did not give the image back", int(at));
+            return true;
+        }
+    }
+    return false;
+}
+
+// A double-click on the first warp on top opens the map it leads to, unless
+// it leads back where the player came from; the map is loaded again after.
+bool FollowAWarp(TMapEditorForm& form, int map) {
+    TEventsPage* page = EventsPageOf(form);
+    if (!page)
+        return false;
+    for (int i = 0; i < int(page->Events().Warps.size()); ++i) {
+        const TEventRef warp{TEventKind::Warp, i};
+        const QPoint at = StepRect(page->ShownStep(warp), page->Zoom()).center();
+        if (page->EventAt(at) != warp)
+            continue;
+        const bool back = page->Events().Warps[size_t(i)].DestMap == PreviousMapWarp;
+        QWidget* box = page->EventBox;
+        SendMouse(box, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        SendMouse(box, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        if (back && form.Document().ShownMap != map)
+            Finding("a warp back where the player came from opened a map", map);
+        if (form.Document().ShownMap != map) {
+            ShowEventsPage(form, false);
+            form.ChooseMap(map);
+            if (form.Document().ShownMap != map)
+                Finding("a map that loaded once no longer loads", map);
+        }
+        return true;
+    }
+    return false;
+}
+
 // Maps whose headers and connected maps are alike behave alike; only the
 // first of each kind is exercised in full.
 QByteArray MapKind(const TMapEditorForm& form) {
@@ -335,11 +469,21 @@ int VisitAllMaps(TMapEditorForm& form, bool deep, const TBytes& opened) {
     TExercise exercise{form, deep};
     int editMap = -1;
     bool editMapHasTables = false;
+    bool eventsDrawn = false, eventMoved = false, warpFollowed = false;
     for (int m = 0; m < form.Controls().MapSelectCombo->count(); ++m) {
         form.ChooseMap(m);
         if (form.Document().ShownMap != m)
             continue;
         WriteBackUnchanged(form, m, opened);
+        // The events page is drawn on the first map with events.
+        const TEventsPage* page = EventsPageOf(form);
+        const bool draw = !eventsDrawn && page && !EventsOf(page->Events()).empty();
+        eventsDrawn = eventsDrawn || draw;
+        ShowEventsPage(form, draw);
+        if (!eventMoved)
+            eventMoved = MoveAnEventAndBack(form);
+        if (deep && !warpFollowed)
+            warpFollowed = FollowAWarp(form, m);
         const bool tables = form.Encounters() && form.Encounters()->WildTableOffset() > 0;
         if (editMap < 0 || (tables && !editMapHasTables))
             editMap = m, editMapHasTables = tables;
@@ -635,6 +779,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TMapEditorForm form(FullEdition(), script.Make());
         form.resize(983, 700);
         form.show();
+        // The events page at the zoom the input chooses.
+        if (TEventsPage* page = EventsPageOf(form))
+            page->SetZoom(1 + int(seed % 4));
         form.MenuItem(QStringLiteral("LoadRom1"))->trigger();
         if (!form.Document().Rom || form.Document().Rom->Data() != input)
             Finding("Open did not read the file as it is");

@@ -25,6 +25,7 @@ struct TRecordingView : TEditView {
     }
     void BlockDefinitionChanged(int32_t) override {}
     void EncountersChanged() override {}
+    void EventsChanged() override {}
 };
 
 struct History : ::testing::Test {

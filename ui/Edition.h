@@ -17,7 +17,9 @@
 class TEditorDocument;
 class TMapEditorForm;
 class TEncounterEditor;
+class TEventsEditor;
 class QWidget;
+struct TMapObjects;
 
 // What a menu item does; the window runs each with the handler of that name.
 enum class TCommand {
@@ -108,6 +110,7 @@ struct TEdition {
 
     // Editors only the full program links; empty in the beta.
     std::function<TEncounterEditor*(TMapEditorForm& form, QWidget* page)> MakeEncounterPage;
+    std::function<TEventsEditor*(TMapEditorForm& form, QWidget* page)> MakeEventsPage;
     std::function<void(TMapEditorForm& form)> RunBlockEditor;
     // The map list's find box, wheel and map numbers, once the list is built.
     std::function<void(TMapEditorForm& form)> AddMapFinder;
@@ -137,4 +140,15 @@ public:
     virtual void TakeOverPendingRates() = 0;
     // The tables changed beneath the page (undo, redo): show them again.
     virtual void ShowTables() = 0;
+};
+
+// The events page as the main window sees it.
+class TEventsEditor {
+public:
+    virtual ~TEventsEditor() = default;
+    // The map just loaded, or its events as the image holds them after an
+    // undo or redo: objects were read from the document's image.
+    virtual void ShowEvents(const TMapObjects& objects) = 0;
+    // A new file was opened: nothing of the previous one is shown.
+    virtual void Forget() = 0;
 };

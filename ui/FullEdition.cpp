@@ -2,6 +2,7 @@
 
 #include "BlockEditor.h"
 #include "DeferredWildPage.h"
+#include "EventsPage.h"
 #include "MapEditor.h"
 #include "MapFinder.h"
 #include "data/WildDocument.h"
@@ -20,6 +21,9 @@ const TEdition& FullEdition() {
         };
         e.RunBlockEditor = [](TMapEditorForm& form) { RunBlockEditor(form); };
         e.AddMapFinder = [](TMapEditorForm& form) { AddMapFinder(form); };
+        e.MakeEventsPage = [](TMapEditorForm& form, QWidget* page) -> TEventsEditor* {
+            return new TEventsPage(form, page);
+        };
         return e;
     }();
     return edition;

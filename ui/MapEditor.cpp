@@ -4,12 +4,14 @@
 #include "About.h"
 #include "BlockPaletteBox.h"
 #include "CodePage.h"
+#include "HeadersPage.h"
 #include "MapCanvas.h"
 #include "MapNames.h"
 #include "MapToolBar.h"
 #include "WindowPlacement.h"
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapLoad.h"
+#include "data/MapObjects.h"
 #include "rom/RecoveryCopy.h"
 
 #include <QAction>
@@ -18,7 +20,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -191,6 +192,11 @@ int TMapEditorForm::StatusPanelWidth() const {
         QStringLiteral("Loading Tileset 255 please wait..."),
         QStringLiteral("Connected Map #: 255"),
         Edition.MarginStatusText,
+        // The events page's warps name the map they lead to; this one is the longest.
+        Edition.MakeEventsPage
+            ? QStringLiteral(
+                  "Warp 255 \u2192 Underground Tunnel Entrance (Route 6) (Copy), warp 255")
+            : QString(),
     };
     QLabel* panel = Ui.StatusPanels[0];
     const QString shown = panel->text();
@@ -262,9 +268,14 @@ void TMapEditorForm::BuildMapTab() {
 }
 
 void TMapEditorForm::BuildEventsTab() {
-    // The events page is part of the window's design but nothing fills it.
     Ui.TabSheet2 = new QWidget;
     Ui.TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    Ui.PageControl1->addTab(Ui.TabSheet2, QStringLiteral("Events"));
+    if (Edition.MakeEventsPage) {
+        EventsPage = Edition.MakeEventsPage(*this, Ui.TabSheet2);
+        return;
+    }
+    // The beta's events page is part of the window's design but nothing fills it.
     auto* notice = new QLabel(QStringLiteral("Events for this map are not loaded."), Ui.TabSheet2);
     notice->hide();
     auto* events = new QScrollArea(Ui.TabSheet2);
@@ -279,21 +290,26 @@ void TMapEditorForm::BuildEventsTab() {
         image->setGeometry(216 + 40 * i, 128, 32, 32);
         image->hide();
     }
-    Ui.PageControl1->addTab(Ui.TabSheet2, QStringLiteral("Events"));
 }
 
 void TMapEditorForm::BuildHeadersTab() {
     Ui.TabSheet4 = new QWidget;
     Ui.TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    auto* group = new QGroupBox(QStringLiteral("Primary Map Header"), Ui.TabSheet4);
-    group->setGeometry(4, 3, 345, 289);
-    const char* captions[] = {
-        "Tileset:", "Height:", "Width:", "Data Pointer:", "Text Pointer:", "Label7"};
-    for (int i = 0; i < 6; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(captions[i]), group);
-        label->move(19, 19 + 19 * i);
-    }
+    HeadersPage = new THeadersPage(Ui.TabSheet4);
     Ui.PageControl1->addTab(Ui.TabSheet4, QStringLiteral("Headers"));
+}
+
+// The map's object data is read once for both pages, at every load and
+// whenever an undo or redo moved its events.
+void TMapEditorForm::ShowMapPages() {
+    if ((!EventsPage && !HeadersPage) || !Doc->HasMap())
+        return;
+    const TMapObjects objects = ReadMapObjects(*Doc->Rom, Doc->MapDirectory, uint8_t(Doc->ShownMap),
+                                               Doc->MapHeader, Doc->Addressing);
+    if (HeadersPage)
+        HeadersPage->ShowHeader(Doc->MapHeader, objects);
+    if (EventsPage)
+        EventsPage->ShowEvents(objects);
 }
 
 // The handler that runs a menu item's command; null for an item without one.

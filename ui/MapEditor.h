@@ -27,6 +27,7 @@ class QMenu;
 class QDragEnterEvent;
 class QDropEvent;
 class TBlockPaletteBox;
+class THeadersPage;
 class TMapCanvas;
 class TMapToolBar;
 struct TMessage;
@@ -89,6 +90,8 @@ public:
     const TMainWindowControls& Controls() const { return Ui; }
     const TPointerState& Pointer() const { return PointerState; }
     TEncounterEditor* Encounters() const { return EncounterPage; }
+    TEventsEditor* Events() const { return EventsPage; }  // null in the beta
+    THeadersPage* Headers() const { return HeadersPage; } // null without the Headers tab
 
     // Menu items by name ("LoadRom1", "Grid1", ...); null for unknown names.
     QAction* MenuItem(const QString& name) const { return MenuItems.value(name); }
@@ -196,6 +199,7 @@ private:
     void BuildMapTab();
     void BuildEventsTab();
     void BuildHeadersTab();
+    void ShowMapPages(); // the events and headers of the map just loaded
     void PlaceOnScreen();
     int StatusPanelWidth() const;
     using THandler = void (TMapEditorForm::*)();
@@ -243,12 +247,15 @@ private:
     void MapCellsChanged(const std::vector<int>& cells) override;
     void BlockDefinitionChanged(int32_t offset) override;
     void EncountersChanged() override;
+    void EventsChanged() override;
 
     std::unique_ptr<TEditorDocument> Doc;
     TDialogs Dialogs;
     TMainWindowControls Ui;
     TPointerState PointerState;
     TEncounterEditor* EncounterPage = nullptr; // the wild encounter page; absent in the beta
+    TEventsEditor* EventsPage = nullptr;       // absent in the beta
+    THeadersPage* HeadersPage = nullptr;
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
     const QAction* DimItem = nullptr;  // Settings > Dim the Margin, likewise

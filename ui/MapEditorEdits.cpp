@@ -111,3 +111,5 @@ void TMapEditorForm::EncountersChanged() {
     if (EncounterPage)
         EncounterPage->ShowTables();
 }
+
+void TMapEditorForm::EventsChanged() { ShowMapPages(); }

@@ -4,6 +4,7 @@
 
 #include "Abort.h"
 #include "CodePage.h"
+#include "HeadersPage.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "MapNames.h"
@@ -142,6 +143,10 @@ void TMapEditorForm::ForgetPreviousFile() {
     LeaveMapView();
     if (EncounterPage)
         EncounterPage->Forget();
+    if (EventsPage)
+        EventsPage->Forget();
+    if (HeadersPage)
+        HeadersPage->Clear();
     Ui.MapScrollBox->hide();
     Ui.BlockPaletteScrollBox->hide();
 }

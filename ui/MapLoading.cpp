@@ -91,6 +91,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     EnableItem("MapProperties1", true);
     if (EncounterPage)
         EncounterPage->LoadPokemon(mapIndex);
+    ShowMapPages();
 }
 
 void TMapEditorForm::ShowCanvas() {

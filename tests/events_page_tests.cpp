@@ -1,0 +1,426 @@
+// The Events page on the real window: the map drawn as on the Map tab with
+// its warps, signs and objects over it, what pointing at each says, warps
+// followed by a double-click, and events dragged into the image as undoable
+// edits.
+
+#include "fixtures/MapFixtures.h"
+#include "testkit/FormFixture.h"
+#include "ui/EventsPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TTiles = std::array<TRomBuilder::TTileRows, 4>;
+
+// Tile t's pixel (x, y) of sprite s has colour index (x + 2y + t + s) % 4.
+uint8_t SpriteIndex(int sprite, int x, int y) {
+    const int t = 2 * (y / 8) + x / 8;
+    return uint8_t((x % 8 + 2 * (y % 8) + t + sprite) % 4);
+}
+
+TTiles SpriteTiles(int sprite) {
+    TTiles tiles{};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            tiles[size_t(2 * (y / 8) + x / 8)][size_t(y % 8)][size_t(x % 8)] =
+                SpriteIndex(sprite, x, y);
+    return tiles;
+}
+
+constexpr uint16_t ObjectPtr = 0x4600;
+constexpr int32_t ObjectData = 0x18600; // bank 6
+constexpr uint8_t UnreadableSprite = 0x50;
+
+// StandardRom's map 0 (10 x 9 blocks: 20 x 18 steps) with one event of each
+// kind: two warps (to map 1, and to the map the player came from), two signs
+// (the second beneath the person), a person, a trainer and an item with
+// sprites of their own, and an object whose sprite the table does not hold.
+TRomBuilder EventsRom() {
+    TRomBuilder rom = StandardRom();
+    TRomBuilder::TMapSpec map0;
+    map0.Width = 10, map0.Height = 9, map0.DataPtr = 0x4100, map0.ObjectPtr = ObjectPtr;
+    std::vector<uint8_t> blocks;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 10; ++x)
+            blocks.push_back(uint8_t((x + y) % 128));
+    rom.AddMap(0, 6, 0x4000, map0, blocks, 5);
+    for (int sprite : {3, 4, 5})
+        rom.PutSprite(sprite, 5, uint16_t(0x4000 + 0x100 * sprite), 0xC0, SpriteTiles(sprite));
+    TRomBuilder::TObjectData events;
+    events.Border = 5;
+    events.Warps = {{.Y = 2, .X = 3, .DestWarp = 1, .DestMap = 1},
+                    {.Y = 5, .X = 1, .DestWarp = 1, .DestMap = 255}};
+    events.Signs = {{.Y = 7, .X = 8, .Text = 6}, {.Y = 4, .X = 10, .Text = 7}};
+    events.Objects = {
+        {.Sprite = 3, .StoredY = 8, .StoredX = 14, .Movement = 0xFE, .Text = 1, .Extra = {}},
+        {.Sprite = 4,
+         .StoredY = 16,
+         .StoredX = 6,
+         .Movement = 0xFF,
+         .Text = 0x42,
+         .Extra = {201, 2}},
+        {.Sprite = 5,
+         .StoredY = 19,
+         .StoredX = 20,
+         .Movement = 0xFF,
+         .Text = 0x83,
+         .Extra = {0x10}},
+        {.Sprite = UnreadableSprite,
+         .StoredY = 10,
+         .StoredX = 22,
+         .Movement = 0x12,
+         .Text = 4,
+         .Extra = {}},
+    };
+    rom.PutObjectData(6, ObjectPtr, events);
+    return rom;
+}
+
+// The file offsets of the position bytes, from the layout above: border,
+// warp count, warps of 4, sign count, signs of 3, object count, objects of
+// 6 + their extra bytes (the position after the sprite).
+constexpr int32_t WarpAt(int i) { return ObjectData + 2 + 4 * i; }
+constexpr int32_t SignAt(int i) { return ObjectData + 2 + 4 * 2 + 1 + 3 * i; }
+constexpr int32_t ObjectsAt = SignAt(2) + 1;
+constexpr int32_t ObjectAt(int i) {
+    constexpr int32_t sizes[] = {6, 8, 7, 6};
+    int32_t at = ObjectsAt;
+    for (int k = 0; k < i; ++k)
+        at += sizes[k];
+    return at + 1;
+}
+
+struct TEvent {
+    TEventRef Ref;
+    QPoint Step;
+    int Sprite; // 0: drawn with an icon
+};
+
+const TEvent Drawn[] = {
+    {{TEventKind::Warp, 0}, {3, 2}, 0},     {{TEventKind::Warp, 1}, {1, 5}, 0},
+    {{TEventKind::Sign, 0}, {8, 7}, 0},     {{TEventKind::Sign, 1}, {10, 4}, 0},
+    {{TEventKind::Object, 0}, {10, 4}, 3},  {{TEventKind::Object, 1}, {2, 12}, 4},
+    {{TEventKind::Object, 2}, {16, 15}, 5}, {{TEventKind::Object, 3}, {18, 6}, 0},
+};
+
+struct EventsPage : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    TEventsPage* page = nullptr;
+    QWidget* box = nullptr;
+
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        f.Open(EventsRom());
+        ASSERT_TRUE(f.Script->Messages().isEmpty())
+            << f.Script->Messages().join('\n').toStdString();
+        page = dynamic_cast<TEventsPage*>(form.Events());
+        ASSERT_NE(page, nullptr);
+        form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+        QApplication::processEvents();
+        box = form.Controls().TabSheet2->findChild<QWidget*>("EventBox");
+        ASSERT_EQ(box, page->EventBox);
+    }
+
+    QPoint At(QPoint step) const { return StepRect(step, page->Zoom()).center(); }
+    void Move(QPoint step, Qt::MouseButtons held = Qt::NoButton) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(At(step)), box->mapToGlobal(QPointF(At(step))),
+                         Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+    }
+    void Drag(QPoint from, const std::vector<QPoint>& path) {
+        Move(from);
+        QTest::mousePress(box, Qt::LeftButton, {}, At(from));
+        for (QPoint step : path)
+            Move(step, Qt::LeftButton);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, At(path.back()));
+    }
+    std::vector<uint8_t> Image() const { return form.Document().Rom->Data(); }
+    QImage Shown() const { return box->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // The picture an event must show, made here from the sprite's colour
+    // indexes and the map's palette, or the icon of its kind.
+    QImage PictureOf(const TEvent& e) const {
+        if (e.Sprite == 0)
+            return e.Ref.Kind == TEventKind::Warp   ? WarpIcon()
+                   : e.Ref.Kind == TEventKind::Sign ? SignIcon()
+                                                    : UnreadableObjectIcon();
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const uint8_t index = SpriteIndex(e.Sprite, x, y);
+                picture.setPixel(x, y,
+                                 index == 0 ? qRgba(0, 0, 0, 0)
+                                            : PixelFromColor(form.Document().TilePalette4[index]));
+            }
+        return picture;
+    }
+
+    // The map as the renderer draws it at the zoom, and every event's
+    // picture over it in list order, each pixel a zoom x zoom square.
+    QImage Expected(int zoom) const {
+        TMapRenderOptions options = form.RenderOptions();
+        options.Zoom = zoom;
+        QImage canvas(CanvasSize(form.Document().MapHeader, zoom), QImage::Format_RGB32);
+        canvas.fill(Qt::magenta);
+        QPainter painter(&canvas);
+        DrawMap(form.Document(), painter, canvas.rect(), options);
+        for (const TEvent& e : Drawn) {
+            const QImage picture = PictureOf(e);
+            const QPoint corner = StepRect(e.Step, zoom).topLeft();
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    if (qAlpha(picture.pixel(x, y)) == 255)
+                        painter.fillRect(corner.x() + zoom * x, corner.y() + zoom * y, zoom, zoom,
+                                         QColor::fromRgb(picture.pixel(x, y)));
+        }
+        return canvas;
+    }
+};
+
+// The icons are pictures of their own, kept by the page's designed images.
+TEST_F(EventsPage, IconsAreDistinctPicturesKeptByTheDesignedImages) {
+    const struct {
+        const char* Label;
+        QImage Icon;
+    } icons[] = {{"WarpImage", WarpIcon()},
+                 {"SignpostImage", SignIcon()},
+                 {"PeopleImage", UnreadableObjectIcon()}};
+    for (const auto& i : icons) {
+        SCOPED_TRACE(i.Label);
+        ASSERT_EQ(i.Icon.size(), QSize(16, 16));
+        int opaque = 0, transparent = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                (qAlpha(i.Icon.pixel(x, y)) == 255 ? opaque : transparent) += 1;
+        EXPECT_GT(opaque, 100);
+        EXPECT_GT(transparent, 10); // the map shows around the shape
+        const auto* label = form.Controls().TabSheet2->findChild<QLabel*>(i.Label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), i.Icon);
+    }
+    EXPECT_NE(WarpIcon(), SignIcon());
+    EXPECT_NE(SignIcon(), UnreadableObjectIcon());
+    EXPECT_NE(WarpIcon(), UnreadableObjectIcon());
+    EXPECT_NE(form.Controls().TabSheet2->findChild<QLabel*>("TriggerImage"), nullptr);
+}
+
+// Every pixel of the canvas: the map with its margin, and each event at its
+// step (the person drawn over the sign on its step), at 1 x without and 2 x
+// and 3 x with the gridlines.
+TEST_F(EventsPage, DrawsTheMapAndEveryEventPixelExact) {
+    const struct {
+        int Zoom;
+        bool Gridlines;
+    } cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Zoom);
+        if (form.GridlinesOn() != c.Gridlines)
+            form.MenuItem("Grid1")->trigger();
+        page->SetZoom(c.Zoom);
+        EXPECT_EQ(box->size(), CanvasSize(form.Document().MapHeader, c.Zoom));
+        const QImage shown = Shown();
+        const QImage expected = Expected(c.Zoom);
+        ASSERT_EQ(shown.size(), expected.size());
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                wrong += shown.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+    // Each event shows: the canvas differs from the map alone at every one.
+    page->SetZoom(1);
+    TMapRenderOptions options = form.RenderOptions();
+    const QImage map = RenderCanvas(form.Document(), options);
+    const QImage shown = Shown();
+    for (const TEvent& e : Drawn) {
+        const QRect r = StepRect(e.Step, 1);
+        EXPECT_NE(shown.copy(r), map.copy(r)) << e.Step.x() << "," << e.Step.y();
+    }
+}
+
+TEST_F(EventsPage, PointingDescribesTheEventOnTop) {
+    const struct {
+        QPoint Step;
+        const char* Text;
+    } cases[] = {
+        {{3, 2}, "Warp 0 \u2192 Viridian City, warp 1"},
+        {{1, 5}, "Warp 1 \u2192 the map the player came from, warp 1"},
+        {{8, 7}, "Sign 1, text 6"},
+        {{10, 4}, "Object 1: sprite 3, walks, text 1"}, // over sign 2
+        {{2, 12}, "Object 2: trainer class 201 #2"},
+        {{16, 15}, "Object 3: item $10"},
+        {{18, 6}, "Object 4: sprite 80, $12, text 4"},
+        {{4, 2}, "Step X: 4 Y: 2"},
+        {{-1, -3}, "Step X: -1 Y: -3"},
+    };
+    for (int zoom : {1, 2}) {
+        page->SetZoom(zoom);
+        for (const auto& c : cases) {
+            Move(c.Step);
+            EXPECT_EQ(form.StatusText(0), QString::fromUtf8(c.Text))
+                << "zoom " << zoom << " at " << c.Step.x() << "," << c.Step.y();
+        }
+    }
+    // The longest warp text fits the panel.
+    QLabel* panel = form.Controls().StatusPanels[0];
+    panel->setText("Warp 255 \u2192 Underground Tunnel Entrance (Route 6) (Copy), warp 255");
+    EXPECT_LE(panel->sizeHint().width(), panel->width());
+}
+
+TEST_F(EventsPage, DoubleClickOnAWarpOpensItsMap) {
+    // The map the player came from is no map to open: it says so.
+    QTest::mouseDClick(box, Qt::LeftButton, {}, At({1, 5}));
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    EXPECT_EQ(form.StatusText(0), "Warp 1 leads back to the map the player came from: there is "
+                                  "no one map to open.");
+    // A double-click on anything else opens nothing.
+    QTest::mouseDClick(box, Qt::LeftButton, {}, At({8, 7}));
+    QTest::mouseDClick(box, Qt::LeftButton, {}, At({10, 4}));
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    EXPECT_TRUE(f.Script->Questions.isEmpty());
+
+    // With a painted cell, the map change asks first; Cancel stays.
+    form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet1);
+    form.SelectBlock(50);
+    QTest::mouseClick(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(form.Document().MapDirty);
+    form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+    f.Script->Answers = {TAnswer::Cancel};
+    QTest::mouseDClick(box, Qt::LeftButton, {}, At({3, 2}));
+    EXPECT_EQ(f.Script->Questions, QStringList{"Save changes?"});
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    f.Script->Answers = {TAnswer::No};
+    QTest::mouseDClick(box, Qt::LeftButton, {}, At({3, 2}));
+    EXPECT_EQ(form.Document().ShownMap, 1);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 1);
+    // The page shows map 1 now: its object data is its border block alone.
+    EXPECT_EQ(page->Events().MapIndex, 1);
+    EXPECT_TRUE(page->Events().Warps.empty());
+    EXPECT_EQ(box->size(), CanvasSize(form.Document().MapHeader));
+}
+
+// A drag writes the event's two position bytes and nothing else, clamped to
+// the map's steps; Undo gives the image back.
+TEST_F(EventsPage, DragWritesExactlyTheTwoPositionBytes) {
+    const std::vector<uint8_t> original = Image();
+    const struct {
+        QPoint From;
+        std::vector<QPoint> Path;
+        int32_t Offset;
+        std::array<uint8_t, 2> Bytes; // y, x as stored
+        TEventRef Ref;
+    } cases[] = {
+        {{3, 2}, {{4, 2}, {6, 5}}, WarpAt(0), {5, 6}, {TEventKind::Warp, 0}},
+        {{8, 7}, {{-5, 9}, {-3, -8}}, SignAt(0), {0, 0}, {TEventKind::Sign, 0}},
+        {{10, 4}, {{40, 30}}, ObjectAt(0), {17 + 4, 19 + 4}, {TEventKind::Object, 0}},
+        {{16, 15}, {{16, 16}}, ObjectAt(2), {16 + 4, 16 + 4}, {TEventKind::Object, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Offset);
+        Drag(c.From, c.Path);
+        std::vector<uint8_t> expected = original;
+        expected[size_t(c.Offset)] = c.Bytes[0];
+        expected[size_t(c.Offset) + 1] = c.Bytes[1];
+        EXPECT_TRUE(Image() == expected);
+        EXPECT_TRUE(form.isWindowModified());
+        EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Event Move");
+        // The page shows the event where the image has it now.
+        const int bias = c.Ref.Kind == TEventKind::Object ? 4 : 0;
+        const QPoint now(c.Bytes[1] - bias, c.Bytes[0] - bias);
+        EXPECT_EQ(page->ShownStep(c.Ref), now);
+        EXPECT_EQ(page->EventAt(At(now)), c.Ref);
+        form.MenuItem("Undo1")->trigger();
+        EXPECT_TRUE(Image() == original);
+        EXPECT_EQ(page->ShownStep(c.Ref), c.From);
+        EXPECT_FALSE(form.isWindowModified());
+        EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
+    }
+}
+
+TEST_F(EventsPage, ClicksAndMovesWithinTheStepWriteNothing) {
+    const std::vector<uint8_t> original = Image();
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({3, 2}));
+    Drag({3, 2}, {{3, 2}});
+    // Back to where it started before the release.
+    Drag({8, 7}, {{9, 7}, {12, 10}, {8, 7}});
+    // Pressed beside every event.
+    Drag({5, 5}, {{6, 6}});
+    EXPECT_TRUE(Image() == original);
+    EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
+    EXPECT_FALSE(form.isWindowModified());
+}
+
+// Undo and redo of a move made on another map show that map first.
+TEST_F(EventsPage, UndoOfAnotherMapsMoveShowsThatMap) {
+    const std::vector<uint8_t> original = Image();
+    Drag({2, 12}, {{5, 13}});
+    const std::vector<uint8_t> moved = Image();
+    ASSERT_EQ(moved[size_t(ObjectAt(1))], 13 + 4);
+    form.ChooseMap(1);
+    ASSERT_EQ(form.Document().ShownMap, 1);
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
+    EXPECT_TRUE(Image() == original);
+    EXPECT_EQ(page->ShownStep({TEventKind::Object, 1}), QPoint(2, 12));
+    form.ChooseMap(1);
+    form.MenuItem("Redo1")->trigger();
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    EXPECT_TRUE(Image() == moved);
+    EXPECT_EQ(page->ShownStep({TEventKind::Object, 1}), QPoint(5, 13));
+    // The move is in the file with the next save.
+    form.MenuItem("SaveRom1")->trigger();
+    EXPECT_TRUE(f.FileBytes() == moved);
+}
+
+// The page follows every load and is emptied by the Open of another file.
+TEST_F(EventsPage, FollowsLoadsAndIsEmptiedByOpen) {
+    EXPECT_EQ(page->Events().Warps.size(), 2u);
+    EXPECT_EQ(page->Events().Objects.size(), 4u);
+    EXPECT_TRUE(page->EventScrollBox->isVisible());
+    // A file whose first map is refused shows no events.
+    TRomBuilder refused = StandardRom();
+    TRomBuilder::TMapSpec empty;
+    empty.Height = 0, empty.Width = 0;
+    refused.PutMapHeader(6, 0x4000, empty);
+    f.Open(refused);
+    ASSERT_EQ(f.Script->Warnings.size(), 1);
+    EXPECT_TRUE(page->Events().Warps.empty());
+    EXPECT_TRUE(page->Events().Objects.empty());
+    EXPECT_FALSE(page->EventScrollBox->isVisible());
+    form.ChooseMap(1);
+    EXPECT_EQ(page->Events().MapIndex, 1);
+    EXPECT_TRUE(page->EventScrollBox->isVisible());
+}
+
+// The beta's Events tab shows nothing, and it has no Headers tab.
+TEST(BetaEventsPage, ShowsNothing) {
+    TFormFixture f(BetaEdition());
+    f.Form->show();
+    f.Open(EventsRom());
+    f.Form->ChooseMap(0);
+    EXPECT_EQ(f.Form->Events(), nullptr);
+    EXPECT_EQ(f.Form->Headers(), nullptr);
+    EXPECT_EQ(f.Form->Controls().TabSheet4, nullptr);
+    const auto* scroll = f.Form->Controls().TabSheet2->findChild<QScrollArea*>("EventScrollBox");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isHidden());
+    auto* box = f.Form->Controls().TabSheet2->findChild<QWidget*>("EventBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(dynamic_cast<TEventCanvas*>(box), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The Headers page on the real window: the designed captions, and the map's
+// header, connections and event counts beside them at every load.
+
+#include "testkit/FormFixture.h"
+#include "ui/HeadersPage.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// StandardRom with two maps whose every header field differs:
+//   map 0: tileset 0, 10 x 9, connected north to map 1 and west to map 2,
+//          text and script pointers of their own, 2 warps, 1 sign, 3 objects;
+//   map 1: tileset 1, 4 x 3 in the last bank, no connections, its object data
+//          cut by the end of the file after the count of its warps.
+TRomBuilder HeadersRom() {
+    TRomBuilder rom = StandardRom();
+    rom.PutTilesetHeader(1, 1, 0x5000, 0x4000);
+    TRomBuilder::TMapSpec map0;
+    map0.Width = 10, map0.Height = 9, map0.DataPtr = 0x4100, map0.TextPtr = 0x4321;
+    map0.OtherPtr = 0x4123, map0.Flags = 0x0A, map0.ObjectPtr = 0x4600;
+    map0.Connections = {{1, 0, 0, 0, {}}, {2, 0, 0, 0, {}}};
+    rom.AddMap(0, 6, 0x4000, map0, std::vector<uint8_t>(90, 1), 5);
+    TRomBuilder::TObjectData events;
+    events.Border = 5;
+    events.Warps = {{.Y = 1, .X = 1, .DestWarp = 0, .DestMap = 1}, {}};
+    events.Signs = {{.Y = 2, .X = 2, .Text = 1}};
+    events.Objects.resize(3);
+    rom.PutObjectData(6, 0x4600, events);
+
+    TRomBuilder::TMapSpec map1;
+    map1.Tileset = 1, map1.Width = 4, map1.Height = 3, map1.DataPtr = 0x4200;
+    map1.TextPtr = 0x4ABC, map1.OtherPtr = 0x4DEF, map1.ObjectPtr = 0x7FFE;
+    rom.AddMap(1, 0x1F, 0x4040, map1, std::vector<uint8_t>(12, 7), 9);
+    rom.Put(0x7FFFF, {1}); // one warp, and the file ends
+    return rom;
+}
+
+const char* const Names[THeadersPage::RowCount] = {
+    "TilesetValue",     "HeightValue", "WidthValue",       "DataPointerValue",
+    "TextPointerValue", "Label7",      "ConnectionsValue", "NorthValue",
+    "SouthValue",       "WestValue",   "EastValue",        "ObjectPointerValue",
+    "BorderBlockValue", "EventsValue",
+};
+
+struct HeadersPage : ::testing::Test {
+    TFormFixture f{Full()};
+    TMapEditorForm& form = *f.Form;
+    QWidget* sheet = nullptr;
+
+    void SetUp() override {
+        form.show();
+        sheet = form.Controls().TabSheet4;
+        ASSERT_NE(sheet, nullptr);
+    }
+    QStringList Shown() const {
+        QStringList values;
+        for (const char* name : Names) {
+            const auto* label = sheet->findChild<QLabel*>(name);
+            values << (label ? label->text() : QStringLiteral("<no %1>").arg(name));
+        }
+        return values;
+    }
+    QString Problem() const {
+        const auto* label = sheet->findChild<QLabel*>("ObjectDataProblem");
+        return label && label->isVisibleTo(sheet) ? label->text() : QString();
+    }
+};
+
+// The designed captions stay where they were designed, values right of them.
+TEST_F(HeadersPage, CaptionsKeepTheirPlaces) {
+    const auto* group = sheet->findChild<QGroupBox*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), "Primary Map Header");
+    EXPECT_EQ(group->geometry(), QRect(4, 3, 345, 289));
+    const char* captions[] = {"Tileset:", "Height:", "Width:", "Data Pointer:", "Text Pointer:"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(captions[i]);
+        QLabel* caption = nullptr;
+        for (QLabel* label : group->findChildren<QLabel*>())
+            if (label->text() == captions[i])
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->pos(), QPoint(19, 19 + 19 * i));
+        const auto* value = group->findChild<QLabel*>(Names[i]);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->y(), caption->y());
+        EXPECT_GE(value->x(), caption->x() + caption->sizeHint().width());
+    }
+    const auto* label7 = group->findChild<QLabel*>("Label7");
+    ASSERT_NE(label7, nullptr);
+    EXPECT_EQ(label7->pos(), QPoint(19, 19 + 19 * 5));
+    EXPECT_EQ(label7->text(), "Label7");
+    // Every row lies inside the group.
+    for (const char* name : Names)
+        EXPECT_LE(group->findChild<QLabel*>(name)->geometry().bottom(), group->height()) << name;
+}
+
+TEST_F(HeadersPage, ShowsTheHeaderOfEveryMapLoaded) {
+    f.Open(HeadersRom());
+    ASSERT_TRUE(f.Script->Messages().isEmpty()) << f.Script->Messages().join('\n').toStdString();
+    const struct {
+        int Map;
+        QStringList Values;
+        QString Problem;
+    } cases[] = {
+        {0,
+         {"0", "9", "10", "$4100", "$4321", "Script Pointer: $4123", "$0A: north, west",
+          "1 (Viridian City)", "none", "2 (Pewter City)", "none", "$4600", "$05",
+          "2 warps, 1 sign, 3 objects"},
+         ""},
+        {1,
+         {"1", "3", "4", "$4200", "$4ABC", "Script Pointer: $4DEF", "$00: none", "none", "none",
+          "none", "none", "$7FFE", "$09", "0 warps, 0 signs, 0 objects"},
+         "Object data of map 1 ends at the end of the file: 0 of 1 warps read."},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Map);
+            form.ChooseMap(c.Map);
+            ASSERT_EQ(form.Document().ShownMap, c.Map);
+            EXPECT_EQ(Shown(), c.Values);
+            EXPECT_EQ(Problem(), c.Problem);
+        }
+
+    // Another file opened: nothing of the previous map stays.
+    TRomBuilder refused = StandardRom();
+    TRomBuilder::TMapSpec empty;
+    empty.Height = 0, empty.Width = 0;
+    refused.PutMapHeader(6, 0x4000, empty);
+    f.Open(refused);
+    QStringList cleared(THeadersPage::RowCount, QString());
+    cleared[5] = "Label7";
+    EXPECT_EQ(Shown(), cleared);
+    EXPECT_EQ(Problem(), "");
+}
+
+} // namespace

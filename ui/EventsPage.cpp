@@ -1,0 +1,486 @@
+#include "EventsPage.h"
+
+#include "Abort.h"
+#include "MapEditor.h"
+#include "MapNames.h"
+#include "PixelAt.h"
+#include "data/EventEdits.h"
+#include "data/Message.h"
+#include "data/Sprites.h"
+
+#include <QAction>
+#include <QHash>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// ---- The icons ----
+
+struct TInk {
+    char Symbol;
+    QRgb Color;
+};
+
+// 16 rows of 16 symbols, one a pixel; '.' is transparent.
+QImage Drawing(const char* const (&rows)[16], std::initializer_list<TInk> inks) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16 && rows[y][x]; ++x)
+            for (const TInk& ink : inks)
+                if (rows[y][x] == ink.Symbol)
+                    image.setPixel(x, y, ink.Color);
+    return image;
+}
+
+// A violet mat with an arrow pointing down, into the way it leads.
+const char* const WarpRows[16] = {
+    "................", ".KKKKKKKKKKKKKK.", ".KVVVVVVVVVVVVK.", ".KVLLLLLLLLLLVK.",
+    ".KVLVVVWWVVVLVK.", ".KVLVVVWWVVVLVK.", ".KVLVVVWWVVVLVK.", ".KVLVVVWWVVVLVK.",
+    ".KVLVWWWWWWVLVK.", ".KVLVVWWWWVVLVK.", ".KVLVVVWWVVVLVK.", ".KVLVVVVVVVVLVK.",
+    ".KVLLLLLLLLLLVK.", ".KVVVVVVVVVVVVK.", ".KKKKKKKKKKKKKK.", "................",
+};
+
+// A wooden board with two lines of writing, on a post.
+const char* const SignRows[16] = {
+    "................", ".KKKKKKKKKKKKKK.", ".KBBBBBBBBBBBBK.", ".KBYYYYYYYYYYBK.",
+    ".KBYKKKKKKKKYBK.", ".KBYYYYYYYYYYBK.", ".KBYKKKKKKYYYBK.", ".KBYYYYYYYYYYBK.",
+    ".KBBBBBBBBBBBBK.", ".KKKKKKBBKKKKKK.", "......KBBK......", "......KBBK......",
+    "......KBBK......", "......KBBK......", ".....KKKKKK.....", "................",
+};
+
+// A grey figure with a question mark: someone stands here, but the sprite
+// that would show who cannot be read.
+const char* const UnreadableRows[16] = {
+    ".....KKKKKK.....", "....KGGGGGGK....", "...KGGGGGGGGK...", "...KGGGGGGGGK...",
+    "...KGGGGGGGGK...", "....KGGGGGGK....", ".....KKKKKK.....", "...KKGGGGGGKK...",
+    "..KGGGWWWWGGGK..", "..KGGWWGGWWGGK..", "..KGGGGGWWGGGK..", "..KGGGGWWGGGGK..",
+    "..KGGGGGGGGGGK..", "..KGGGGWWGGGGK..", "..KGGGGGGGGGGK..", "...KKKKKKKKKK...",
+};
+
+// The pictures every map has, in Pictures' order.
+enum TIcon { WarpPicture, SignPicture, UnreadablePicture, IconCount };
+
+// Every pixel repeated zoom times across and down, as the renderer enlarges blocks.
+QImage Enlarged(const QImage& image, int zoom) {
+    if (zoom == 1)
+        return image;
+    QImage large(image.width() * zoom, image.height() * zoom, image.format());
+    for (int y = 0; y < large.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y / zoom));
+        auto* to = reinterpret_cast<QRgb*>(large.scanLine(y));
+        for (int x = 0; x < large.width(); ++x)
+            to[x] = from[x / zoom];
+    }
+    return large;
+}
+
+QString Hex2(int value) {
+    return QStringLiteral("$%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString MovementWords(uint8_t movement) {
+    switch (movement) {
+    case 0xFF:
+        return QStringLiteral("stays");
+    case 0xFE:
+        return QStringLiteral("walks");
+    default:
+        break;
+    }
+    return Hex2(movement);
+}
+
+QString DestinationName(uint8_t map) {
+    if (map == PreviousMapWarp)
+        return QStringLiteral("the map the player came from");
+    const QString name = MapName(map);
+    return name.isEmpty() ? QStringLiteral("map %1").arg(map) : name;
+}
+
+// Setting a cursor sends the widget an event even when the shape stays.
+void ShowCursor(QWidget* widget, Qt::CursorShape shape) {
+    if (widget->cursor().shape() != shape)
+        widget->setCursor(shape);
+}
+
+QString StepText(QPoint step) {
+    return QStringLiteral("Step X: %1 Y: %2").arg(step.x()).arg(step.y());
+}
+
+} // namespace
+
+QImage WarpIcon() {
+    return Drawing(WarpRows,
+                   {{'K', 0xFF201038}, {'V', 0xFF7040C0}, {'L', 0xFFB090F0}, {'W', 0xFFFFFFFF}});
+}
+
+QImage SignIcon() {
+    return Drawing(SignRows, {{'K', 0xFF2A1A0A}, {'B', 0xFF8A5A2B}, {'Y', 0xFFE0B070}});
+}
+
+QImage UnreadableObjectIcon() {
+    return Drawing(UnreadableRows, {{'K', 0xFF303038}, {'G', 0xFFA0A0A8}, {'W', 0xFFFFFFFF}});
+}
+
+QString EventText(const TMapObjects& objects, TEventRef event) {
+    const auto i = size_t(event.Index);
+    switch (event.Kind) {
+    case TEventKind::Warp: {
+        const TWarp& w = objects.Warps[i];
+        return QStringLiteral("Warp %1 \u2192 %2, warp %3")
+            .arg(event.Index)
+            .arg(DestinationName(w.DestMap))
+            .arg(w.DestWarp);
+    }
+    case TEventKind::Sign:
+        return QStringLiteral("Sign %1, text %2").arg(event.Index + 1).arg(objects.Signs[i].Text);
+    case TEventKind::Object:
+        break;
+    }
+    const TMapObject& o = objects.Objects[i];
+    const QString number = QStringLiteral("Object %1: ").arg(event.Index + 1);
+    if (o.IsTrainer())
+        return number +
+               QStringLiteral("trainer class %1 #%2").arg(*o.TrainerClass).arg(*o.TrainerNumber);
+    if (o.IsItem())
+        return number + QStringLiteral("item ") + Hex2(*o.Item);
+    return number + QStringLiteral("sprite %1, %2, text %3")
+                        .arg(o.Sprite)
+                        .arg(MovementWords(o.Movement))
+                        .arg(o.Text);
+}
+
+QRect StepRect(QPoint step, int zoom) {
+    const int side = 16 * zoom;
+    return QRect(96 * zoom + side * step.x(), 96 * zoom + side * step.y(), side, side);
+}
+
+QPoint StepAt(QPoint pixel, int zoom) {
+    const double side = 16.0 * zoom;
+    return QPoint(int(std::floor((pixel.x() - 96 * zoom) / side)),
+                  int(std::floor((pixel.y() - 96 * zoom) / side)));
+}
+
+// ---- The canvas ----
+
+TEventCanvas::TEventCanvas(THandlers handlers, QWidget* parent)
+    : QWidget(parent), Handlers(std::move(handlers)) {
+    setAttribute(Qt::WA_OpaquePaintEvent); // the page paints every pixel asked for
+    setMouseTracking(true);
+}
+
+void TEventCanvas::paintEvent(QPaintEvent* event) {
+    QPainter canvas(this);
+    Guarded([&] { Handlers.Paint(canvas, event->region()); });
+}
+
+void TEventCanvas::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = PixelAt(event);
+    const Qt::MouseButtons held = event->buttons();
+    Guarded([&] { Handlers.Move(p, held); });
+}
+
+void TEventCanvas::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = PixelAt(event);
+    const Qt::MouseButton button = event->button();
+    Guarded([&] { Handlers.Press(button, p); });
+}
+
+void TEventCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = PixelAt(event);
+    const Qt::MouseButton button = event->button();
+    Guarded([&] { Handlers.Release(button, p); });
+}
+
+void TEventCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = PixelAt(event);
+    const Qt::MouseButton button = event->button();
+    Guarded([&] { Handlers.DoubleClick(button, p); });
+}
+
+// ---- The page ----
+
+TEventsPage::TEventsPage(TMapEditorForm& form, QWidget* sheet) : QObject(sheet), Form(form) {
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    EventScrollBox = new QScrollArea(sheet);
+    EventScrollBox->setObjectName(QStringLiteral("EventScrollBox"));
+    EventScrollBox->setFrameShape(QFrame::NoFrame);
+    EventScrollBox->setWidgetResizable(false);
+    EventScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    EventBox = new TEventCanvas(
+        {.Paint = [this](QPainter& canvas, const QRegion& region) { Paint(canvas, region); },
+         .Move = [this](QPoint p, Qt::MouseButtons held) { PointerMove(p, held); },
+         .Press = [this](Qt::MouseButton button, QPoint p) { PointerPress(button, p); },
+         .Release = [this](Qt::MouseButton button, QPoint) { PointerRelease(button); },
+         .DoubleClick = [this](Qt::MouseButton button,
+                               QPoint p) { PointerDoubleClick(button, p); }});
+    EventBox->setObjectName(QStringLiteral("EventBox"));
+    EventBox->resize(0, 0);
+    EventScrollBox->setWidget(EventBox);
+    EventScrollBox->hide();
+    column->addWidget(EventScrollBox);
+
+    // The pictures of the kinds, kept by the page's designed images (the
+    // trigger's stays empty: a map's object data holds no triggers).
+    Pictures = {WarpIcon(), SignIcon(), UnreadableObjectIcon()};
+    const char* names[] = {"WarpImage", "SignpostImage", "PeopleImage", "TriggerImage"};
+    for (int i = 0; i < 4; ++i) {
+        Images[i] = new QLabel(sheet);
+        Images[i]->setObjectName(QString::fromLatin1(names[i]));
+        Images[i]->setGeometry(216 + 40 * i, 128, 16, 16);
+        if (i < IconCount)
+            Images[i]->setPixmap(QPixmap::fromImage(Pictures[size_t(i)]));
+        Images[i]->hide();
+    }
+    MakeScaledPictures();
+
+    // What the canvas shows changes with the gridlines and with every step
+    // through the history (a block redrawn, cells painted), wherever they
+    // were asked for.
+    if (const QAction* grid = Form.MenuItem(QStringLiteral("Grid1")))
+        connect(grid, &QAction::toggled, EventBox, [this] { EventBox->update(); });
+    connect(&Form.Document().History.Stack, &QUndoStack::indexChanged, EventBox,
+            [this] { EventBox->update(); });
+}
+
+void TEventsPage::ShowEvents(const TMapObjects& objects) {
+    const TEditorDocument& doc = Form.Document();
+    Drag.reset();
+    Objects = objects;
+    Shown.clear();
+    Pictures.resize(IconCount);
+    QHash<int, int> sprites; // sprite id -> its picture, -1 when it cannot be read
+    for (int i = 0; i < int(Objects.Warps.size()); ++i)
+        Shown.push_back(
+            {{TEventKind::Warp, i}, EventStep(Objects, TEventKind::Warp, i), WarpPicture});
+    for (int i = 0; i < int(Objects.Signs.size()); ++i)
+        Shown.push_back(
+            {{TEventKind::Sign, i}, EventStep(Objects, TEventKind::Sign, i), SignPicture});
+    for (int i = 0; i < int(Objects.Objects.size()); ++i) {
+        const uint8_t sprite = Objects.Objects[size_t(i)].Sprite;
+        auto found = sprites.constFind(sprite);
+        if (found == sprites.constEnd()) {
+            const TSpriteFrame frame =
+                ReadSpriteFrame(*doc.Rom, sprite, doc.TilePalette4, doc.Addressing);
+            int picture = -1;
+            if (!frame.Problem) {
+                picture = int(Pictures.size());
+                Pictures.push_back(frame.Image);
+            }
+            found = sprites.insert(sprite, picture);
+        }
+        Shown.push_back({{TEventKind::Object, i},
+                         EventStep(Objects, TEventKind::Object, i),
+                         *found < 0 ? int(UnreadablePicture) : *found});
+    }
+    MakeScaledPictures();
+
+    EventBox->resize(CanvasSize(doc.MapHeader, ZoomFactor));
+    if (EventScrollBox->isHidden())
+        EventScrollBox->show();
+    // Another map starts at its top-left corner; the same map again (its
+    // events after an undo) stays where it was scrolled to.
+    if (Objects.MapIndex != ShownMap) {
+        EventScrollBox->horizontalScrollBar()->setValue(0);
+        EventScrollBox->verticalScrollBar()->setValue(0);
+    }
+    ShownMap = Objects.MapIndex;
+    EventBox->update();
+}
+
+void TEventsPage::Forget() {
+    Drag.reset();
+    Objects = TMapObjects();
+    Shown.clear();
+    Pictures.resize(IconCount);
+    MakeScaledPictures();
+    ShownMap = -1;
+    Blocks.Invalidate();
+    EventBox->resize(0, 0);
+    EventScrollBox->hide();
+}
+
+void TEventsPage::SetZoom(int zoom) {
+    zoom = std::clamp(zoom, 1, 4);
+    if (zoom == ZoomFactor)
+        return;
+    ZoomFactor = zoom;
+    if (zoom == 1)
+        Blocks.Invalidate(); // 1 x draws the blocks as they are
+    MakeScaledPictures();
+    if (ShownMap >= 0)
+        EventBox->resize(CanvasSize(Form.Document().MapHeader, ZoomFactor));
+    EventBox->update();
+}
+
+void TEventsPage::MakeScaledPictures() {
+    Scaled.clear();
+    Scaled.reserve(Pictures.size());
+    for (const QImage& picture : Pictures)
+        Scaled.push_back(Enlarged(picture, ZoomFactor));
+}
+
+const TEventsPage::TShown* TEventsPage::Find(TEventRef event) const {
+    for (const TShown& s : Shown)
+        if (s.Event == event)
+            return &s;
+    return nullptr;
+}
+
+QPoint TEventsPage::ShownStep(TEventRef event) const {
+    if (Drag && Drag->Event == event)
+        return Drag->To;
+    const TShown* s = Find(event);
+    return s ? s->Step : QPoint();
+}
+
+std::optional<TEventRef> TEventsPage::EventAt(QPoint pixel) const {
+    // The last drawn is on top; a dragged event is drawn last of all.
+    if (Drag && StepRect(Drag->To, ZoomFactor).contains(pixel))
+        return Drag->Event;
+    for (auto s = Shown.rbegin(); s != Shown.rend(); ++s)
+        if (!(Drag && Drag->Event == s->Event) && StepRect(s->Step, ZoomFactor).contains(pixel))
+            return s->Event;
+    return std::nullopt;
+}
+
+void TEventsPage::Paint(QPainter& canvas, const QRegion& region) {
+    const TEditorDocument& doc = Form.Document();
+    TMapRenderOptions options = Form.RenderOptions();
+    if (!doc.HasMap() || doc.MapHeader.Width * doc.MapHeader.Height == 0) {
+        for (const QRect& clip : region)
+            canvas.fillRect(clip, options.Face);
+        return;
+    }
+    options.Zoom = ZoomFactor;
+    options.Prepared = &Blocks;
+    for (const QRect& clip : region)
+        DrawMap(doc, canvas, clip, options);
+    const auto draw = [&](const TShown& s, QPoint step) {
+        const QRect at = StepRect(step, ZoomFactor);
+        if (region.intersects(at))
+            canvas.drawImage(at.topLeft(), Scaled[size_t(s.Picture)]);
+    };
+    const TShown* dragged = nullptr;
+    for (const TShown& s : Shown) {
+        if (Drag && Drag->Event == s.Event)
+            dragged = &s;
+        else
+            draw(s, s.Step);
+    }
+    if (dragged)
+        draw(*dragged, Drag->To);
+}
+
+void TEventsPage::RepaintStep(QPoint step) { EventBox->update(StepRect(step, ZoomFactor)); }
+
+// Whole steps of the map that the event's two bytes can hold: objects store
+// 4 more than they show.
+QPoint TEventsPage::Clamped(TEventKind kind, QPoint step) const {
+    const TMapHeader& header = Form.Document().MapHeader;
+    const int highest = 255 - (kind == TEventKind::Object ? ObjectPositionBias : 0);
+    const int right = std::min(2 * header.Width - 1, highest);
+    const int bottom = std::min(2 * header.Height - 1, highest);
+    return QPoint(std::clamp(step.x(), 0, right), std::clamp(step.y(), 0, bottom));
+}
+
+void TEventsPage::DescribePointer(QPoint pixel) {
+    if (const auto event = EventAt(pixel)) {
+        Form.SetStatus(0, EventText(Objects, *event));
+        ShowCursor(EventBox, Qt::OpenHandCursor);
+        return;
+    }
+    Form.SetStatus(0, StepText(StepAt(pixel, ZoomFactor)));
+    ShowCursor(EventBox, Qt::ArrowCursor);
+}
+
+void TEventsPage::PointerMove(QPoint pixel, Qt::MouseButtons held) {
+    if (Shown.empty() && !Form.Document().HasMap())
+        return;
+    // The release may have gone elsewhere: a move without the button ends the drag.
+    if (Drag && !(held & Qt::LeftButton))
+        EndDrag();
+    if (!Drag) {
+        DescribePointer(pixel);
+        return;
+    }
+    const QPoint step = StepAt(pixel, ZoomFactor);
+    if (!Drag->Moved && step == Drag->PressStep)
+        return; // still on the step pressed: a click, not yet a drag
+    Drag->Moved = true;
+    const QPoint to = Clamped(Drag->Event.Kind, step);
+    if (to != Drag->To) {
+        RepaintStep(Drag->To);
+        Drag->To = to;
+        RepaintStep(to);
+    }
+    Form.SetStatus(0, EventText(Objects, Drag->Event) +
+                          QStringLiteral(" (to step X: %1 Y: %2)").arg(to.x()).arg(to.y()));
+}
+
+void TEventsPage::PointerPress(Qt::MouseButton button, QPoint pixel) {
+    if (button != Qt::LeftButton || Drag)
+        return;
+    const auto event = EventAt(pixel);
+    if (!event)
+        return;
+    const QPoint step = ShownStep(*event);
+    Drag = TDrag{*event, StepAt(pixel, ZoomFactor), step, step};
+    ShowCursor(EventBox, Qt::ClosedHandCursor);
+}
+
+void TEventsPage::PointerRelease(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        EndDrag();
+}
+
+// The event's new step goes into the image as one edit; a drag that ends
+// where it began writes nothing.
+void TEventsPage::EndDrag() {
+    if (!Drag)
+        return;
+    const TDrag drag = *Drag;
+    Drag.reset();
+    ShowCursor(EventBox, Qt::OpenHandCursor);
+    if (drag.To == drag.From)
+        return;
+    RepaintStep(drag.To);
+    RepaintStep(drag.From);
+    TEventMoveResult moved = MoveEvent(Form.Document(), Form.EditView(), Objects, drag.Event.Kind,
+                                       drag.Event.Index, drag.To);
+    if (moved.Refusal) {
+        Form.ShowMessage(TMessage{TMessage::Warning, *moved.Refusal});
+        return;
+    }
+    if (moved.Edit)
+        Form.PushEdit(moved.Edit.release()); // its first redo shows the events again
+}
+
+void TEventsPage::PointerDoubleClick(Qt::MouseButton button, QPoint pixel) {
+    if (button != Qt::LeftButton)
+        return;
+    const auto event = EventAt(pixel);
+    if (!event || event->Kind != TEventKind::Warp)
+        return;
+    Drag.reset();
+    const TWarp& warp = Objects.Warps[size_t(event->Index)];
+    if (warp.DestMap == PreviousMapWarp) {
+        Form.SetStatus(0, QStringLiteral("Warp %1 leads back to the map the player came from: "
+                                         "there is no one map to open.")
+                              .arg(event->Index));
+        return;
+    }
+    Form.ChooseMap(warp.DestMap); // with "Save changes?" when the map has unsaved edits
+}

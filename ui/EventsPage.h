@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Edition.h"
+#include "data/MapObjects.h"
+#include "data/MapRenderer.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPainter;
+class QScrollArea;
+class TMapEditorForm;
+
+// One event of the map: its kind and its place in its list, counted from 0
+// as the object data stores the lists.
+struct TEventRef {
+    TEventKind Kind = TEventKind::Warp;
+    int Index = 0;
+    bool operator==(const TEventRef&) const = default;
+};
+
+// What the status bar says of an event. Each is numbered the way the game
+// itself refers to it: a warp from 0, as the destination byte of every warp
+// leading to it counts (so "warp 1" of the text is "Warp 1" on the map it
+// leads to); an object from 1, as the game numbers a map's objects after the
+// player, who is 0; a sign from 1, like the objects, since nothing in the
+// game refers to a sign by its place. The movement byte reads "stays" (0xFF:
+// it stands still, facing as its range byte says) or "walks" (0xFE: it
+// wanders within its range), any other value in $-hex:
+//   "Warp 2 → Red's House 1F, warp 1", "Warp 0 → the map the player came
+//   from, warp 1", "Sign 3, text 6", "Object 1: sprite 3, walks, text 1",
+//   "Object 5: trainer class 201 #2", "Object 4: item $10".
+QString EventText(const TMapObjects& objects, TEventRef event);
+
+// The canvas pixels of map step `step` at a zoom: step (x, y) is 16 x 16
+// pixels at (96 + 16 x, 96 + 16 y), all of it times the zoom (the map lies
+// inside a margin of three 32-pixel cells).
+QRect StepRect(QPoint step, int zoom);
+
+// The step of the map that holds canvas pixel `pixel` at a zoom; steps of
+// the margin lie left of and above 0.
+QPoint StepAt(QPoint pixel, int zoom);
+
+// The pictures of events without a sprite of their own: 16 x 16, drawn for
+// this program, transparent around their shape.
+QImage WarpIcon();
+QImage SignIcon();
+QImage UnreadableObjectIcon(); // an object whose sprite cannot be read
+
+// The Events page's canvas (EventBox): the page paints it and hears its
+// pointer, in canvas pixels.
+class TEventCanvas : public QWidget {
+public:
+    struct THandlers {
+        std::function<void(QPainter& canvas, const QRegion& region)> Paint;
+        std::function<void(QPoint pixel, Qt::MouseButtons held)> Move;
+        std::function<void(Qt::MouseButton button, QPoint pixel)> Press;
+        std::function<void(Qt::MouseButton button, QPoint pixel)> Release;
+        std::function<void(Qt::MouseButton button, QPoint pixel)> DoubleClick;
+    };
+    explicit TEventCanvas(THandlers handlers, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    THandlers Handlers;
+};
+
+// The "Events" page of the full program: the current map drawn as on the
+// Map tab, with its warps, signs and objects over it at their steps.
+// Pointing at an event describes it in status panel 0; a double-click on a
+// warp opens the map it leads to; dragging an event with the left button
+// moves it by whole steps within the map, one undoable edit on release.
+class TEventsPage : public QObject, public TEventsEditor {
+public:
+    // Fills sheet (the window's TabSheet2).
+    TEventsPage(TMapEditorForm& form, QWidget* sheet);
+
+    void ShowEvents(const TMapObjects& objects) override;
+    void Forget() override;
+
+    // 1..4, others taken as the nearest: map and events drawn that many
+    // times as large.
+    void SetZoom(int zoom);
+    int Zoom() const { return ZoomFactor; }
+
+    const TMapObjects& Events() const { return Objects; } // as shown; empty before a map
+    // The event drawn on top at a canvas pixel, where it is drawn now.
+    std::optional<TEventRef> EventAt(QPoint pixel) const;
+    // Where an event is drawn now: its step, or where a drag has taken it.
+    QPoint ShownStep(TEventRef event) const;
+
+    QScrollArea* EventScrollBox = nullptr;
+    TEventCanvas* EventBox = nullptr;
+
+private:
+    struct TShown {
+        TEventRef Event;
+        QPoint Step;
+        int Picture; // into Pictures
+    };
+    struct TDrag {
+        TEventRef Event;
+        QPoint PressStep; // the step the pointer pressed on
+        QPoint From, To;  // the event's step before and now
+        bool Moved = false;
+    };
+
+    void Paint(QPainter& canvas, const QRegion& region);
+    void PointerMove(QPoint pixel, Qt::MouseButtons held);
+    void PointerPress(Qt::MouseButton button, QPoint pixel);
+    void PointerRelease(Qt::MouseButton button);
+    void PointerDoubleClick(Qt::MouseButton button, QPoint pixel);
+    void EndDrag();
+    void DescribePointer(QPoint pixel);
+    QPoint Clamped(TEventKind kind, QPoint step) const;
+    void MakeScaledPictures();
+    void RepaintStep(QPoint step);
+    const TShown* Find(TEventRef event) const;
+
+    TMapEditorForm& Form;
+    TMapObjects Objects;
+    std::vector<TShown> Shown;    // in drawing order: warps, signs, objects
+    std::vector<QImage> Pictures; // 16 x 16: the icons, then the sprites read
+    std::vector<QImage> Scaled;   // the same at the zoom
+    std::optional<TDrag> Drag;
+    int ZoomFactor = 1;
+    int ShownMap = -1;
+    TScaledBlocks Blocks; // the map's blocks at the zoom
+    QLabel* Images[4] = {};
+};
