@@ -4,6 +4,7 @@
 
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
+#include "ui/EventsPage.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapToolBar.h"
 
@@ -390,6 +391,32 @@ TEST_F(Tools, ZoomKeepsThePointedPointAndCells) {
     form.Controls().MapScrollBox->horizontalScrollBar()->setValue(0);
     form.Controls().MapScrollBox->verticalScrollBar()->setValue(0);
     EXPECT_EQ(Shown(box->rect()), RenderCanvas(form));
+}
+
+// The events page shares the zoom: Ctrl + wheel over it zooms both pages,
+// keeping its own pointed point in place; the keys zoom it too.
+TEST_F(Tools, EventsPageSharesTheZoom) {
+    form.resize(600, 500);
+    f.Open(ConnectedRom());
+    auto* page = dynamic_cast<TEventsPage*>(form.Events());
+    ASSERT_NE(page, nullptr);
+    form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+    QApplication::processEvents();
+    QWidget* view = page->EventScrollBox->viewport();
+    const QPoint inView(250, 150);
+    const QPoint pointed = page->EventBox->mapFrom(view, inView);
+    QWheelEvent wheel(pointed, page->EventBox->mapToGlobal(pointed), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->EventBox, &wheel); // two notches
+    EXPECT_EQ(form.Zoom(), 3);
+    EXPECT_EQ(page->Zoom(), 3);
+    EXPECT_EQ(page->EventBox->size(), CanvasSize(form.Document().MapHeader, 3));
+    const QPoint now = page->EventBox->mapFrom(view, inView);
+    EXPECT_NEAR(now.x() / 3.0, pointed.x(), 1.0);
+    EXPECT_NEAR(now.y() / 3.0, pointed.y(), 1.0);
+    QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(page->Zoom(), 2);
+    EXPECT_EQ(form.Zoom(), 2);
 }
 
 // At 2 x every pixel of the 1 x canvas is a 2 x 2 square, gridlines aside.

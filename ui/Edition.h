@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TEditorDocument;
@@ -151,4 +152,8 @@ public:
     virtual void ShowEvents(const TMapObjects& objects) = 0;
     // A new file was opened: nothing of the previous one is shown.
     virtual void Forget() = 0;
+    // The window's zoom (1..4), keeping canvas point at (pixels at the old
+    // zoom) in place in the page's view; none: the pointer's point over the
+    // view, or its middle.
+    virtual void SetZoom(int zoom, std::optional<QPoint> at) = 0;
 };

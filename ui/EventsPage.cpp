@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -209,6 +210,18 @@ void TEventCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     Guarded([&] { Handlers.DoubleClick(button, p); });
 }
 
+void TEventCanvas::wheelEvent(QWheelEvent* event) {
+    if (!Handlers.Zoom) {
+        event->ignore();
+        return;
+    }
+    const int steps = Wheel.Steps(event);
+    if (steps == 0)
+        return;
+    const QPoint p(int(std::floor(event->position().x())), int(std::floor(event->position().y())));
+    Guarded([&] { Handlers.Zoom(steps, p); });
+}
+
 // ---- The page ----
 
 TEventsPage::TEventsPage(TMapEditorForm& form, QWidget* sheet) : QObject(sheet), Form(form) {
@@ -224,8 +237,9 @@ TEventsPage::TEventsPage(TMapEditorForm& form, QWidget* sheet) : QObject(sheet),
          .Move = [this](QPoint p, Qt::MouseButtons held) { PointerMove(p, held); },
          .Press = [this](Qt::MouseButton button, QPoint p) { PointerPress(button, p); },
          .Release = [this](Qt::MouseButton button, QPoint) { PointerRelease(button); },
-         .DoubleClick = [this](Qt::MouseButton button,
-                               QPoint p) { PointerDoubleClick(button, p); }});
+         .DoubleClick = [this](Qt::MouseButton button, QPoint p) { PointerDoubleClick(button, p); },
+         .Zoom = [this](int steps,
+                        QPoint p) { Form.SetZoom(Form.Zoom() + steps, TZoomPage::Events, p); }});
     EventBox->setObjectName(QStringLiteral("EventBox"));
     EventBox->resize(0, 0);
     EventScrollBox->setWidget(EventBox);
@@ -312,16 +326,18 @@ void TEventsPage::Forget() {
     EventScrollBox->hide();
 }
 
-void TEventsPage::SetZoom(int zoom) {
+void TEventsPage::SetZoom(int zoom, std::optional<QPoint> at) {
     zoom = std::clamp(zoom, 1, 4);
     if (zoom == ZoomFactor)
         return;
+    const int old = ZoomFactor;
     ZoomFactor = zoom;
     if (zoom == 1)
         Blocks.Invalidate(); // 1 x draws the blocks as they are
     MakeScaledPictures();
     if (ShownMap >= 0)
-        EventBox->resize(CanvasSize(Form.Document().MapHeader, ZoomFactor));
+        ZoomAbout(*EventScrollBox, *EventBox, at ? *at : ZoomAnchor(*EventScrollBox, *EventBox),
+                  old, zoom, CanvasSize(Form.Document().MapHeader, ZoomFactor));
     EventBox->update();
 }
 

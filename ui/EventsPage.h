@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Edition.h"
+#include "ZoomView.h"
 #include "data/MapObjects.h"
 #include "data/MapRenderer.h"
 
@@ -66,6 +67,7 @@ public:
         std::function<void(Qt::MouseButton button, QPoint pixel)> Press;
         std::function<void(Qt::MouseButton button, QPoint pixel)> Release;
         std::function<void(Qt::MouseButton button, QPoint pixel)> DoubleClick;
+        std::function<void(int steps, QPoint pixel)> Zoom; // Ctrl + wheel; empty: none
     };
     explicit TEventCanvas(THandlers handlers, QWidget* parent = nullptr);
 
@@ -75,9 +77,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     THandlers Handlers;
+    TWheelZoom Wheel;
 };
 
 // The "Events" page of the full program: the current map drawn as on the
@@ -94,8 +98,10 @@ public:
     void Forget() override;
 
     // 1..4, others taken as the nearest: map and events drawn that many
-    // times as large.
-    void SetZoom(int zoom);
+    // times as large. The window's zoom sets it; Ctrl + wheel over the page
+    // asks the window.
+    void SetZoom(int zoom, std::optional<QPoint> at) override;
+    void SetZoom(int zoom) { SetZoom(zoom, std::nullopt); }
     int Zoom() const { return ZoomFactor; }
 
     const TMapObjects& Events() const { return Objects; } // as shown; empty before a map

@@ -189,18 +189,13 @@ void TMapCanvas::mouseReleaseEvent(QMouseEvent*) {
     Guarded([&] { Handlers.Release(); });
 }
 
-// Ctrl + wheel zooms, a notch (120 eighths of a degree) a step; fine-grained
-// wheels and touchpads add up to notches. Without Ctrl the scroll area
-// scrolls.
+// Ctrl + wheel zooms; without Ctrl the scroll area scrolls.
 void TMapCanvas::wheelEvent(QWheelEvent* event) {
-    if (!Handlers.Zoom || !(event->modifiers() & Qt::ControlModifier)) {
+    if (!Handlers.Zoom) {
         event->ignore();
         return;
     }
-    event->accept();
-    WheelRest += event->angleDelta().y();
-    const int steps = WheelRest / 120;
-    WheelRest -= steps * 120;
+    const int steps = Wheel.Steps(event);
     if (steps == 0)
         return;
     const QPoint at(int(std::floor(event->position().x())), int(std::floor(event->position().y())));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZoomView.h"
 #include "data/MapEdits.h"
 #include "data/MapRenderer.h"
 
@@ -80,7 +81,7 @@ private:
     const TEditorDocument& Document;
     THandlers Handlers;
     int ZoomFactor = 1;
-    int WheelRest = 0; // a wheel turn smaller than one notch, kept for the next
+    TWheelZoom Wheel;
     QRect SelectedCells;
     const TBlockRect* Paste = nullptr;
     QPoint PasteAt;

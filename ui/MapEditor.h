@@ -52,6 +52,9 @@ struct TMainWindowControls {
     std::array<QLabel*, 2> StatusPanels{};
 };
 
+// The pages that show the map zoomed.
+enum class TZoomPage { Map, Events };
+
 // What a left press on a map cell does.
 enum class TMapTool {
     Pencil,     // paints the selected block, cell by cell along a drag
@@ -176,8 +179,11 @@ public:
 
     // Zoom of the map canvas (1..4), keeping canvas point `at` (screen
     // pixels of the canvas) where it is on the screen.
-    void SetZoom(int zoom, QPoint at);
-    void SetZoom(int zoom); // about the pointer, or the middle of the view
+    // The map and the events page share one zoom; at: a point of that page's
+    // canvas kept in place, or none for the pointer or the middle of its view.
+    void SetZoom(int zoom, TZoomPage page, std::optional<QPoint> at);
+    void SetZoom(int zoom, QPoint at); // about a point of the map canvas
+    void SetZoom(int zoom);            // about the pointer, or the middle of the view
     int Zoom() const;
 
     // Repaints

@@ -5,47 +5,44 @@
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "MapToolBar.h"
+#include "ZoomView.h"
 
-#include <QAction>
-#include <QCursor>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QTabWidget>
 
 #include <algorithm>
-#include <cmath>
 
 constexpr int MaxZoom = 4;
 
 int TMapEditorForm::Zoom() const { return Ui.MapBox->Zoom(); }
 
-void TMapEditorForm::SetZoom(int zoom, QPoint at) {
+// One zoom for the map and the events page: the page zoomed from keeps the
+// point at where it is; the other keeps the middle of its view (or the
+// point under the pointer) in place.
+void TMapEditorForm::SetZoom(int zoom, TZoomPage page, std::optional<QPoint> at) {
     zoom = std::clamp(zoom, 1, MaxZoom);
     const int old = Zoom();
     if (zoom == old || !Edition.HasEditingTools)
         return;
-    // Where the point is in the view now, and where it will be on the
-    // canvas: the scroll bars move it back under the pointer.
-    const QPoint inView = at + Ui.MapBox->pos();
-    const QPoint scaled(int(std::floor((at.x() + 0.5) * zoom / old)),
-                        int(std::floor((at.y() + 0.5) * zoom / old)));
+    const QPoint mapAt =
+        page == TZoomPage::Map && at ? *at : ZoomAnchor(*Ui.MapScrollBox, *Ui.MapBox);
     Ui.MapBox->SetZoom(zoom);
     if (zoom == 1)
         ScaledBlocks.Invalidate(); // 64 KiB a block at 4 x: let it go
-    Ui.MapBox->resize(CanvasSize(Doc->MapHeader, zoom));
-    Ui.MapScrollBox->horizontalScrollBar()->setValue(scaled.x() - inView.x());
-    Ui.MapScrollBox->verticalScrollBar()->setValue(scaled.y() - inView.y());
-    Ui.MapBox->update();
+    if (Doc->HasMap())
+        ZoomAbout(*Ui.MapScrollBox, *Ui.MapBox, mapAt, old, zoom, CanvasSize(Doc->MapHeader, zoom));
+    if (EventsPage)
+        EventsPage->SetZoom(zoom, page == TZoomPage::Events ? at : std::nullopt);
     UpdateZoomItems();
 }
 
-// About the pointer when it is over the map's view, else about the middle of
-// the view.
+void TMapEditorForm::SetZoom(int zoom, QPoint at) { SetZoom(zoom, TZoomPage::Map, at); }
+
+// From the keyboard or the menu: about the pointer when it is over the view
+// of the page shown, else about the middle of that view.
 void TMapEditorForm::SetZoom(int zoom) {
-    QWidget* view = Ui.MapScrollBox->viewport();
-    QPoint inView = view->mapFromGlobal(QCursor::pos());
-    if (!view->rect().contains(inView))
-        inView = view->rect().center();
-    SetZoom(zoom, inView - Ui.MapBox->pos());
+    const bool events = EventsPage && Ui.PageControl1->currentWidget() == Ui.TabSheet2;
+    SetZoom(zoom, events ? TZoomPage::Events : TZoomPage::Map, std::nullopt);
 }
 
 void TMapEditorForm::UpdateZoomItems() {
