@@ -31,13 +31,24 @@ void ForgetMap(TEditorDocument& document) {
     document.ShownMap = -1;
 }
 
+void WriteMapCells(const TEditorDocument& document, RomImage& image) {
+    const std::vector<uint8_t>& blocks = document.MapBlocks;
+    const std::vector<uint8_t>& inImage = document.MapBlocksInImage;
+    // Blocks not read by a load (of another size) are written whole.
+    const bool known = inImage.size() == blocks.size();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (known && blocks[i] == inImage[i])
+            continue;
+        image.Position = document.MapDataOffset + int64_t(i);
+        image.Write(&blocks[i], 1);
+    }
+}
+
 RomImage ImageWithMap(const TEditorDocument& document) {
     RomImage image;
     image.Data() = document.Rom->Data();
-    if (document.HasMap()) {
-        image.Position = document.MapDataOffset;
-        image.Write(document.MapBlocks.data(), int64_t(document.MapBlocks.size()));
-    }
+    if (document.HasMap())
+        WriteMapCells(document, image);
     return image;
 }
 

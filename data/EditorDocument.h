@@ -43,6 +43,12 @@ public:
     TMapHeader MapHeader;
     int32_t MapDataOffset = 0; // > 0 once a map is loaded
     std::vector<uint8_t> MapBlocks;
+    // The blocks as the image holds them for this map: read at its load,
+    // written since. Writing the map back puts down only the cells that
+    // differ, so bytes of the image that other edits changed (a block
+    // definition, an event's position) where a malformed file lets the map's
+    // array overlap them are not overwritten by a map nobody painted there.
+    std::vector<uint8_t> MapBlocksInImage;
     std::array<TMapHeader, DirectionCount> ConnectedHeaders{};
     std::array<std::vector<uint8_t>, DirectionCount> ConnectionBlocks;
     int ShownMap = -1; // map number in force, -1 before the first load
@@ -98,6 +104,10 @@ void TakeNewImage(TEditorDocument& document, const QString& path, const TFileSta
 // The image as Save would write it: the map's blocks written in, on a copy.
 // (Encounter tables are the full program's to add.)
 RomImage ImageWithMap(const TEditorDocument& document);
+
+// The map's cells that differ from what the image holds for it
+// (MapBlocksInImage), written at their places in image.
+void WriteMapCells(const TEditorDocument& document, RomImage& image);
 
 // Every change to BlockImages ends here: a new tileset, a block redrawn by
 // the block editor.

@@ -55,6 +55,7 @@ void CommitMapLoad(TEditorDocument& document, const TMapLoadPlan& plan) {
     RomImage& rom = *document.Rom;
     rom.Position = plan.DataOffset;
     rom.Read(document.MapBlocks.data(), int64_t(document.MapBlocks.size()));
+    document.MapBlocksInImage = document.MapBlocks;
     ReadConnectedMaps(document);
     document.ShownMap = plan.MapIndex;
     document.StartMapSession();
@@ -111,9 +112,8 @@ std::optional<TMessage> LoadTileset(TEditorDocument& document, uint8_t tilesetNu
 }
 
 void SaveMap(TEditorDocument& document) {
-    RomImage& rom = *document.Rom;
-    rom.Position = document.MapDataOffset;
-    rom.Write(document.MapBlocks.data(), int64_t(document.MapBlocks.size()));
+    WriteMapCells(document, *document.Rom);
+    document.MapBlocksInImage = document.MapBlocks;
     // In the image now: the edits of the session so far are the image's.
     document.StartMapSession();
 }

@@ -4,13 +4,15 @@
 // connection strips are pressed. Every map's events page is pointed at (and
 // the first with events drawn); one event is dragged a step aside and back,
 // and one warp followed. Then Save, a painting stroke, encounter edits and a
-// block editor Update, each followed by a Save whose file may differ from the
-// one before only in the bytes that edit owns.
+// block editor Update, the editing tools at a zoom, each followed by a Save
+// whose file may differ from the one before only in the bytes that edit owns.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise about the saved file is a finding: the target aborts.
 
 #include "data/BlockPaletteRenderer.h"
+#include "data/EditHistory.h"
+#include "data/EventEdits.h"
 #include "data/MapStrips.h"
 #include "ui/Abort.h"
 #include "ui/BlockEditor.h"
@@ -43,6 +45,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
@@ -552,6 +555,43 @@ void PaintStroke(TMapEditorForm& form, TSaves& saves, size_t seed) {
                  int64_t(form.Document().MapDataOffset) + int64_t(W) * H);
 }
 
+// The editing tools at a zoom the input chooses: a fill and a replace-all
+// with the selected block, a selection dragged beyond the map's corner and
+// cut, and the cut cells pasted hanging over the map's edge. Each may change
+// the map's block array and nothing else.
+void UseTools(TMapEditorForm& form, TSaves& saves, size_t seed) {
+    const TEditorDocument& document = form.Document();
+    if (document.MapDataOffset <= 0 || document.ShownMap < 0)
+        return;
+    const int W = document.MapHeader.Width, H = document.MapHeader.Height;
+    const int zoom = 1 + int(seed / 4 % 4);
+    form.SetZoom(zoom, QPoint(0, 0));
+    QWidget* box = form.Controls().MapBox;
+    const auto at = [&](int x, int y) { return InCell(x + 3, y + 3) * zoom; };
+    const int64_t from = document.MapDataOffset, to = from + int64_t(W) * H;
+    const char* const changed = "an editing tool changed bytes outside the map's block array";
+    form.SelectBlock(int(seed % 128));
+    for (TMapTool tool : {TMapTool::Fill, TMapTool::ReplaceAll}) {
+        form.ChooseTool(tool);
+        Click(box, at(int(seed % size_t(W)), int(seed / 3 % size_t(H))), Qt::LeftButton);
+        saves.Expect(changed, from, to);
+    }
+    form.ChooseTool(TMapTool::Select);
+    SendMouse(box, QEvent::MouseButtonPress, at(W / 2, H / 2), Qt::LeftButton, Qt::LeftButton);
+    Move(box, at(W + 1, H + 1), Qt::LeftButton);
+    SendMouse(box, QEvent::MouseButtonRelease, at(W + 1, H + 1), Qt::LeftButton, Qt::NoButton);
+    if (form.Pointer().Selection != QRect(QPoint(W / 2, H / 2), QPoint(W - 1, H - 1)))
+        Finding("a selection dragged beyond the map's corner does not end there");
+    form.Cut1Click();
+    saves.Expect(changed, from, to);
+    form.Paste1Click();
+    Move(box, at(W - 1, H - 1));
+    Click(box, at(W - 1, H - 1), Qt::LeftButton);
+    saves.Expect(changed, from, to);
+    form.ChooseTool(TMapTool::Pencil);
+    form.SetZoom(1, QPoint(0, 0));
+}
+
 // Pressing Replace with no row selected must leave the table as it is.
 bool Replace(QAbstractButton* button) {
     if (!button->isEnabled())
@@ -634,9 +674,32 @@ void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, 
     saves.Expect("Update changed bytes outside block 0's definition", block, int64_t(block) + 16);
 }
 
+// Whether an edit of the image (a block definition, an event's position)
+// lies in the block array of the map shown, as a malformed file allows: the
+// two then write the same bytes, and which one the file holds depends on
+// when the map was last written into the image, which redoing everything at
+// once does not repeat.
+bool ImageEditsMeetTheMap(const TMapEditorForm& form) {
+    const TEditorDocument& document = form.Document();
+    const int64_t from = document.MapDataOffset,
+                  to = from + int64_t(document.MapHeader.Width) * document.MapHeader.Height;
+    const QUndoStack& stack = document.History.Stack;
+    for (int i = 0; i < stack.count(); ++i) {
+        int64_t at = -1, length = 0;
+        if (auto* block = dynamic_cast<const TBlockEditCommand*>(stack.command(i)))
+            at = block->Offset(), length = 16;
+        else if (auto* move = dynamic_cast<const TEventMoveCommand*>(stack.command(i)))
+            at = move->Move().Offset, length = 2;
+        if (at >= 0 && at < to && at + length > from)
+            return true;
+    }
+    return false;
+}
+
 // Undo of every edit gives the file back as it was opened; redo of them all
 // gives it back as edited.
 void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& edited) {
+    const bool overlapping = ImageEditsMeetTheMap(form);
     QAction* undo = form.MenuItem(QStringLiteral("Undo1"));
     QAction* redo = form.MenuItem(QStringLiteral("Redo1"));
     const QString path = Folder->filePath(QStringLiteral("undone.gb"));
@@ -652,7 +715,7 @@ void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& ed
         Finding("undoing every edit did not give the file back", steps);
     for (int i = 0; i < steps; ++i)
         redo->trigger();
-    if (redo->isEnabled() || saved() != edited)
+    if (redo->isEnabled() || (!overlapping && saved() != edited))
         Finding("redoing every edit did not give the edited file back", steps);
 }
 
@@ -794,6 +857,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (editMap >= 0)
             form.ChooseMap(editMap);
         PaintStroke(form, saves, seed);
+        UseTools(form, saves, seed);
         EditEncounters(form, saves, seed);
         UpdateBlockZero(form, script, saves, seed);
         form.MenuItem(QStringLiteral("SaveRom1"))->trigger();

@@ -123,4 +123,24 @@ TEST(MapLoadCommit, SaveMapWritesTheBlocksBackIntoTheImage) {
     EXPECT_EQ(doc->MapSession, session + 1);
 }
 
+// A malformed file may let the map's block array overlap a block definition:
+// writing the map back puts down the cells that were painted, and leaves
+// the bytes another edit changed since the load as that edit made them.
+TEST(MapLoadCommit, SaveMapWritesOnlyThePaintedCells) {
+    const auto doc = DocumentWithMap(StandardRom(), 0);
+    RomImage& rom = *doc->Rom;
+    rom.Position = StandardMap0Data + 2;
+    const uint8_t other[3] = {0x61, 0x62, 0x63};
+    rom.Write(other, 3); // a block edit of bytes that lie in the map's array
+    doc->MapBlocks[3] = 0x42; // the user paints the middle one of them
+    SaveMap(*doc);
+    EXPECT_EQ(rom.Data()[StandardMap0Data + 2], 0x61);
+    EXPECT_EQ(rom.Data()[StandardMap0Data + 3], 0x42);
+    EXPECT_EQ(rom.Data()[StandardMap0Data + 4], 0x63);
+    // Painted back to what it held at the load, the cell is written again.
+    doc->MapBlocks[3] = StandardRom().Bytes[StandardMap0Data + 3];
+    SaveMap(*doc);
+    EXPECT_EQ(rom.Data()[StandardMap0Data + 3], StandardRom().Bytes[StandardMap0Data + 3]);
+}
+
 } // namespace
