@@ -131,7 +131,7 @@ TEST(MapLoadCommit, SaveMapWritesOnlyThePaintedCells) {
     RomImage& rom = *doc->Rom;
     rom.Position = StandardMap0Data + 2;
     const uint8_t other[3] = {0x61, 0x62, 0x63};
-    rom.Write(other, 3); // a block edit of bytes that lie in the map's array
+    rom.Write(other, 3);      // a block edit of bytes that lie in the map's array
     doc->MapBlocks[3] = 0x42; // the user paints the middle one of them
     SaveMap(*doc);
     EXPECT_EQ(rom.Data()[StandardMap0Data + 2], 0x61);
