@@ -210,17 +210,8 @@ void TEventCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     Guarded([&] { Handlers.DoubleClick(button, p); });
 }
 
-void TEventCanvas::wheelEvent(QWheelEvent* event) {
-    if (!Handlers.Zoom) {
-        event->ignore();
-        return;
-    }
-    const int steps = Wheel.Steps(event);
-    if (steps == 0)
-        return;
-    const QPoint p(int(std::floor(event->position().x())), int(std::floor(event->position().y())));
-    Guarded([&] { Handlers.Zoom(steps, p); });
-}
+// Ctrl + wheel zooms; without Ctrl the scroll area scrolls.
+void TEventCanvas::wheelEvent(QWheelEvent* event) { Wheel.Deliver(event, Handlers.Zoom); }
 
 // ---- The page ----
 

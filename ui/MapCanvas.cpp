@@ -190,14 +190,4 @@ void TMapCanvas::mouseReleaseEvent(QMouseEvent*) {
 }
 
 // Ctrl + wheel zooms; without Ctrl the scroll area scrolls.
-void TMapCanvas::wheelEvent(QWheelEvent* event) {
-    if (!Handlers.Zoom) {
-        event->ignore();
-        return;
-    }
-    const int steps = Wheel.Steps(event);
-    if (steps == 0)
-        return;
-    const QPoint at(int(std::floor(event->position().x())), int(std::floor(event->position().y())));
-    Guarded([&] { Handlers.Zoom(steps, at); });
-}
+void TMapCanvas::wheelEvent(QWheelEvent* event) { Wheel.Deliver(event, Handlers.Zoom); }

@@ -1,5 +1,7 @@
 #include "ZoomView.h"
 
+#include "Abort.h"
+
 #include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,6 +19,19 @@ int TWheelZoom::Steps(QWheelEvent* event) {
     const int steps = Rest / 120;
     Rest -= steps * 120;
     return steps;
+}
+
+void TWheelZoom::Deliver(QWheelEvent* event,
+                         const std::function<void(int steps, QPoint at)>& zoom) {
+    if (!zoom) {
+        event->ignore();
+        return;
+    }
+    const int steps = Steps(event);
+    if (steps == 0)
+        return;
+    const QPoint at(int(std::floor(event->position().x())), int(std::floor(event->position().y())));
+    Guarded([&] { zoom(steps, at); });
 }
 
 void ZoomAbout(QScrollArea& view, QWidget& canvas, QPoint at, int oldZoom, int newZoom,

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include <functional>
+
 class QScrollArea;
 class QWheelEvent;
 class QWidget;
@@ -15,6 +17,9 @@ public:
     // is taken (accepted), even when it makes less than a step; any other
     // wheel is left to the scroll area (ignored) and makes none.
     int Steps(QWheelEvent* event);
+    // A canvas's wheel event: the steps handed to zoom with the pixel under
+    // the pointer, once they make a whole one; without zoom, left to scroll.
+    void Deliver(QWheelEvent* event, const std::function<void(int steps, QPoint at)>& zoom);
 
 private:
     int Rest = 0;
