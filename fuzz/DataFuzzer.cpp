@@ -52,6 +52,7 @@ namespace {
 // of pixel copies (most of a run), whose only decisions are the reads'
 // bounds; a second tileset tells the fuzzer nothing new.
 constexpr int TilesetsDrawn = 1;
+constexpr int EventListsRead = 16; // object data lists read an input and addressing
 
 // A map's block array as the loader reads it: W x H bytes from the map's
 // data pointer into a buffer used before, whose old bytes stay where the
@@ -166,8 +167,11 @@ void ReadMaps(RomImage& rom, const TPaletteTable& palettes, TAddressing addressi
             continue;
         ReadBlocks(rom, directory, uint8_t(m), header, addressing, blocks);
         VisitStrips(rom, directory, header, addressing);
-        // Object data is read from its pointer alone: maps sharing it share it.
-        if (events.insert(RomAddress(addressing, directory.Bank(m), header.ObjectPtr)).second)
+        // Object data is read from its pointer alone: maps sharing it share
+        // it. A few lists an input are enough for the fuzzer to learn from;
+        // a whole ROM's would cost most of its time.
+        if (int(events.size()) < EventListsRead &&
+            events.insert(RomAddress(addressing, directory.Bank(m), header.ObjectPtr)).second)
             RoundTripEvents(rom, directory, uint8_t(m), header, addressing,
                             PaletteColors(palettes, PaletteNumberForMap(m)), spritesDecoded);
         if (int(tilesets.size()) < TilesetsDrawn && tilesets.insert(header.TilesetNumber).second)
@@ -279,8 +283,14 @@ void CheckChanges(const std::vector<uint8_t>& before, std::vector<uint8_t>& afte
 void EditAsClipboardText(const uint8_t* data, size_t size) {
     if (size < 8 || size > (1 << 20))
         return;
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    std::optional<TBlockRect> rect = ParseBlockRectText(text);
+    // A rectangle's text begins with its width; a ROM-sized input that does
+    // not is read as text only now and then (its conversion would cost more
+    // than the rest of the run).
+    const bool digit = data[0] >= '0' && data[0] <= '9';
+    std::optional<TBlockRect> rect;
+    if (digit || data[1] % 16 == 0)
+        rect = ParseBlockRectText(
+            QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (rect) {
         if (rect->Width < 1 || rect->Height < 1 || rect->Width > MaxMapSide ||
             rect->Height > MaxMapSide ||
