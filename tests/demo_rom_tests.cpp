@@ -1,5 +1,8 @@
+#include "data/MapObjects.h"
 #include "data/MapStrips.h"
+#include "data/Sprites.h"
 #include "data/Wild.h"
+#include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
 #include "tools/DemoRom.h"
 #include "ui/About.h"
@@ -7,8 +10,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -16,7 +21,9 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -126,6 +133,233 @@ TEST_F(DemoRom, MapsItDoesNotHaveAreRefusedWithTheHeaderMessage) {
     EXPECT_EQ(form.Document().ShownMap, 0);
 }
 
+// The demo ROM's bytes as the build wrote them.
+TRomBuilder BuiltDemo() {
+    QFile file(QStringLiteral(TESSARY_DEMO_ROM));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    TRomBuilder rom(0);
+    rom.Bytes.assign(bytes.begin(), bytes.end());
+    return rom;
+}
+
+// Blocks of the demo's tileset that events stand on.
+constexpr uint8_t HouseDoorBlocks[] = {0x09, 0x0A}; // a house's lower left and right blocks
+constexpr uint8_t SignpostBlock = 0x0B;
+
+uint8_t BlockUnder(const TEditorDocument& doc, int stepX, int stepY) {
+    return doc.MapBlocks[size_t(stepY / 2 * doc.MapHeader.Width + stepX / 2)];
+}
+
+// A frame that shows someone: drawn pixels on a see-through ground.
+bool ShowsSomeone(const QImage& frame) {
+    int drawn = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            drawn += qAlpha(frame.pixel(x, y)) == 255;
+    return drawn > 0 && drawn < frame.width() * frame.height();
+}
+
+// The editor's readers on every map of the demo: each event stands inside
+// its map, each warp leads to the map the player came from or to a warp
+// that leads back, each sign stands on a signpost, and each person's sprite
+// reads and shows someone.
+TEST(DemoRomEvents, EveryEventStandsOnItsMapAndEveryWarpLeadsToAWarp) {
+    const TRomBuilder rom = BuiltDemo();
+    int back = 0, across = 0, signs = 0, walkers = 0, stayers = 0, trainers = 0, items = 0;
+    for (const uint8_t m : {0, 12, 32, 33, 14}) {
+        SCOPED_TRACE(testing::Message() << "map " << int(m));
+        const auto doc = DocumentWithMap(rom, m);
+        const int steps = 2 * doc->MapHeader.Width, rows = 2 * doc->MapHeader.Height;
+        const auto inside = [&](int x, int y) { return x >= 0 && x < steps && y >= 0 && y < rows; };
+        const TMapObjects events =
+            ReadMapObjects(*doc->Rom, doc->MapDirectory, m, doc->MapHeader, doc->Addressing);
+        ASSERT_FALSE(events.Problem) << events.Problem->toStdString();
+        EXPECT_EQ(events.BorderBlock, doc->MapHeader.BorderBlock);
+
+        for (size_t w = 0; w < events.Warps.size(); ++w) {
+            const TWarp& warp = events.Warps[w];
+            EXPECT_TRUE(inside(warp.X, warp.Y)) << "warp " << w;
+            if (warp.DestMap == PreviousMapWarp) {
+                ++back;
+                continue;
+            }
+            ++across;
+            const auto dest = DocumentWithMap(rom, warp.DestMap);
+            const TMapObjects there =
+                ReadMapObjects(*dest->Rom, dest->MapDirectory, warp.DestMap, dest->MapHeader);
+            ASSERT_LT(warp.DestWarp, there.Warps.size()) << "warp " << w;
+            EXPECT_EQ(there.Warps[warp.DestWarp].DestMap, m) << "warp " << w;
+            EXPECT_EQ(there.Warps[warp.DestWarp].DestWarp, w) << "warp " << w;
+        }
+        for (const TSign& sign : events.Signs) {
+            EXPECT_TRUE(inside(sign.X, sign.Y));
+            EXPECT_EQ(BlockUnder(*doc, sign.X, sign.Y), SignpostBlock) << sign.X << "," << sign.Y;
+        }
+        signs += int(events.Signs.size());
+        for (const TMapObject& person : events.Objects) {
+            EXPECT_TRUE(inside(person.X, person.Y)) << person.X << "," << person.Y;
+            const TSpriteFrame frame = ReadSpriteFrame(*doc->Rom, person.Sprite, doc->TilePalette4);
+            ASSERT_FALSE(frame.Problem) << frame.Problem->toStdString();
+            EXPECT_TRUE(ShowsSomeone(frame.Image)) << "sprite " << int(person.Sprite);
+            walkers += person.Movement == 0xFE;
+            stayers += person.Movement == 0xFF;
+            trainers += person.IsTrainer();
+            items += person.IsItem();
+        }
+
+        // Pallet Town: a warp in each house's door, a sign by the path.
+        if (m == 0) {
+            std::set<int> houses; // by the block column of the house's left half
+            for (const TWarp& door : events.Warps) {
+                const uint8_t block = BlockUnder(*doc, door.X, door.Y);
+                EXPECT_TRUE(block == HouseDoorBlocks[0] || block == HouseDoorBlocks[1])
+                    << door.X << "," << door.Y;
+                houses.insert(door.X / 2 - (block == HouseDoorBlocks[1]));
+            }
+            EXPECT_EQ(events.Warps.size(), 2u);
+            EXPECT_EQ(houses.size(), 2u);
+            EXPECT_EQ(events.Signs.size(), 1u);
+        }
+    }
+    EXPECT_GT(back, 0);
+    EXPECT_GT(across, 0);
+    EXPECT_GT(signs, 0);
+    EXPECT_GT(walkers, 0);
+    EXPECT_GT(stayers, 0);
+    EXPECT_GT(trainers, 0);
+    EXPECT_GT(items, 0);
+}
+
+// Two small maps in one bank, the first with one event of each kind and a
+// sprite whose four quarters differ.
+const char* const EventsText = R"(tileset 0
+tile a
+........
+........
+........
+........
+........
+........
+........
+........
+tile b
+########
+########
+########
+########
+########
+########
+########
+########
+block 00 ,
+a a a a
+a a a a
+a a a a
+a a a a
+block 01 #
+b b b b
+b b b b
+b b b b
+b b b b
+sprite 3
+################
+#..............+
+#.o............+
+#..............+
+#..............+
+#..............+
+#..............+
+#.......o......+
+#.......+......+
+#..............+
+#..............+
+#..............+
+#..............+
+#..............+
+#..............+
+oooooooooooooooo
+map 0 2x2 tileset 0 border ,
+,#
+#,
+warp 3 1 0 1
+warp 0 2 0 255
+sign 1 3 200
+person 2 0 3 walks 5
+person 3 3 3 stays 63 trainer 201 7
+person 0 1 3 stays 2 item 1D
+map 1 2x1 tileset 0 border #
+#,
+warp 0 0 0 0
+)";
+
+TEST(DemoRomDescription, EventsAreStoredAsTheGameMarksThem) {
+    TRomBuilder rom;
+    QString error;
+    ASSERT_TRUE(MakeDemoRom(QString::fromLatin1(EventsText), rom, &error)) << error.toStdString();
+    const auto doc = DocumentWithMap(rom, 0);
+    const TMapObjects events =
+        ReadMapObjects(*doc->Rom, doc->MapDirectory, 0, doc->MapHeader, doc->Addressing);
+    ASSERT_FALSE(events.Problem);
+    const auto warp = [](const TWarp& w) {
+        return std::array<int, 4>{w.X, w.Y, w.DestWarp, w.DestMap};
+    };
+    ASSERT_EQ(events.Warps.size(), 2u);
+    EXPECT_EQ(warp(events.Warps[0]), (std::array<int, 4>{3, 1, 0, 1}));
+    EXPECT_EQ(warp(events.Warps[1]), (std::array<int, 4>{0, 2, 0, 255}));
+    ASSERT_EQ(events.Signs.size(), 1u);
+    EXPECT_EQ(std::make_tuple(events.Signs[0].X, events.Signs[0].Y, events.Signs[0].Text),
+              std::make_tuple(uint8_t(1), uint8_t(3), uint8_t(200)));
+
+    const struct {
+        int X, Y, Movement, TextByte;
+        std::optional<uint8_t> TrainerClass, TrainerNumber, Item;
+    } people[] = {
+        {2, 0, 0xFE, 5, {}, {}, {}},
+        {3, 3, 0xFF, 0x40 | 63, 201, 7, {}},
+        {0, 1, 0xFF, 0x80 | 2, {}, {}, 0x1D},
+    };
+    ASSERT_EQ(events.Objects.size(), std::size(people));
+    for (size_t i = 0; i < std::size(people); ++i) {
+        SCOPED_TRACE(i);
+        const TMapObject& o = events.Objects[i];
+        EXPECT_EQ(o.Sprite, 3);
+        EXPECT_EQ(o.X, people[i].X);
+        EXPECT_EQ(o.Y, people[i].Y);
+        EXPECT_EQ(o.Movement, people[i].Movement);
+        EXPECT_EQ(o.TextByte, people[i].TextByte);
+        EXPECT_EQ(o.TrainerClass, people[i].TrainerClass);
+        EXPECT_EQ(o.TrainerNumber, people[i].TrainerNumber);
+        EXPECT_EQ(o.Item, people[i].Item);
+    }
+
+    // The sprite as drawn in the text, colour 0 see-through.
+    const TSpriteFrame frame = ReadSpriteFrame(*doc->Rom, 3, doc->TilePalette4);
+    ASSERT_FALSE(frame.Problem) << frame.Problem->toStdString();
+    const QStringList text = QString::fromLatin1(EventsText).split(u'\n');
+    const qsizetype first = text.indexOf(QStringLiteral("sprite 3")) + 1;
+    for (int y = 0; y < SpriteFrameSize; ++y)
+        for (int x = 0; x < SpriteFrameSize; ++x) {
+            const int index = QStringLiteral(".+o#").indexOf(text[first + y][x]);
+            EXPECT_EQ(frame.Image.pixel(x, y),
+                      index == 0 ? qRgba(0, 0, 0, 0)
+                                 : PixelFromColor(doc->TilePalette4[size_t(index)]))
+                << x << "," << y;
+        }
+
+    // The events take room of their own: both maps look as they do without them.
+    QString bare = QString::fromLatin1(EventsText);
+    bare.remove(QRegularExpression(QStringLiteral("^(warp|sign|person) .*\n"),
+                                   QRegularExpression::MultilineOption));
+    TRomBuilder without;
+    ASSERT_TRUE(MakeDemoRom(bare, without, &error)) << error.toStdString();
+    for (const uint8_t m : {0, 1}) {
+        const auto with = DocumentWithMap(rom, m), plain = DocumentWithMap(without, m);
+        EXPECT_EQ(RenderCanvas(*with), RenderCanvas(*plain)) << "map " << int(m);
+        EXPECT_EQ(with->MapBlocks, plain->MapBlocks) << "map " << int(m);
+    }
+}
+
 TEST(DemoRomDescription, FaultsNameTheirLine) {
     const QString tileset = QStringLiteral("tileset 0\ntile a\n") +
                             QString("........\n").repeated(8) +
@@ -153,6 +387,21 @@ TEST(DemoRomDescription, FaultsNameTheirLine) {
         {tileset + "map 0 1x1 tileset 0 border ,\n,\nwild 0 land 0" + QString(" 2:24").repeated(10),
          "line 18: an encounter rate must be a number from 1"},
         {tileset, "line 0: the description has no map"},
+        {tileset + "warp 0 0 0 255\n", "line 16: \"warp\" needs a \"map\" line before it"},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\nsign 2 0 1\n",
+         "line 18: X must be a step of map 0, from 0 to 1, not \"2\""},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\nperson 0 -1 1 stays 1\n",
+         "line 18: Y must be a step of map 0, from 0 to 1, not \"-1\""},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\nperson 0 0 1 runs 1\n",
+         "line 18: a person stays or walks, not \"runs\""},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\nperson 0 0 1 stays 1 trainr 1 1\n",
+         "line 18: expected \"person X Y SPRITE"},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\nwarp 0 0 0 0\nwarp 1 1 2 0\n",
+         "line 19: map 0 has no warp 2"},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\nperson 0 0 5 stays 1\n",
+         "line 18: sprite 5 is not described"},
+        {tileset + "sprite 1\n" + QString("................\n").repeated(3) + "...............\n",
+         "line 20: a row of sprite 1 must have 16 pixels"},
     };
     for (const auto& c : cases) {
         TRomBuilder rom;

@@ -21,6 +21,11 @@ constexpr int BlocksetSize = BlocksPerTileset * 16;
 constexpr int TilesetCount = 24;
 constexpr int PaletteCount = 12;
 constexpr int WildEntries = 256;
+constexpr int SpriteCount = 72; // entries of the game's sprite table, ids 1..72
+constexpr int SpriteSide = 16;  // a sprite's first frame: 2 x 2 tiles
+constexpr int SpriteFrameBytes = 4 * 16;
+constexpr int EventListMax = 255; // each list of a map's object data counts itself in a byte
+constexpr int ObjectBias = 4;     // people store their step 4 further right and down
 
 const char* const DirectionNames[] = {"north", "south", "west", "east"};
 enum { North, South, West, East };
@@ -49,7 +54,15 @@ struct TMapDesc {
     int Tileset = 0;
     uint8_t Border = 0;
     std::vector<uint8_t> Blocks;
+    // The warps, signs and people written after the map, in their order;
+    // the lines of the warps and people, whose destinations and sprites are
+    // checked once the whole text is read.
+    TRomBuilder::TObjectData Events;
+    std::vector<int> WarpLines, PersonLines;
 };
+
+// A sprite's first frame: its top-left, top-right, bottom-left and bottom-right tiles.
+using TSpriteTiles = std::array<TRomBuilder::TTileRows, 4>;
 
 struct TLinkDesc {
     int Line = 0;
@@ -176,6 +189,7 @@ struct TDescription {
     std::map<int, TMapDesc> Maps;
     std::vector<TLinkDesc> Links;
     std::vector<TWildDesc> Wild;
+    std::map<int, TSpriteTiles> Sprites;
 };
 
 class TParser {
@@ -202,6 +216,14 @@ public:
                 Connect(line);
             else if (what == QLatin1String("wild"))
                 Wild(line);
+            else if (what == QLatin1String("warp"))
+                Warp(line);
+            else if (what == QLatin1String("sign"))
+                Sign(line);
+            else if (what == QLatin1String("person"))
+                Person(line);
+            else if (what == QLatin1String("sprite"))
+                Sprite(line);
             else
                 Fail(line.Number, QStringLiteral("unknown statement \"%1\"").arg(what));
         }
@@ -211,12 +233,36 @@ private:
     TReader Reader;
     TDescription& Out;
     TTilesetDesc* Current = nullptr;
+    TMapDesc* CurrentMap = nullptr; // the map that warps, signs and people belong to
 
     TTilesetDesc& CurrentTileset(const TLine& line) {
         if (!Current)
             Fail(line.Number,
                  QStringLiteral("\"%1\" needs a \"tileset\" line before it").arg(line.Words[0]));
         return *Current;
+    }
+
+    TMapDesc& MapOfEvent(const TLine& line) {
+        if (!CurrentMap)
+            Fail(line.Number,
+                 QStringLiteral("\"%1\" needs a \"map\" line before it").arg(line.Words[0]));
+        return *CurrentMap;
+    }
+
+    // Rows of pixels after line, each checked for its length and symbols.
+    std::vector<QString> PixelRows(const TLine& line, int width, int height, const QString& what) {
+        std::vector<QString> rows;
+        for (int r = 0; r < height; ++r) {
+            const TLine& row = Reader.Take(line.Number, "a row of pixels");
+            if (row.Text.size() != width)
+                Fail(row.Number,
+                     QStringLiteral("a row of %1 must have %2 pixels").arg(what).arg(width));
+            for (QChar c : row.Text)
+                if (PixelIndex(c) < 0)
+                    Fail(row.Number, QStringLiteral("pixel \"%1\" is not one of . + o #").arg(c));
+            rows.push_back(row.Text);
+        }
+        return rows;
     }
 
     void Palette(const TLine& line) {
@@ -250,18 +296,8 @@ private:
         int across = 1, down = 1;
         if (line.Words.size() == 3)
             std::tie(across, down) = Size(line, line.Words[2], 8, "the size of a tile picture");
-        std::vector<QString> rows;
-        for (int r = 0; r < 8 * down; ++r) {
-            const TLine& row = Reader.Take(line.Number, "a row of tile pixels");
-            if (row.Text.size() != 8 * across)
-                Fail(row.Number, QStringLiteral("a row of tile \"%1\" must have %2 pixels")
-                                     .arg(name)
-                                     .arg(8 * across));
-            for (QChar c : row.Text)
-                if (PixelIndex(c) < 0)
-                    Fail(row.Number, QStringLiteral("pixel \"%1\" is not one of . + o #").arg(c));
-            rows.push_back(row.Text);
-        }
+        const std::vector<QString> rows =
+            PixelRows(line, 8 * across, 8 * down, QStringLiteral("tile \"%1\"").arg(name));
         for (int ty = 0; ty < down; ++ty) {
             for (int tx = 0; tx < across; ++tx) {
                 TTilePixels pixels{};
@@ -364,7 +400,120 @@ private:
             for (QChar c : row.Text)
                 map.Blocks.push_back(Lookup(row, set->second, c));
         }
-        Out.Maps[map.Index] = map;
+        CurrentMap = &(Out.Maps[map.Index] = map);
+    }
+
+    // A step of the current map along one axis: half a block, so a map W
+    // blocks wide has 2W steps across. Its byte holds the step plus bias.
+    int Step(const TLine& line, const QString& word, int blocks, int bias, const char* axis) {
+        const int last = std::min(2 * blocks, 256 - bias) - 1;
+        bool ok = false;
+        const int value = word.toInt(&ok, 10);
+        if (!ok || value < 0 || value > last)
+            Fail(line.Number,
+                 QStringLiteral("%1 must be a step of map %2, from 0 to %3, not \"%4\"")
+                     .arg(QLatin1String(axis))
+                     .arg(CurrentMap->Index)
+                     .arg(last)
+                     .arg(word));
+        return value;
+    }
+
+    template <typename T>
+    void Room(const TLine& line, const std::vector<T>& list, const char* what) {
+        if (int(list.size()) == EventListMax)
+            Fail(line.Number, QStringLiteral("map %1 holds at most %2 %3")
+                                  .arg(CurrentMap->Index)
+                                  .arg(EventListMax)
+                                  .arg(QLatin1String(what)));
+    }
+
+    // "warp X Y DESTWARP DESTMAP": destinations are checked by the layout,
+    // once every map is known.
+    void Warp(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 5, "warp X Y DESTWARP DESTMAP");
+        Room(line, map.Events.Warps, "warps");
+        TRomBuilder::TWarpSpec warp;
+        warp.X = uint8_t(Step(line, line.Words[1], map.Width, 0, "X"));
+        warp.Y = uint8_t(Step(line, line.Words[2], map.Height, 0, "Y"));
+        warp.DestWarp =
+            uint8_t(Number(line, line.Words[3], 0, EventListMax - 1, "a destination warp"));
+        const int dest = Number(line, line.Words[4], 0, 255, "a destination map");
+        if (dest >= RomLocations::MapDirectoryEntries && dest != 255)
+            Fail(line.Number, QStringLiteral("a destination map is a map number from 0 to %1, or "
+                                             "255 for the map the player came from, not %2")
+                                  .arg(RomLocations::MapDirectoryEntries - 1)
+                                  .arg(dest));
+        warp.DestMap = uint8_t(dest);
+        map.Events.Warps.push_back(warp);
+        map.WarpLines.push_back(line.Number);
+    }
+
+    // "sign X Y TEXT".
+    void Sign(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 4, "sign X Y TEXT");
+        Room(line, map.Events.Signs, "signs");
+        TRomBuilder::TSignSpec sign;
+        sign.X = uint8_t(Step(line, line.Words[1], map.Width, 0, "X"));
+        sign.Y = uint8_t(Step(line, line.Words[2], map.Height, 0, "Y"));
+        sign.Text = uint8_t(Number(line, line.Words[3], 0, 255, "a sign's text id"));
+        map.Events.Signs.push_back(sign);
+    }
+
+    // "person X Y SPRITE stays|walks TEXT", then "trainer CLASS NUMBER" or
+    // "item NN" for a trainer or an item ball. The text byte keeps the id in
+    // its low six bits and marks a trainer with bit 6, an item with bit 7.
+    void Person(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        const char* form = "person X Y SPRITE stays|walks TEXT [trainer CLASS NUMBER | item NN]";
+        const qsizetype words = line.Words.size();
+        const bool trainer = words == 9 && line.Words[6] == QLatin1String("trainer");
+        const bool item = words == 8 && line.Words[6] == QLatin1String("item");
+        if (words != 6 && !trainer && !item)
+            Fail(line.Number, QStringLiteral("expected \"%1\"").arg(QLatin1String(form)));
+        Room(line, map.Events.Objects, "people");
+        TRomBuilder::TObjectSpec person;
+        person.StoredX =
+            uint8_t(ObjectBias + Step(line, line.Words[1], map.Width, ObjectBias, "X"));
+        person.StoredY =
+            uint8_t(ObjectBias + Step(line, line.Words[2], map.Height, ObjectBias, "Y"));
+        person.Sprite = uint8_t(Number(line, line.Words[3], 1, SpriteCount, "a sprite number"));
+        if (line.Words[4] == QLatin1String("stays"))
+            person.Movement = 0xFF;
+        else if (line.Words[4] == QLatin1String("walks"))
+            person.Movement = 0xFE;
+        else
+            Fail(line.Number,
+                 QStringLiteral("a person stays or walks, not \"%1\"").arg(line.Words[4]));
+        person.Text = uint8_t(Number(line, line.Words[5], 0, 63, "a person's text id"));
+        if (trainer) {
+            person.Text |= 0x40;
+            person.Extra = {uint8_t(Number(line, line.Words[7], 0, 255, "a trainer class")),
+                            uint8_t(Number(line, line.Words[8], 0, 255, "a trainer number"))};
+        } else if (item) {
+            person.Text |= 0x80;
+            person.Extra = {uint8_t(HexNumber(line, line.Words[7], 0xFF, "an item number"))};
+        }
+        map.Events.Objects.push_back(person);
+        map.PersonLines.push_back(line.Number);
+    }
+
+    // "sprite N" and 16 rows of 16 pixels: its first frame.
+    void Sprite(const TLine& line) {
+        ExpectWords(line, 2, "sprite N");
+        const int n = Number(line, line.Words[1], 1, SpriteCount, "a sprite number");
+        if (Out.Sprites.count(n))
+            Fail(line.Number, QStringLiteral("sprite %1 is described twice").arg(n));
+        const std::vector<QString> rows =
+            PixelRows(line, SpriteSide, SpriteSide, QStringLiteral("sprite %1").arg(n));
+        TSpriteTiles& tiles = Out.Sprites[n];
+        for (int t = 0; t < 4; ++t)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    tiles[size_t(t)][size_t(y)][size_t(x)] =
+                        uint8_t(PixelIndex(rows[size_t(8 * (t / 2) + y)][8 * (t % 2) + x]));
     }
 
     // "connect FROM DIRECTION TO SHIFT": map TO lies beyond the DIRECTION edge
@@ -448,9 +597,15 @@ private:
 };
 
 // Banks of the layout: bank 3 holds the game's directory, tileset, and
-// encounter tables and stays clear; the palettes sit in bank 28.
+// encounter tables and stays clear; the palettes sit in bank 28, the
+// sprites' tiles in bank 29. The game's sprite table lies in bank 5, past
+// all the tilesets that bank can hold.
 constexpr int FirstTilesetBank = 4, LastTilesetBank = 9;
 constexpr int FirstMapBank = 10, LastMapBank = 27;
+constexpr int SpriteBank = 29;
+constexpr int32_t SpriteTable = 0x17B27;
+static_assert(0x4000 / (GraphicsSize + BlocksetSize) * (GraphicsSize + BlocksetSize) <=
+              SpriteTable - 5 * 0x4000);
 constexpr int32_t WildDataStart = 0xD100; // behind the encounter pointer table
 constexpr int32_t WildDataEnd = 0x10000;  // pointers stay below 0x8000
 
@@ -511,7 +666,33 @@ TRomBuilder::TConnection Connection(const TLinkDesc& link, const TMapDesc& from,
     return c;
 }
 
+// Every warp leads to the map the player came from or to a warp of a map
+// described; every person is drawn with a sprite described.
+void CheckEvents(const TDescription& d) {
+    for (const auto& [index, map] : d.Maps) {
+        for (size_t w = 0; w < map.Events.Warps.size(); ++w) {
+            const TRomBuilder::TWarpSpec& warp = map.Events.Warps[w];
+            if (warp.DestMap == 255)
+                continue;
+            const auto dest = d.Maps.find(warp.DestMap);
+            if (dest == d.Maps.end())
+                Fail(map.WarpLines[w], QStringLiteral("map %1 is not described").arg(warp.DestMap));
+            if (warp.DestWarp >= dest->second.Events.Warps.size())
+                Fail(map.WarpLines[w], QStringLiteral("map %1 has no warp %2 (its warps count "
+                                                      "from 0)")
+                                           .arg(warp.DestMap)
+                                           .arg(warp.DestWarp));
+        }
+        for (size_t o = 0; o < map.Events.Objects.size(); ++o)
+            if (!d.Sprites.count(map.Events.Objects[o].Sprite))
+                Fail(
+                    map.PersonLines[o],
+                    QStringLiteral("sprite %1 is not described").arg(map.Events.Objects[o].Sprite));
+    }
+}
+
 void Layout(const TDescription& d, TRomBuilder& rom) {
+    CheckEvents(d);
     // Palettes; those not described repeat palette 0 (or a plain grey ramp).
     const std::array<uint16_t, 4> grey = {0x7FFF, 0x56B5, 0x294A, 0x0000};
     for (int p = 0; p < PaletteCount; ++p)
@@ -541,15 +722,28 @@ void Layout(const TDescription& d, TRomBuilder& rom) {
         }
     }
 
-    // Maps: header, object data (its first byte is the border block) and
-    // block array of each map in one bank, as the game keeps them.
+    // Sprites: the first frame's four tiles of each, behind its table entry.
+    TBankSpace spriteSpace(SpriteBank, SpriteBank);
+    for (const auto& [n, tiles] : d.Sprites) {
+        const auto [bank, pointer] =
+            spriteSpace.Take(SpriteFrameBytes, QStringLiteral("sprite %1").arg(n));
+        rom.PutSprite(n, bank, pointer, SpriteFrameBytes, tiles);
+    }
+
+    // Maps: header, object data (the border block, then the warps, signs
+    // and people) and block array of each map in one bank, as the game
+    // keeps them.
     TBankSpace mapSpace(FirstMapBank, LastMapBank);
     std::map<int, TPlacedMap> placed;
+    std::map<int, TRomBuilder::TObjectData> events;
     for (const auto& [index, map] : d.Maps) {
         int links = 0;
         for (const TLinkDesc& l : d.Links)
             links += l.From == index;
-        const int headerSize = 12 + 11 * links, objectSize = 4;
+        TRomBuilder::TObjectData& data = events[index] = map.Events;
+        data.Border = map.Border;
+        const int headerSize = 12 + 11 * links;
+        const int objectSize = int(TRomBuilder::ObjectDataBytes(data).size());
         const auto [bank, headerPtr] = mapSpace.Take(
             headerSize + objectSize + map.Width * map.Height, QStringLiteral("map %1").arg(index));
         TPlacedMap& p = placed[index];
@@ -589,8 +783,7 @@ void Layout(const TDescription& d, TRomBuilder& rom) {
             }
         }
         rom.AddMap(index, p.Bank, p.HeaderPtr, spec, map.Blocks, map.Border);
-        // No warps, signs or people follow the border block.
-        rom.Put(TRomBuilder::Offset(p.Bank, p.ObjectPtr) + 1, {0, 0, 0});
+        rom.PutObjectData(p.Bank, p.ObjectPtr, events[index]);
     }
 
     // Encounter blocks: the land table (when there is one) then the water
