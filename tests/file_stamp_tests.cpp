@@ -3,6 +3,7 @@
 // is a change, a touch or a copy of the same bytes is none, and a file that
 // is no longer there is gone.
 
+#include "fixtures/Bytes.h"
 #include "rom/FileStamp.h"
 #include "rom/RomImage.h"
 
@@ -20,22 +21,10 @@
 
 namespace {
 
-std::vector<uint8_t> Counting(size_t n, uint8_t first = 1) {
-    std::vector<uint8_t> bytes(n);
-    std::iota(bytes.begin(), bytes.end(), first);
-    return bytes;
-}
-
 struct FileStamps : ::testing::Test {
     QTemporaryDir Folder;
     QString Rom = Folder.filePath(QStringLiteral("rom.gb"));
 
-    static void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
-                  qint64(bytes.size()));
-    }
     // Moves the file's modification time on by seconds: a change whose time
     // differs even where the file system keeps coarse times.
     static void Touch(const QString& path, int seconds) {

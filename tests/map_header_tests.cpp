@@ -1,17 +1,12 @@
 // The map directory and the map headers as the game stores them.
 
 #include "data/Map.h"
+#include "fixtures/Bytes.h"
 #include "testkit/RomBuilder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-RomImage ImageOf(const TRomBuilder& rom) {
-    RomImage image;
-    image.Data() = rom.Bytes;
-    return image;
-}
 
 uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) {
     return uint16_t(bytes[at] | (bytes[at + 1] << 8));

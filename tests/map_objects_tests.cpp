@@ -2,6 +2,7 @@
 // by the file, and their positions written back byte for byte.
 
 #include "data/MapObjects.h"
+#include "fixtures/Bytes.h"
 #include "testkit/RomBuilder.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +43,6 @@ TRomBuilder RomWithEvents(const TObjectData& data) {
     rom.AddMap(EventMap, Bank, 0x4600, spec, std::vector<uint8_t>(30, 1), data.Border);
     rom.PutObjectData(Bank, EventsPtr, data);
     return rom;
-}
-
-RomImage ImageOf(const TRomBuilder& rom, size_t size = 0) {
-    RomImage image;
-    image.Data() = rom.Bytes;
-    if (size)
-        image.Data().resize(size);
-    return image;
 }
 
 TMapObjects Read(RomImage& image, uint8_t map = EventMap,

@@ -2,6 +2,7 @@
 // for the same ROM path, is applied only to the file it was made on (same
 // path, size and content), and a damaged copy is no copy at all.
 
+#include "fixtures/Bytes.h"
 #include "rom/FileStamp.h"
 #include "rom/RecoveryCopy.h"
 #include "rom/RomImage.h"
@@ -17,12 +18,6 @@
 
 namespace {
 
-std::vector<uint8_t> Counting(size_t n, uint8_t first = 1) {
-    std::vector<uint8_t> bytes(n);
-    std::iota(bytes.begin(), bytes.end(), first);
-    return bytes;
-}
-
 struct RecoveryCopies : ::testing::Test {
     QTemporaryDir Root;
     QString Folder = Root.filePath(QStringLiteral("data/recovery")); // made by the first write
@@ -30,12 +25,6 @@ struct RecoveryCopies : ::testing::Test {
 
     void SetUp() override { WriteFile(Rom, Counting(3000)); }
 
-    static void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
-                  qint64(bytes.size()));
-    }
     // A copy of the ROM as it is, with one edit, made while map 12 is shown.
     TRecoveryCopy Edited(const QString& romPath) const {
         const TFileStamp stamp = StampOf(Rom);

@@ -3,6 +3,7 @@
 // all, and written in place where it would not; an in-place write that fails
 // part-way puts the old content back.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/Privileges.h"
 #include "rom/RomImage.h"
 
@@ -20,18 +21,6 @@
 
 namespace {
 
-std::vector<uint8_t> Counting(size_t n, uint8_t first = 1) {
-    std::vector<uint8_t> bytes(n);
-    std::iota(bytes.begin(), bytes.end(), first);
-    return bytes;
-}
-
-RomImage ImageOf(std::vector<uint8_t> bytes) {
-    RomImage image;
-    image.Data() = std::move(bytes);
-    return image;
-}
-
 struct RomSave : ::testing::Test {
     QTemporaryDir Folder;
 
@@ -39,19 +28,6 @@ struct RomSave : ::testing::Test {
 
     QString Path(const char* name) const { return Folder.filePath(QString::fromLatin1(name)); }
     static QByteArray Native(const QString& path) { return QFile::encodeName(path); }
-    static void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
-                  qint64(bytes.size()));
-    }
-    static std::vector<uint8_t> ReadFile(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray all = file.readAll();
-        return std::vector<uint8_t>(all.begin(), all.end());
-    }
     static struct stat StatOf(const QString& path) {
         struct stat st {};
         EXPECT_EQ(stat(Native(path).constData(), &st), 0) << path.toStdString();

@@ -1,3 +1,4 @@
+#include "fixtures/Bytes.h"
 #include "rom/RomAddress.h"
 #include "rom/RomImage.h"
 
@@ -51,12 +52,6 @@ RomImage ImageOf(std::vector<uint8_t> bytes) {
     RomImage image;
     image.Data() = std::move(bytes);
     return image;
-}
-
-std::vector<uint8_t> Counting(size_t n) {
-    std::vector<uint8_t> bytes(n);
-    std::iota(bytes.begin(), bytes.end(), uint8_t(1));
-    return bytes;
 }
 
 // Reads of 12 bytes into a buffer of 0xEE from various positions of a 20-byte
@@ -157,19 +152,6 @@ TEST(RomImage, WriteGrowsWithZerosUpToTheLastByteWritten) {
 struct RomFiles : ::testing::Test {
     QTemporaryDir Folder;
     QString Path(const char* name) const { return Folder.filePath(QString::fromLatin1(name)); }
-    static void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
-                  qint64(bytes.size()));
-    }
-    static std::vector<uint8_t> ReadFile(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray all = file.readAll();
-        return std::vector<uint8_t>(all.begin(), all.end());
-    }
 };
 
 TEST_F(RomFiles, LoadReplacesTheWholeContent) {

@@ -2,6 +2,7 @@
 // frame, bounded by the table and the file.
 
 #include "data/Sprites.h"
+#include "fixtures/Bytes.h"
 #include "testkit/RomBuilder.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ TTiles PatternTiles() {
             for (int x = 0; x < 8; ++x)
                 tiles[size_t(t)][size_t(y)][size_t(x)] = uint8_t((x + 2 * y + t) % 4);
     return tiles;
-}
-
-RomImage ImageOf(const TRomBuilder& rom, size_t size = 0) {
-    RomImage image;
-    image.Data() = rom.Bytes;
-    if (size)
-        image.Data().resize(size);
-    return image;
 }
 
 // The frame of a walking sprite (192 bytes: 12 tiles), its fifth tile solid
