@@ -4,6 +4,7 @@
 
 #include "EditToolsBench.h"
 
+#include "AlignedBuffer.h"
 #include "BenchRom.h"
 #include "data/MapEdits.h"
 #include "data/MapLoad.h"
@@ -23,20 +24,6 @@ constexpr int Side = MaxMapSide;
 constexpr size_t MapCells = size_t(Side) * Side;
 constexpr int PastedSide = 64;
 constexpr QSize View(1920, 1080);
-
-// A page-aligned, touched buffer: no page fault is timed, and a floor's
-// copies run at their fastest.
-struct TBuffer {
-    explicit TBuffer(size_t bytes, uint8_t fill)
-        : Bytes(static_cast<uint8_t*>(std::aligned_alloc(4096, (bytes + 4095) / 4096 * 4096))) {
-        std::memset(Bytes.get(), fill, bytes);
-    }
-    struct TFree {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, TFree> Bytes;
-    uint8_t* Data() const { return Bytes.get(); }
-};
 
 // ---- Edits ---------------------------------------------------------------
 
