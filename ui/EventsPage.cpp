@@ -72,18 +72,12 @@ const char* const UnreadableRows[16] = {
 // The pictures every map has, in Pictures' order.
 enum TIcon { WarpPicture, SignPicture, UnreadablePicture, IconCount };
 
-// Every pixel repeated zoom times across and down, as the renderer enlarges blocks.
+// Every pixel repeated zoom times across and down, as the renderer enlarges
+// blocks; Qt's fast scaling by a whole factor repeats pixels and keeps alpha.
 QImage Enlarged(const QImage& image, int zoom) {
-    if (zoom == 1)
-        return image;
-    QImage large(image.width() * zoom, image.height() * zoom, image.format());
-    for (int y = 0; y < large.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y / zoom));
-        auto* to = reinterpret_cast<QRgb*>(large.scanLine(y));
-        for (int x = 0; x < large.width(); ++x)
-            to[x] = from[x / zoom];
-    }
-    return large;
+    return zoom == 1
+               ? image
+               : image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 QString Hex2(int value) {
