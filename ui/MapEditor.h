@@ -271,7 +271,9 @@ private:
     QString DiscardedPath;      // the file whose edits the user just discarded
     QMenu* RecentMenu = nullptr;
     QString SettingsFile;
-    QAction* CancelAction = nullptr;    // Escape: drops the paste preview, then the selection
-    bool ClipboardHoldsBlocks = false;  // a rectangle of blocks as text, for Paste
+    QAction* CancelAction = nullptr; // Escape: drops the paste preview, then the selection
+    // A rectangle of blocks as text on the clipboard, for Paste; none: not
+    // read since the clipboard changed.
+    std::optional<bool> ClipboardHoldsBlocks;
     mutable TScaledBlocks ScaledBlocks; // the block pictures at the zoom, or dimmed
 };

@@ -30,12 +30,11 @@ void TMapEditorForm::BuildMapToolBar() {
     // on some desktops each read asks the program that owns it.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { ClipboardChanged(); });
-    ClipboardChanged();
     connect(Ui.PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateSelectionItems(); });
 }
 
 void TMapEditorForm::ClipboardChanged() {
-    ClipboardHoldsBlocks = ParseBlockRectText(QGuiApplication::clipboard()->text()).has_value();
+    ClipboardHoldsBlocks.reset();
     UpdateSelectionItems();
 }
 
@@ -131,7 +130,10 @@ void TMapEditorForm::UpdateSelectionItems() {
     EnableItem("Cut1", selected);
     EnableItem("Delete1", selected);
     EnableItem("SelectAll1", onMap);
-    EnableItem("Paste1", onMap && ClipboardHoldsBlocks);
+    // Read when a map is shown, not at start-up or while none is.
+    if (onMap && !ClipboardHoldsBlocks)
+        ClipboardHoldsBlocks = ParseBlockRectText(QGuiApplication::clipboard()->text()).has_value();
+    EnableItem("Paste1", onMap && *ClipboardHoldsBlocks);
     CancelAction->setEnabled(onMap && (PointerState.Pasting || selected));
 }
 
