@@ -3,6 +3,7 @@
 #include "Abort.h"
 #include "MapEditor.h"
 #include "MapNames.h"
+#include "PixelArtIcon.h"
 #include "PixelAt.h"
 #include "data/EventEdits.h"
 #include "data/Message.h"
@@ -26,23 +27,6 @@
 namespace {
 
 // ---- The icons ----
-
-struct TInk {
-    char Symbol;
-    QRgb Color;
-};
-
-// 16 rows of 16 symbols, one a pixel; '.' is transparent.
-QImage Drawing(const char* const (&rows)[16], std::initializer_list<TInk> inks) {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16 && rows[y][x]; ++x)
-            for (const TInk& ink : inks)
-                if (rows[y][x] == ink.Symbol)
-                    image.setPixel(x, y, ink.Color);
-    return image;
-}
 
 // A violet mat with an arrow pointing down, into the way it leads.
 const char* const WarpRows[16] = {
@@ -116,16 +100,16 @@ QString StepText(QPoint step) {
 } // namespace
 
 QImage WarpIcon() {
-    return Drawing(WarpRows,
-                   {{'K', 0xFF201038}, {'V', 0xFF7040C0}, {'L', 0xFFB090F0}, {'W', 0xFFFFFFFF}});
+    return PixelDrawing(
+        WarpRows, {{'K', 0xFF201038}, {'V', 0xFF7040C0}, {'L', 0xFFB090F0}, {'W', 0xFFFFFFFF}});
 }
 
 QImage SignIcon() {
-    return Drawing(SignRows, {{'K', 0xFF2A1A0A}, {'B', 0xFF8A5A2B}, {'Y', 0xFFE0B070}});
+    return PixelDrawing(SignRows, {{'K', 0xFF2A1A0A}, {'B', 0xFF8A5A2B}, {'Y', 0xFFE0B070}});
 }
 
 QImage UnreadableObjectIcon() {
-    return Drawing(UnreadableRows, {{'K', 0xFF303038}, {'G', 0xFFA0A0A8}, {'W', 0xFFFFFFFF}});
+    return PixelDrawing(UnreadableRows, {{'K', 0xFF303038}, {'G', 0xFFA0A0A8}, {'W', 0xFFFFFFFF}});
 }
 
 QString EventText(const TMapObjects& objects, TEventRef event) {

@@ -40,23 +40,8 @@ const TDrawing SelectDrawing = {
 };
 
 QIcon ToolIcon(const TDrawing& rows) {
-    QImage drawing(16, 16, QImage::Format_ARGB32);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            QRgb pixel = 0;
-            switch (rows[y][x]) {
-            case '#':
-                pixel = 0xFF202020;
-                break;
-            case 'o':
-                pixel = 0xFF2F7FD8;
-                break;
-            case 'w':
-                pixel = 0xFFF2E6C8;
-                break;
-            }
-            drawing.setPixel(x, y, pixel);
-        }
+    const QImage drawing =
+        PixelDrawing(rows, {{'#', 0xFF202020}, {'o', 0xFF2F7FD8}, {'w', 0xFFF2E6C8}});
     return PixelArtIcon(drawing, {16, 32, 48});
 }
 

@@ -74,3 +74,14 @@ private:
 QIcon PixelArtIcon(const QImage& drawing, const QList<int>& sizes) {
     return QIcon(new TPixelArtIconEngine(drawing, sizes));
 }
+
+QImage PixelDrawing(const char* const (&rows)[16], std::initializer_list<TInk> inks) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16 && rows[y][x]; ++x)
+            for (const TInk& ink : inks)
+                if (rows[y][x] == ink.Symbol)
+                    image.setPixel(x, y, ink.Color);
+    return image;
+}

@@ -4,6 +4,16 @@
 #include <QImage>
 #include <QList>
 
+#include <initializer_list>
+
+// A 16 x 16 drawing written as 16 rows of 16 symbols, one a pixel, each in
+// its ink's colour; '.' and any symbol without an ink stay transparent.
+struct TInk {
+    char Symbol;
+    QRgb Color;
+};
+QImage PixelDrawing(const char* const (&rows)[16], std::initializer_list<TInk> inks);
+
 // An icon drawn as pixel art: one small image, enlarged on demand to the size
 // asked for. Whole multiples of the drawing repeat each pixel as a square, as
 // the installed PNGs do; other sizes are scaled smoothly. Nothing is scaled
