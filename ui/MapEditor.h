@@ -224,6 +224,7 @@ private:
     void SaveRomTo(const QString& fileName, bool overwriteConfirmed, bool becomesTheFile);
     void CheckFileOnDisk();
     void WarnOfLeftOutTables(int64_t leftOut, bool edited);
+    void WriteEditsIntoImage();
     void ScheduleRecoveryCopy();
     void ForgetRecoveryCopy(const QString& path);
     void OfferRecovery();

@@ -166,11 +166,7 @@ void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed,
     // Another program's changes are never overwritten without a word.
     if (!overwriteConfirmed && !MayOverwrite(fileName))
         Abandon();
-    const bool edited = Doc->MapDirty;
-    if (Doc->HasMap())
-        SaveMap();
-    if (EncounterPage && EncounterPage->WildTableOffset() > 0)
-        WarnOfLeftOutTables(EncounterPage->SavePokemon(), edited);
+    WriteEditsIntoImage();
     // A failed write leaves the edits in the image and the file unsaved.
     QString error;
     TFileStamp saved;

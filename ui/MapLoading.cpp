@@ -49,15 +49,9 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
         switch (answer) {
         case TAnswer::Cancel:
             Abandon();
-        case TAnswer::Yes: {
-            // The same write-back as Save, into the image only.
-            const bool edited = Doc->MapDirty;
-            if (Doc->HasMap())
-                SaveMap();
-            if (EncounterPage && EncounterPage->WildTableOffset() > 0)
-                WarnOfLeftOutTables(EncounterPage->SavePokemon(), edited);
+        case TAnswer::Yes:
+            WriteEditsIntoImage(); // as Save does, into the image only
             break;
-        }
         case TAnswer::No:
             dropEdits = true;
             break;
@@ -105,6 +99,16 @@ void TMapEditorForm::ShowCanvas() {
         Ui.MapScrollBox->verticalScrollBar()->setValue(0);
     }
     Ui.MapBox->update();
+}
+
+// The map's blocks and its encounter tables into the image, with a warning
+// for tables the image had no room for.
+void TMapEditorForm::WriteEditsIntoImage() {
+    const bool edited = Doc->MapDirty;
+    if (Doc->HasMap())
+        SaveMap();
+    if (EncounterPage && EncounterPage->WildTableOffset() > 0)
+        WarnOfLeftOutTables(EncounterPage->SavePokemon(), edited);
 }
 
 void TMapEditorForm::SaveMap() {
