@@ -20,4 +20,5 @@ TESSARY_TEST_PACKAGES=(libgtest-dev)
 # scripts/fuzz: clang with libFuzzer and the sanitizer runtimes.
 TESSARY_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
-tessary_jobs() { nproc 2>/dev/null || echo 2; }
+# TESSARY_JOBS, when set, caps the parallel jobs (several builds sharing one machine).
+tessary_jobs() { echo "${TESSARY_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
