@@ -373,10 +373,10 @@ void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
     e.Show(BenchBigMap, DesignedView);
     e.Form.SelectBlock(7);
     MoveBackAndForth(state, e.Form.Controls().MapBox, painting, a, b);
-    if (painting && !e.Form.Document().MapDirty)
+    if (painting && !e.Form.Document().MapDirty())
         state.SkipWithError("the moves painted nothing");
     // Drop the strokes: the next benchmarks start from the map as stored.
-    e.Form.Document().MapDirty = false;
+    e.Form.Document().MapDirty() = false;
     e.Form.LoadMap(uint8_t(BenchBigMap));
     e.Form.Document().History.Clear();
     QApplication::processEvents();
@@ -432,7 +432,7 @@ void BM_StrokeUndo(benchmark::State& state) {
     state.counters["pixels"] = double(counter.Pixels) / double(2 * state.iterations());
     history.Undo();
     history.Clear();
-    e.Form.Document().MapDirty = false;
+    e.Form.Document().MapDirty() = false;
     QApplication::processEvents();
 }
 

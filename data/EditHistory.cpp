@@ -2,6 +2,8 @@
 
 #include "EditorDocument.h"
 
+#include <atomic>
+
 // ---- Edits of a map ----
 
 TMapEditCommand::TMapEditCommand(TEditorDocument& document, TEditView& view, const QString& text)
@@ -102,19 +104,32 @@ bool TEditHistory::AtSavedState() const {
     return true;
 }
 
-void TEditHistory::Drop(int mapIndex, int session) {
+bool TEditHistory::Drop(int mapIndex, int session) {
+    const int clean = Stack.cleanIndex();
+    bool leftInImage = false;
     for (int i = 0; i < Stack.count(); ++i) {
         auto* edit = dynamic_cast<const TMapEditCommand*>(Stack.command(i));
-        if (edit && edit->DroppedWith(mapIndex, session))
-            const_cast<QUndoCommand*>(Stack.command(i))->setObsolete(true);
+        if (!edit || !edit->DroppedWith(mapIndex, session))
+            continue;
+        const_cast<QUndoCommand*>(Stack.command(i))->setObsolete(true);
+        // The saved file holds the edits below its clean index.
+        if (clean < 0 || edit->AppliedInImage() != (i < clean))
+            leftInImage = true;
     }
+    return leftInImage;
 }
 
 // ---- Painted cells ----
 
+// Serials of every document's commands come from one count.
+static uint64_t NewCellsSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 TCellsCommand::TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
                              TBlockChanges cells)
-    : TMapEditCommand(document, view, text), Changes(std::move(cells)) {}
+    : TMapEditCommand(document, view, text), Changes(std::move(cells)), Number(NewCellsSerial()) {}
 
 void TCellsCommand::Apply(bool forward) {
     ApplyChanges(Document.MapBlocks, Changes, forward);

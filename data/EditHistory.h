@@ -50,6 +50,9 @@ public:
     bool DroppedWith(int mapIndex, int session) const {
         return Map == mapIndex && TouchedIn == session && Applied != AppliedAtSessionStart;
     }
+    // Whether the image holds the edit applied once it is dropped: as it
+    // stood when the session began.
+    bool AppliedInImage() const { return AppliedAtSessionStart; }
 
 protected:
     virtual void Apply(bool forward) = 0; // change the document, tell the view
@@ -86,7 +89,11 @@ public:
     // The document is as last saved, as far as the edits go.
     bool AtSavedState() const;
     // Makes obsolete every edit of mapIndex applied or undone in session.
-    void Drop(int mapIndex, int session);
+    // True when one of them stays in the image otherwise than the saved file
+    // has it (an edit written in by an earlier Yes, undone, and that undo
+    // dropped): the image then differs from the file beyond what the history
+    // tells.
+    bool Drop(int mapIndex, int session);
 
 private:
     int RealBelow(int index) const; // the nearest command below index that is not obsolete, or -1
@@ -102,12 +109,19 @@ public:
     TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
                   TBlockChanges cells);
     const TBlockChanges& Cells() const { return Changes; }
+    // A painting stroke's later cells, already in the map: the stroke stays
+    // one edit. Serial tells this command from any other (see PaintCells).
+    void Append(const TBlockChanges& more) {
+        Changes.insert(Changes.end(), more.begin(), more.end());
+    }
+    uint64_t Serial() const { return Number; }
     // The memory the command holds, for the benchmarks.
     size_t Bytes() const { return sizeof *this + Changes.capacity() * sizeof(TBlockChange); }
 
 private:
     void Apply(bool forward) override;
     TBlockChanges Changes;
+    uint64_t Number;
 };
 
 // A block editor Update: the block's 16 tile numbers before and after, at the

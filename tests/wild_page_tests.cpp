@@ -288,7 +288,7 @@ TEST_F(WildPage, RateTakenOverOnlyWhenTheTrackBarLosesFocus) {
     EXPECT_FALSE(page.LandRateTrack->hasFocus());
     EXPECT_EQ(page.Tables.LandTable.Rate, 100);
     EXPECT_EQ(page.LandPercent->text(), "100%");
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
 
     // Moving it changes nothing until the focus leaves.
     page.LandRateTrack->setFocus(Qt::MouseFocusReason);
@@ -327,7 +327,7 @@ TEST_F(WildPage, RateInHandIsTakenOverBeforeSaveAndBothQuestions) {
         form.show();
         f.Script->SaveQuestions.clear();
         f.Script->Questions.clear();
-        ASSERT_FALSE(form.Document().MapDirty);
+        ASSERT_FALSE(form.Document().MapDirty());
         page.WaterRateTrack->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(page.WaterRateTrack->hasFocus());
         QTest::keyClick(page.WaterRateTrack, Qt::Key_Right); // 5 -> 6, focus kept
@@ -385,7 +385,7 @@ TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
     QFocusEvent window(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(page.WaterRateTrack, &window);
     EXPECT_EQ(page.Tables.WaterTable.Rate, 12);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
 
     // The moved track bar hands its position over before the map change asks;
     // the answer No drops it. The load then disables the focused track bar,
@@ -395,7 +395,7 @@ TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
     EXPECT_EQ(f.Script->Questions, QStringList{"Save changes?"});
     EXPECT_EQ(page.Tables.WaterTable.Rate, 0);
     EXPECT_EQ(page.WildTableOffset(), 0x5300 + 0x8000);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_EQ(page.WaterPercent->text(), "0%");
 }
 
@@ -418,7 +418,7 @@ TEST_F(WildPage, ReplaceStoresTheChoiceIntoTheSelectedSlotOnly) {
     QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
     EXPECT_EQ(page.Tables.LandTable.Slots[2].Species, 0xFF);
     EXPECT_EQ(page.Tables.LandTable.Slots[2].Level, 12);
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
     EXPECT_EQ(page.LandPkmnBox->currentRow(), -1);
 
     // A level of 0 shows as 1 and is stored as 1; a "Bad Pokemon" is chosen
@@ -470,7 +470,7 @@ TEST_F(WildPage, ReplaceWithoutASelectedRowDoesNothing) {
     page.WaterPkmnCombo->setCurrentIndex(3);
     QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton); // right after the load
     QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(Same(page.Tables, loaded));
 
     ClickRow(page.WaterPkmnBox, 1);
@@ -488,7 +488,7 @@ TEST_F(WildPage, EditsAreDroppedOnNoAndKeptOnYes) {
         ClickRow(page.WaterPkmnBox, 0);
         page.WaterPkmnCombo->setCurrentIndex(0x85);
         QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
-        ASSERT_TRUE(form.Document().MapDirty);
+        ASSERT_TRUE(form.Document().MapDirty());
     };
     edit();
     f.Script->Answers = {TAnswer::No};

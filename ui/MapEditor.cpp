@@ -2,12 +2,14 @@
 
 #include "Abort.h"
 #include "About.h"
+#include "BlockClipboard.h"
 #include "BlockPaletteBox.h"
 #include "CodePage.h"
 #include "HeadersPage.h"
 #include "MapCanvas.h"
 #include "MapNames.h"
 #include "MapToolBar.h"
+#include "ToolManager.h"
 #include "WindowPlacement.h"
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapLoad.h"
@@ -21,6 +23,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSaveFile>
@@ -39,6 +42,7 @@ TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidge
               ? edition.MakeDocument(edition.Addressing, edition.BlockCount)
               : std::make_unique<TEditorDocument>(edition.Addressing, edition.BlockCount)),
       Dialogs(std::move(dialogs)) {
+    Doc->KeepsHistory = edition.KeepsHistory;
     RecoveryFolder = DefaultRecoveryFolder();
     EndStrokeBeforeModals();
     RecoveryTimer = new QTimer(this);
@@ -49,6 +53,9 @@ TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidge
     // the recovery copy.
     connect(&Doc->History.Stack, &QUndoStack::indexChanged, this, [this] { EditsChanged(); });
     connect(&Doc->History.Stack, &QUndoStack::cleanChanged, this, [this] { EditsChanged(); });
+    // Undo and Redo wherever the focus is in the window.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { KeepHistoryShortcuts(now); });
     BuildWindow();
 }
 
@@ -56,11 +63,11 @@ namespace {
 // Wraps one modal callback so that a painting stroke ends before it shows:
 // the release of the button goes to the modal window, never to the canvas.
 template <class R, class... A>
-void EndStrokeFirst(std::function<R(A...)>& modal, TMapEditorForm* form) {
+void EndStrokeFirst(std::function<R(A...)>& modal, const std::function<void()>& endStroke) {
     if (!modal)
         return;
-    modal = [form, inner = std::move(modal)](A... args) -> R {
-        form->EndStroke();
+    modal = [endStroke, inner = std::move(modal)](A... args) -> R {
+        endStroke();
         return inner(std::forward<A>(args)...);
     };
 }
@@ -72,21 +79,25 @@ void TMapEditorForm::SetDialogs(TDialogs dialogs) {
 }
 
 void TMapEditorForm::EndStrokeBeforeModals() {
-    EndStrokeFirst(Dialogs.OpenFile, this);
-    EndStrokeFirst(Dialogs.SaveFile, this);
-    EndStrokeFirst(Dialogs.Warning, this);
-    EndStrokeFirst(Dialogs.Error, this);
-    EndStrokeFirst(Dialogs.Question, this);
-    EndStrokeFirst(Dialogs.AskToSave, this);
-    EndStrokeFirst(Dialogs.AskOverwrite, this);
-    EndStrokeFirst(Dialogs.AskRecovery, this);
-    EndStrokeFirst(Dialogs.RunModal, this);
+    const std::function<void()> end = [this] { EndStroke(); };
+    EndStrokeFirst(Dialogs.OpenFile, end);
+    EndStrokeFirst(Dialogs.SaveFile, end);
+    EndStrokeFirst(Dialogs.Warning, end);
+    EndStrokeFirst(Dialogs.Error, end);
+    EndStrokeFirst(Dialogs.Question, end);
+    EndStrokeFirst(Dialogs.AskToSave, end);
+    EndStrokeFirst(Dialogs.AskOverwrite, end);
+    EndStrokeFirst(Dialogs.AskRecovery, end);
+    EndStrokeFirst(Dialogs.RunModal, end);
 }
 
 TMapEditorForm::~TMapEditorForm() {
     // The history goes with the document, after the window's own members:
     // what it says as it is cleared is for nobody.
     QObject::disconnect(&Doc->History.Stack, nullptr, this, nullptr);
+    // The focus moves while the controls go; nothing is watched any more.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    KeepHistoryShortcuts(nullptr);
 }
 
 void TMapEditorForm::BuildWindow() {
@@ -125,7 +136,7 @@ void TMapEditorForm::BuildWindow() {
     connect(Ui.MapSelectCombo, &QComboBox::activated, this,
             [this] { RunCommand(&TMapEditorForm::MapSelectComboChange); });
     if (Edition.AddMapFinder)
-        Edition.AddMapFinder(*this);
+        Edition.AddMapFinder(*Ui.MapSelectCombo, *Ui.MapSelectPanel, Pages());
     Ui.MapSelectPanel->hide();
     column->addWidget(Ui.MapSelectPanel);
 
@@ -138,11 +149,12 @@ void TMapEditorForm::BuildWindow() {
     Ui.TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     Ui.PageControl1->addTab(Ui.TabSheet3, QStringLiteral("Wild Pok\u00e9mon"));
     if (Edition.MakeEncounterPage)
-        EncounterPage = Edition.MakeEncounterPage(*this, Ui.TabSheet3);
+        EncounterPage = Edition.MakeEncounterPage(Pages(), Ui.TabSheet3);
     if (Edition.HasHeadersTab)
         BuildHeadersTab();
     Ui.PageControl1->setCurrentIndex(0);
     setCentralWidget(central);
+    BuildTools();
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -216,7 +228,7 @@ void TMapEditorForm::BuildMapTab() {
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     if (Edition.HasEditingTools) {
-        BuildMapToolBar();
+        Ui.MapToolBar = new TMapToolBar([this](TToolKind tool) { ChooseTool(tool); }, Ui.TabSheet1);
         page->addWidget(Ui.MapToolBar);
     }
     auto* row = new QHBoxLayout;
@@ -267,12 +279,40 @@ void TMapEditorForm::BuildMapTab() {
     Ui.PageControl1->addTab(Ui.TabSheet1, QStringLiteral("Map"));
 }
 
+// The tool manager takes the canvas's pointer; the window shows what it
+// reports. With the editing tools: Escape, the clipboard, and the commands
+// that follow the page shown.
+void TMapEditorForm::BuildTools() {
+    ToolSet = std::make_unique<TToolManager>(
+        *Doc, EditView(), *Ui.MapBox, Edition,
+        TToolReports{.PointerText = [this](const QString& text) { SetStatus(0, text); },
+                     .ToolText = [this](const QString& text) { SetStatus(1, text); },
+                     .BlockChosen = [this](int, bool picked) { ShowSelectedBlock(picked); },
+                     .OpenMap = [this](int map) { OpenConnectedMap(map); },
+                     .Beep = [this] { Dialogs.Beep(); },
+                     .StateChanged = [this] { UpdateCommands(); }});
+    if (!Ui.MapToolBar)
+        return;
+    CancelAction = new QAction(this);
+    CancelAction->setObjectName(QStringLiteral("CancelPaste"));
+    CancelAction->setShortcut(Qt::Key_Escape);
+    CancelAction->setShortcutContext(Qt::WindowShortcut);
+    CancelAction->setEnabled(false);
+    addAction(CancelAction);
+    connect(CancelAction, &QAction::triggered, this, [this] {
+        ToolSet->Cancel();
+        UpdateCommands();
+    });
+    Clipboard = new TBlockClipboard([this] { UpdateCommands(); }, this);
+    connect(Ui.PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCommands(); });
+}
+
 void TMapEditorForm::BuildEventsTab() {
     Ui.TabSheet2 = new QWidget;
     Ui.TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     Ui.PageControl1->addTab(Ui.TabSheet2, QStringLiteral("Events"));
     if (Edition.MakeEventsPage) {
-        EventsPage = Edition.MakeEventsPage(*this, Ui.TabSheet2);
+        EventsPage = Edition.MakeEventsPage(Pages(), Ui.TabSheet2);
         return;
     }
     // The beta's events page is part of the window's design but nothing fills it.
@@ -421,6 +461,38 @@ void TMapEditorForm::BuildMenu() {
     }
 }
 
+// The history's shortcuts are the window's wherever the focus is: a text
+// box (the find box, a level) would otherwise take Ctrl+Z for its own typing.
+// A key's override request travels from the focus widget up through its
+// parents, so each of them is watched.
+void TMapEditorForm::KeepHistoryShortcuts(QWidget* focus) {
+    for (const QPointer<QWidget>& w : FocusChain)
+        if (w)
+            w->removeEventFilter(this);
+    FocusChain.clear();
+    if (!focus || focus->window() != this)
+        return;
+    for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        FocusChain.emplace_back(w);
+    }
+}
+
+bool TMapEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const char* name : {"Undo1", "Redo1"}) {
+        const QAction* item = MenuItem(QString::fromLatin1(name));
+        if (item && item->isEnabled() && item->shortcuts().contains(pressed)) {
+            event->ignore(); // not the box's: the shortcut goes to the menu
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool TMapEditorForm::event(QEvent* event) {
     // The hints travel with the menu items as status tips, but no part of the
     // window shows them: the status bar keeps its two panels.
@@ -448,6 +520,8 @@ void TMapEditorForm::RunCommand(const std::function<void()>& command) {
                                                "command. Nothing was changed."));
         }
     });
+    // Done or abandoned, the commands are enabled as things stand now.
+    UpdateCommands();
 }
 
 void TMapEditorForm::EnableItem(const char* name, bool enabled) {
@@ -474,19 +548,17 @@ void TMapEditorForm::UpdateTitle() {
     QString name = QFileInfo(Doc->RomPath).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(name, Edition.Caption));
-    setWindowModified(Doc->IsUnsaved());
-}
-
-void TMapEditorForm::SetMapDirty(bool dirty) {
-    Doc->MapDirty = dirty;
     EditsChanged();
 }
 
+// The one place that shows what is unsaved: the title's marker, and the
+// recovery copy that keeps it. The close question asks the same document.
 void TMapEditorForm::EditsChanged() {
+    const bool unsaved = Doc->IsUnsaved();
     if (Edition.TitleNamesFile)
-        setWindowModified(Doc->IsUnsaved());
-    UpdateEditItems();
-    if (Doc->IsUnsaved())
+        setWindowModified(unsaved);
+    UpdateCommands();
+    if (unsaved)
         ScheduleRecoveryCopy();
 }
 
@@ -512,7 +584,7 @@ void TMapEditorForm::About1Click() {
 
 void TMapEditorForm::BlockEditor1Click() {
     if (Edition.RunBlockEditor)
-        Edition.RunBlockEditor(*this);
+        Edition.RunBlockEditor(Pages());
 }
 
 // A name without a suffix gets the default one: "blocks" becomes "blocks.png".

@@ -8,6 +8,7 @@
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "MapNames.h"
+#include "data/DocumentEdits.h"
 #include "data/MapFile.h"
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
@@ -179,7 +180,6 @@ void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed,
         Doc->FileStamp = saved;
         DismissedChange = TFileStamp();
     }
-    Doc->MapDirty = false;
     Doc->ImageDirty = false;
     Doc->History.MarkSaved();
     ForgetRecoveryCopy(fileName);
@@ -365,18 +365,11 @@ void TMapEditorForm::LoadMap1Click() {
         Abandon();
     }
     EndStroke();
-    TBlockChanges changes;
-    std::vector<int> cells;
+    // Cells that hold their block already are no part of the edit.
+    TBlockChanges changes(read.Blocks.size());
     for (size_t i = 0; i < read.Blocks.size(); ++i)
-        if (read.Blocks[i] != Doc->MapBlocks[i]) {
-            changes.push_back({uint16_t(i), Doc->MapBlocks[i], read.Blocks[i]});
-            cells.push_back(int(i));
-        }
-    if (changes.empty())
-        return; // the map holds these blocks already
-    Doc->MapBlocks = read.Blocks;
-    MapCellsChanged(cells);
-    PushEdit(new TCellsCommand(*Doc, EditView(), QStringLiteral("Load Map"), std::move(changes)));
+        changes[i] = {uint16_t(i), 0, read.Blocks[i]};
+    ApplyCells(*Doc, EditView(), QStringLiteral("Load Map"), std::move(changes));
 }
 
 QString TMapEditorForm::SavePicturePath(const QString& title, const QString& suggested) {

@@ -1,18 +1,16 @@
-// The map canvas's zoom, and the dimmed margin: how the map is shown, not
-// what it holds. Pointer code works in canvas pixels at 1 x throughout; the
-// canvas divides what the pointer reports by the zoom.
+// The window's zoom of the map canvas and the events page, and the dimmed
+// margin: how the map is shown, not what it holds. Pointer code works in
+// canvas pixels at 1 x throughout; the canvas divides what the pointer
+// reports by the zoom.
 
 #include "MapCanvas.h"
 #include "MapEditor.h"
-#include "MapToolBar.h"
 #include "ZoomView.h"
 
 #include <QScrollArea>
 #include <QTabWidget>
 
 #include <algorithm>
-
-constexpr int MaxZoom = 4;
 
 int TMapEditorForm::Zoom() const { return Ui.MapBox->Zoom(); }
 
@@ -33,7 +31,7 @@ void TMapEditorForm::SetZoom(int zoom, TZoomPage page, std::optional<QPoint> at)
         ZoomAbout(*Ui.MapScrollBox, *Ui.MapBox, mapAt, old, zoom, CanvasSize(Doc->MapHeader, zoom));
     if (EventsPage)
         EventsPage->SetZoom(zoom, page == TZoomPage::Events ? at : std::nullopt);
-    UpdateZoomItems();
+    UpdateCommands();
 }
 
 void TMapEditorForm::SetZoom(int zoom, QPoint at) { SetZoom(zoom, TZoomPage::Map, at); }
@@ -43,17 +41,6 @@ void TMapEditorForm::SetZoom(int zoom, QPoint at) { SetZoom(zoom, TZoomPage::Map
 void TMapEditorForm::SetZoom(int zoom) {
     const bool events = EventsPage && Ui.PageControl1->currentWidget() == Ui.TabSheet2;
     SetZoom(zoom, events ? TZoomPage::Events : TZoomPage::Map, std::nullopt);
-}
-
-void TMapEditorForm::UpdateZoomItems() {
-    if (!Ui.MapToolBar)
-        return;
-    const int zoom = Zoom();
-    const bool shown = Doc->HasMap();
-    EnableItem("ZoomIn1", shown && zoom < MaxZoom);
-    EnableItem("ZoomOut1", shown && zoom > 1);
-    EnableItem("ActualSize1", shown && zoom != 1);
-    Ui.MapToolBar->ShowZoom(zoom);
 }
 
 void TMapEditorForm::ZoomIn1Click() {
