@@ -375,10 +375,12 @@ void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
     MoveBackAndForth(state, e.Form.Controls().MapBox, painting, a, b);
     if (painting && !e.Form.Document().MapDirty())
         state.SkipWithError("the moves painted nothing");
-    // Drop the strokes: the next benchmarks start from the map as stored.
-    e.Form.Document().MapDirty() = false;
+    // Undo the strokes: the next benchmarks start from the map as stored.
+    TEditHistory& history = e.Form.Document().History;
+    while (history.CanUndo())
+        history.Undo();
+    history.Clear();
     e.Form.LoadMap(uint8_t(BenchBigMap));
-    e.Form.Document().History.Clear();
     QApplication::processEvents();
 }
 
@@ -430,9 +432,8 @@ void BM_StrokeUndo(benchmark::State& state) {
     }
     box->removeEventFilter(&counter);
     state.counters["pixels"] = double(counter.Pixels) / double(2 * state.iterations());
-    history.Undo();
+    history.Undo(); // the map as stored again
     history.Clear();
-    e.Form.Document().MapDirty() = false;
     QApplication::processEvents();
 }
 

@@ -23,6 +23,7 @@
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/ToolManager.h"
 #include "ui/WildPage.h"
 
 #include <QAbstractButton>
@@ -582,9 +583,9 @@ void UseTools(TMapEditorForm& form, TSaves& saves, size_t seed) {
     SendMouse(box, QEvent::MouseButtonRelease, at(W + 1, H + 1), Qt::LeftButton, Qt::NoButton);
     if (form.Tools().Selection() != QRect(QPoint(W / 2, H / 2), QPoint(W - 1, H - 1)))
         Finding("a selection dragged beyond the map's corner does not end there");
-    form.Cut1Click();
+    form.MenuItem(QStringLiteral("Cut1"))->trigger();
     saves.Expect(changed, from, to);
-    form.Paste1Click();
+    form.MenuItem(QStringLiteral("Paste1"))->trigger();
     Move(box, at(W - 1, H - 1));
     Click(box, at(W - 1, H - 1), Qt::LeftButton);
     saves.Expect(changed, from, to);
@@ -708,8 +709,20 @@ void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& ed
         Guarded([&] { form.SaveRom(path); });
         return ReadFile(path);
     };
+    // The file holds the edits. Undone, they are unsaved unless they changed
+    // nothing; redone, the history is back at its saved state and nothing is,
+    // whichever maps it had to show on the way.
+    const bool imageApart = form.Document().ImageDirty;
     int steps = 0;
     for (; undo->isEnabled() && steps < 100; ++steps)
+        undo->trigger();
+    if (!imageApart && !form.isWindowModified() && opened != edited)
+        Finding("everything undone, the file does not count as unsaved", steps);
+    for (int i = 0; i < steps; ++i)
+        redo->trigger();
+    if (!imageApart && form.isWindowModified())
+        Finding("everything redone to the saved state, the file still counts as unsaved", steps);
+    for (int i = 0; i < steps; ++i)
         undo->trigger();
     if (saved() != opened)
         Finding("undoing every edit did not give the file back", steps);

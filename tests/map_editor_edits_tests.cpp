@@ -106,7 +106,7 @@ TEST_F(Edits, ManyStrokesUndoneToTheSavedState) {
 
 // The unsaved marker says whether Save would change the file, after every
 // undo and redo, also across a map change answered Yes (which puts the first
-// map's edits into the image) and back; with everything undone, closing asks
+// map's edits into the image) and back; with everything undone, leaving asks
 // nothing and Save writes the file as it was.
 TEST_F(Edits, MarkerFollowsTheFileAcrossMapChanges) {
     f.Open(ConnectedRom());
@@ -136,10 +136,25 @@ TEST_F(Edits, MarkerFollowsTheFileAcrossMapChanges) {
     Undo();
     Undo();
     EXPECT_FALSE(check("undone again"));
-    form.close();
+    EXPECT_TRUE(form.MaybeSave()); // leaving asks nothing
     EXPECT_TRUE(script.SaveQuestions.isEmpty());
     Item("SaveRom1")->trigger();
     EXPECT_EQ(f.FileBytes(), ConnectedRom().Bytes);
+
+    // Map 0's edit into the image with a Yes, undone on map 0 again, and that
+    // undo dropped with a No: the image keeps the edit, which the file lacks.
+    Redo();
+    script.Answers = {TAnswer::Yes};
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(32 * 5 + 10, 32 * 1 + 10));
+    ASSERT_EQ(form.Document().ShownMap, 1);
+    Undo();
+    EXPECT_FALSE(check("undone on map 0 after the Yes"));
+    script.Answers = {TAnswer::No};
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(32 * 5 + 10, 32 * 1 + 10));
+    ASSERT_EQ(form.Document().ShownMap, 1);
+    EXPECT_TRUE(check("the undo dropped with a No"));
+    EXPECT_FALSE(form.MaybeSave()); // asked, and cancelled
+    EXPECT_EQ(script.SaveQuestions.size(), 1);
 }
 
 TEST_F(Edits, CaptionsNameTheEditAndFollowTheHistory) {

@@ -60,11 +60,12 @@ struct TMainWindowControls {
 // the menu, runs the commands, loads maps, and shows what the document, the
 // tools and the pages report. The map canvas's pointer goes to the tool
 // manager; the pages and dialogs see the window only as a TPageHost. The
-// window's parts live in MapEditor*.cpp: building and the small commands
-// here, MapEditorPointer (the canvas's and the palette's handlers),
+// window's parts are the files MapEditor*.cpp: MapEditor (building),
+// MapEditorCommands (running commands, the small ones, the title),
+// MapEditorPointer (the canvas's and the palette's handlers),
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
-// clipboard commands and what depends on them), MapEditorZoom and
-// MapEditorFiles (the file commands).
+// clipboard commands and the enabled states), MapEditorView (zoom and
+// repaints) and MapEditorFiles (the file commands).
 class TMapEditorForm : public QMainWindow, private TEditView, private TPageHost {
 public:
     explicit TMapEditorForm(const TEdition& edition, TDialogs dialogs = QtDialogs(),
@@ -99,35 +100,18 @@ public:
     QStringList RecentFiles() const;
     void FlushRecoveryCopy(); // write the copy now rather than when its time comes
 
-    // Commands
+    // Commands; the menu's other items run the private handlers below.
     void LoadRom1Click();
     void SaveRom1Click();
     void SaveRom(const QString& fileName);
     void Exit1Click();
     void Grid1Click();
     void About1Click();
-    void Undo1Click();
-    void Redo1Click();
-    void SaveRomAs1Click();
-    void LoadMap1Click();
-    void SaveMap1Click();
-    void SaveMapPic1Click();
-    void SaveRegionPic1Click();
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void Delete1Click();
-    void SelectAll1Click();
-    void ZoomIn1Click();
-    void ZoomOut1Click();
-    void ActualSize1Click();
-    void DimMargin1Click();
     // Opens the ROM at path as Open does once the file is chosen (the
     // unsaved-changes question first): a recent file, one dropped on the
     // window, one named on the command line.
     void OpenPath(const QString& path);
     void BlockEditor1Click();
-    void SaveTilesetPic1Click();
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
     // user cancels or the save fails, and the command that asked must stop.
     bool MaybeSave();
@@ -167,6 +151,25 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The menu's commands beyond the designed ones, reached through their items.
+    void Undo1Click();
+    void Redo1Click();
+    void SaveRomAs1Click();
+    void LoadMap1Click();
+    void SaveMap1Click();
+    void SaveMapPic1Click();
+    void SaveRegionPic1Click();
+    void SaveTilesetPic1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void ActualSize1Click();
+    void DimMargin1Click();
+
     void BuildWindow();
     void BuildMenu();
     void BuildMapTab();

@@ -1,13 +1,16 @@
-// The window's zoom of the map canvas and the events page, and the dimmed
-// margin: how the map is shown, not what it holds. Pointer code works in
-// canvas pixels at 1 x throughout; the canvas divides what the pointer
-// reports by the zoom.
+// How the window shows the map, not what it holds: the zoom of the map
+// canvas and the events page, the dimmed margin, the options the canvas is
+// drawn with, and its repaints. Pointer code works in canvas pixels at 1 x
+// throughout; the canvas divides what the pointer reports by the zoom.
 
+#include "BlockPaletteBox.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "ZoomView.h"
 
+#include <QAction>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -62,4 +65,34 @@ void TMapEditorForm::ActualSize1Click() {
 void TMapEditorForm::DimMargin1Click() {
     if (Doc->HasMap())
         RedrawMap();
+}
+
+TMapRenderOptions TMapEditorForm::RenderOptions() const {
+    TMapRenderOptions options = PictureOptions();
+    options.Zoom = Zoom();
+    options.DimMargin = DimItem && DimItem->isChecked();
+    options.Prepared = &ScaledBlocks;
+    return options;
+}
+
+TMapRenderOptions TMapEditorForm::PictureOptions() const {
+    TMapRenderOptions options;
+    options.Gridlines = GridlinesOn();
+    options.DrawnStrips = Edition.DrawnStrips;
+    options.Face = palette().color(QPalette::Window);
+    return options;
+}
+
+QRect TMapEditorForm::VisibleCanvas() const {
+    const QPoint origin(Ui.MapScrollBox->horizontalScrollBar()->value(),
+                        Ui.MapScrollBox->verticalScrollBar()->value());
+    return QRect(origin, Ui.MapScrollBox->viewport()->size()) & Ui.MapBox->rect();
+}
+
+void TMapEditorForm::RedrawMap() { Ui.MapBox->update(VisibleCanvas()); }
+
+// Qt paints later, from the event loop; the palette counts as drawn now.
+void TMapEditorForm::RedrawBlockPalette() {
+    Ui.BlockPalette->update();
+    EnableItem("SaveTilesetPic1", true);
 }
