@@ -291,6 +291,32 @@ TEST_F(Tools, PastePreviewedClippedAndPlaced) {
     EXPECT_EQ(form.Document().MapBlocks, pasted);
 }
 
+// What a tool reports shows while it holds something: its cursor over the
+// map's cells, and its words in the status bar, gone once it lets go.
+TEST_F(Tools, ToolsShowTheirCursorAndStatus) {
+    const auto cursorAt = [&](int x, int y) {
+        QTest::mouseMove(box, Cell(x, y));
+        return box->cursor().shape();
+    };
+    EXPECT_EQ(cursorAt(1, 1), Qt::DragMoveCursor); // the pencil's, as designed
+    Tool(TToolKind::Select)->trigger();
+    EXPECT_EQ(cursorAt(1, 2), Qt::CrossCursor);
+    Drag({1, 1}, {2, 4});
+    EXPECT_EQ(form.StatusText(1), "Selected 2 \u00d7 4 cells.");
+    QApplication::clipboard()->setText("3 2\n0A 0B 0C\n0D 0E 0F\n");
+    Item("Paste1")->trigger();
+    EXPECT_EQ(form.StatusText(1), "Click to put down the 3 \u00d7 2 cells; Escape drops them.");
+    EXPECT_EQ(cursorAt(0, 0), Qt::DragCopyCursor);
+    QTest::keyClick(&form, Qt::Key_Escape); // the paste goes, the selection is the tool's again
+    EXPECT_EQ(form.StatusText(1), "Selected 2 \u00d7 4 cells.");
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.Tools().Selection().isEmpty());
+    EXPECT_EQ(form.StatusText(1), "");
+    EXPECT_EQ(cursorAt(1, 1), Qt::CrossCursor);
+    Tool(TToolKind::Fill)->trigger();
+    EXPECT_EQ(cursorAt(1, 2), Qt::DragMoveCursor);
+}
+
 // The rectangle goes between two windows as text, and text typed by hand
 // pastes too; other text is not a rectangle and Paste stays off.
 TEST_F(Tools, ClipboardTextBetweenWindows) {

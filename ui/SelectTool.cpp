@@ -26,12 +26,7 @@ void TSelectTool::Move(QPoint cell) {
                              QPoint(std::max(Anchor.x(), to.x()), std::max(Anchor.y(), to.y()))));
 }
 
-void TSelectTool::Release() {
-    if (!Dragging)
-        return;
-    Dragging = false;
-    Tools.ToolTextChanged();
-}
+void TSelectTool::Release() { Dragging = false; }
 
 QString TSelectTool::StatusText() const {
     const QRect& cells = Tools.Selection();

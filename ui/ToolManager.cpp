@@ -190,6 +190,7 @@ void TToolManager::Choose(TToolKind kind) {
     Current().Deactivate();
     ChosenKind = kind;
     Current().Activate();
+    ToolTextChanged();
     Reports.StateChanged();
 }
 
@@ -204,13 +205,13 @@ void TToolManager::SetSelection(const QRect& cells) {
         return;
     Selected = clipped;
     MapBox.SetSelection(Selected);
+    ToolTextChanged();
     Reports.StateChanged();
 }
 
 void TToolManager::SelectAll() {
     Choose(TToolKind::Select);
     SetSelection(MapCells());
-    ToolTextChanged();
 }
 
 TBlockRect TToolManager::CopySelection() const {
@@ -245,6 +246,7 @@ void TToolManager::EndPaste() {
     Paste->Deactivate();
     Pasting = false;
     ToolOf(ChosenKind).Activate();
+    ToolTextChanged();
     Reports.StateChanged();
 }
 
@@ -265,8 +267,12 @@ void TToolManager::LeaveMap() {
     MapBox.HideHighlight();
 }
 
+// The status bar shows what the current tool says while it says something;
+// once it has nothing more to say, the text goes.
 void TToolManager::ToolTextChanged() {
     const QString text = Current().StatusText();
-    if (!text.isEmpty())
-        Reports.ToolText(text);
+    if (text == ToolText)
+        return;
+    ToolText = text;
+    Reports.ToolText(text);
 }

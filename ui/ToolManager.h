@@ -93,7 +93,7 @@ public:
     TMapCanvas& Canvas() { return MapBox; }
     bool OnMap(QPoint cell) const; // a canvas cell of the map
     QRect MapCells() const;        // the whole map, in map cells
-    void ToolTextChanged();        // the current tool's StatusText is new
+    void ToolTextChanged();        // the current tool's StatusText may be new
 
 private:
     TMapTool& Current() const;
@@ -116,4 +116,5 @@ private:
     int32_t Hover = 0;
     int Block = 0;
     QRect Selected;
+    QString ToolText; // what the status bar was last given of the tool
 };
