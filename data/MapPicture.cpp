@@ -1,8 +1,10 @@
 #include "MapPicture.h"
 
+#include "rom/FileName.h"
+
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <array>
 
@@ -67,34 +69,43 @@ QImage Indexed(const QImage& picture) {
 // compression * 9 / 91; the smallest value for each level.
 static int QtCompression(int level) { return (level * 91 + 8) / 9; }
 
-bool WritePng(const QImage& picture, const QString& path, int level, QString* error) {
-    const auto fail = [&](const QString& reason) {
+QByteArray EncodePng(const QImage& picture, int level, QString* error) {
+    QByteArray bytes;
+    if (picture.isNull()) {
         if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
-        return false;
-    };
-    if (picture.isNull())
-        return fail(QStringLiteral("There is not enough memory for the picture."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    QImageWriter writer(&file, "png");
+            *error = QStringLiteral("There is not enough memory for the picture.");
+        return bytes;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (level >= 0)
         writer.setCompression(QtCompression(std::min(level, 9)));
-    // The last bytes sit in the file's buffer: Qt's commit() does not see a
-    // failure to write them (a full disk), flush() does.
     // Of at most 256 colours, a palette PNG: the same pixels in a third of
     // the bytes, which zlib goes through three times as fast.
     const QImage indexed = Indexed(picture);
-    if (!writer.write(indexed.isNull() ? picture : indexed) || !file.flush()) {
-        // A failing device says why; the writer's own text is the fallback.
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        return fail(reason);
+    if (!writer.write(indexed.isNull() ? picture : indexed)) {
+        if (error)
+            *error = writer.errorString();
+        return QByteArray();
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    return bytes;
+}
+
+bool WritePng(const QImage& picture, const QString& path, int level, QString* error,
+              const TWriteOptions& options) {
+    QString reason;
+    const QByteArray bytes = EncodePng(picture, level, &reason);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = CannotCreateFile(path, reason);
+        return false;
+    }
+    if (const auto refused = WriteFileSafely(path, bytes, options)) {
+        if (error)
+            *error = CannotCreateFile(path, *refused);
+        return false;
+    }
     return true;
 }
 

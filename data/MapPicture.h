@@ -2,6 +2,7 @@
 
 #include "EditorDocument.h"
 #include "MapRenderer.h"
+#include "rom/SafeFile.h"
 
 #include <QImage>
 #include <QString>
@@ -19,12 +20,18 @@ QImage MapPicture(const TEditorDocument& document, const TMapRenderOptions& opti
 constexpr int PicturePngLevel = 3;
 constexpr int DefaultPngLevel = -1; // zlib's default level, 6
 
-// Writes picture as a PNG file whatever the name ends in, at a zlib level
-// from 0 (stored) to 9 (smallest) or DefaultPngLevel, atomically: a failed
-// write leaves an existing file as it was. A picture of at most 256 colours
-// (any map's) is written with a palette, one byte a pixel. On failure error
-// receives a message naming the file.
-bool WritePng(const QImage& picture, const QString& path, int level, QString* error);
+// The bytes of picture as a PNG file, at a zlib level from 0 (stored) to 9
+// (smallest) or DefaultPngLevel. A picture of at most 256 colours (any
+// map's) is written with a palette, one byte a pixel. Empty, with the reason
+// in error, when it cannot be made.
+QByteArray EncodePng(const QImage& picture, int level, QString* error = nullptr);
+
+// Writes picture as a PNG file whatever the name ends in, as every file is
+// written (WriteFileSafely: only over a regular file, never over a
+// protected one, a failed write leaves an existing file as it was). On
+// failure error receives a message naming the file.
+bool WritePng(const QImage& picture, const QString& path, int level, QString* error,
+              const TWriteOptions& options = {});
 
 // The file name a picture of the map is offered under: "Pallet Town" gives
 // "Pallet Town.png". Characters that a file name cannot hold on common file

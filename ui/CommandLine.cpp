@@ -5,13 +5,19 @@
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
 #include "data/RegionPicture.h"
+#include "rom/FileName.h"
+#include "rom/GlobalChecksum.h"
+#include "rom/SafeFile.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,13 +26,14 @@ const char* const Headless[] = {"--export-map", "--export-region", "--info",    
 
 struct TOptions {
     QCommandLineOption ExportMap{QStringLiteral("export-map"),
-                                 QStringLiteral("Write the picture of map MAP of FILE to OUT.png, "
-                                                "as the map tab draws it, without a window."),
+                                 QStringLiteral("Write the picture of map MAP of FILE to OUT.png "
+                                                "(- for standard output), as the map tab draws "
+                                                "it, without a window."),
                                  QStringLiteral("MAP")};
     QCommandLineOption ExportRegion{
         QStringLiteral("export-region"),
         QStringLiteral("Write the picture of map MAP of FILE and of every map its connections "
-                       "reach to OUT.png, without a window."),
+                       "reach to OUT.png (- for standard output), without a window."),
         QStringLiteral("MAP")};
     QCommandLineOption Info{QStringLiteral("info"),
                             QStringLiteral("Print map MAP of FILE, its header, connections and "
@@ -44,7 +51,7 @@ void SetUp(QCommandLineParser& parser, TOptions& options) {
     parser.addOption(options.ExportRegion);
     parser.addOption(options.Info);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The ROM file to open."),
-                                 QStringLiteral("[OUT.png] [FILE]"));
+                                 QStringLiteral("[OUT.png|-] [FILE]"));
 }
 
 int Fail(const QString& message) {
@@ -56,10 +63,18 @@ int Fail(const QString& message) {
 std::optional<QString> Open(TEditorDocument& document, const QString& path) {
     document.Rom = std::make_unique<RomImage>();
     QString error;
-    if (!document.Rom->LoadFromFile(path, &error))
+    TFileStamp stamp;
+    if (!document.Rom->LoadFromFile(path, &error, &stamp))
         return error;
-    TakeNewImage(document, path);
+    TakeNewImage(document, path, stamp);
     return std::nullopt;
+}
+
+bool SameFile(int fd, const QString& path) {
+    struct stat a {
+    }, b{};
+    return fstat(fd, &a) == 0 && stat(NativePath(path).constData(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // What the window draws a picture with, without a window: no gridlines, every
@@ -92,8 +107,11 @@ int Export(bool region, uint8_t map, const QString& out, const QString& file) {
             return Fail(QStringLiteral("There is not enough memory for a picture of this map."));
     }
     QString error;
-    if (!WritePng(picture, out, PicturePngLevel, &error))
-        return Fail(error);
+    const QByteArray png = EncodePng(picture, PicturePngLevel, &error);
+    if (png.isEmpty())
+        return Fail(CannotCreateFile(out, error));
+    if (auto failed = WriteCommandOutput(out, png, file))
+        return Fail(*failed);
     return 0;
 }
 
@@ -129,7 +147,8 @@ int RunWithoutWindow(int argc, char* argv[]) {
     QCommandLineParser parser;
     TOptions options;
     SetUp(parser, options);
-    parser.process(app); // --help and --version end here
+    // Qt has taken its own options from argv; the rest keep their bytes.
+    parser.process(ArgumentsAsPaths(argc, argv)); // --help and --version end here
     const QStringList positional = parser.positionalArguments();
     const auto map = [&](const QCommandLineOption& option) -> std::optional<uint8_t> {
         return MapNumberOf(parser.value(option));
@@ -169,6 +188,52 @@ QString FileToOpen(const QStringList& arguments) {
     parser.parse(arguments);
     const QStringList positional = parser.positionalArguments();
     return positional.isEmpty() ? QString() : positional.first();
+}
+
+std::optional<QString> WriteCommandOutput(const QString& out, QByteArrayView bytes,
+                                          const QString& input) {
+    if (out != QLatin1String("-")) {
+        TWriteOptions options;
+        options.Protected = {input};
+        options.ProtectedReason = QStringLiteral("It is the ROM file being read.");
+        if (auto reason = WriteFileSafely(out, bytes, options))
+            return CannotCreateFile(out, *reason);
+        return std::nullopt;
+    }
+    if (isatty(STDOUT_FILENO))
+        return QStringLiteral("Standard output is a terminal: send it to a file or a pipe "
+                              "(... - FILE > out.png).");
+    if (SameFile(STDOUT_FILENO, input))
+        return QStringLiteral("Standard output is the ROM file being read.");
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = write(STDOUT_FILENO, bytes.data() + done, size_t(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return QStringLiteral("Cannot write to standard output. %1")
+                .arg(SystemError(put < 0 ? errno : EIO));
+        done += put;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SaveRomFile(TEditorDocument& document) {
+    if (!document.Rom)
+        return QStringLiteral("No ROM file is open.");
+    const QString& path = document.RomPath;
+    TFileStamp now;
+    if (CompareWithDisk(path, document.FileStamp, &now) == TDiskChange::Changed)
+        return QStringLiteral("Cannot save file \"%1\". It has been changed by another program "
+                              "since it was read; nothing was written.")
+            .arg(ShownPath(path));
+    RefreshGlobalChecksum(document.Rom->Data(), document.FileStamp.Hash);
+    QString error;
+    TFileStamp saved;
+    if (!document.Rom->SaveToFile(path, &error, &saved))
+        return error;
+    document.FileStamp = saved;
+    return std::nullopt;
 }
 
 std::optional<uint8_t> MapNumberOf(const QString& text) {

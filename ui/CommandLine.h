@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,7 @@
 // The full program's command line:
 //   tessary [FILE]                                 the window, with FILE opened as Open does
 //   tessary --export-map MAP OUT.png FILE          the map's picture, without a window
+//                                                  (OUT.png "-": to standard output)
 //   tessary --export-region MAP OUT.png FILE       the region's picture, without a window
 //   tessary --info MAP FILE                        the map's header and events as JSON
 //   tessary --help, tessary --version
@@ -21,6 +23,21 @@ bool RunsWithoutWindow(int argc, char* argv[]);
 // Does that work and returns the program's exit status: 0 once done; on
 // failure the message is on standard error and the status is not 0.
 int RunWithoutWindow(int argc, char* argv[]);
+
+class TEditorDocument;
+
+// Where the command line writes what it makes: "-" is standard output (but
+// not a terminal, nor the input file itself); any other name is written as
+// every file is (WriteFileSafely), and never over input, the ROM file being
+// read. The message to print when it fails, or nothing once written.
+std::optional<QString> WriteCommandOutput(const QString& out, QByteArrayView bytes,
+                                          const QString& input);
+
+// The document's image written back to its file as the window's Save writes
+// it: the global checksum made right when the image differs from the file as
+// read, and nothing written when another program has changed the file since
+// it was read. The message to print when it fails, or nothing once saved.
+std::optional<QString> SaveRomFile(TEditorDocument& document);
 
 // The file to open at start, if the arguments name one (for the window).
 QString FileToOpen(const QStringList& arguments);

@@ -6,6 +6,7 @@
 #include "data/EditorDocument.h"
 #include "data/MapEdits.h"
 #include "data/MapRenderer.h"
+#include "rom/SafeFile.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -232,6 +233,7 @@ private:
     void AddRecentFile(const QString& path);
     void UpdateRecentMenu();
     QString SavePicturePath(const QString& title, const QString& suggested);
+    TWriteOptions OtherFileOptions() const;
     void BuildMapToolBar();
     void ToolPress(int col, int row);
     void ExtendSelection(int col, int row);

@@ -2,6 +2,7 @@
 
 #include "MapEditor.h"
 #include "ProgramIcon.h"
+#include "rom/FileName.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,9 +22,10 @@ int RunProgram(int argc, char* argv[], const TEdition& edition, const char* desk
     SetUpApplication(desktopFileName);
     TMapEditorForm form(edition);
     form.show();
-    // Qt has taken its own options (-style, -platform ...) from the arguments.
+    // Qt has taken its own options (-style, -platform ...) from argv; the
+    // rest keep their bytes, which Qt's own list would not.
     if (fileToOpen)
-        if (const QString file = fileToOpen(QCoreApplication::arguments()); !file.isEmpty())
+        if (const QString file = fileToOpen(ArgumentsAsPaths(argc, argv)); !file.isEmpty())
             QTimer::singleShot(0, &form, [&form, file] { form.OpenPath(file); });
     return app.exec();
 }
