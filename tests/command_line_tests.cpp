@@ -1,10 +1,11 @@
-// The full program's command line, run as a process without a display: the
-// exports write their pictures and say 0, anything wrong is a message on
-// standard error and another status; --info prints the map as JSON.
+// The programs' command lines, run as processes without a display: the
+// exports write their pictures and say 0, a failed one says why on standard
+// error and ends with 1, a wrong line is one line there and status 2;
+// --info prints the map as JSON; the help explains every word it uses.
 
 #include "fixtures/MapFixtures.h"
 #include "testkit/RomBuilder.h"
-#include "ui/CommandLine.h"
+#include "ui/FullCommandLine.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,19 +31,24 @@ struct TRun {
 };
 
 // appendOutputTo: standard output appended to that file, as ">>" does.
-TRun RunTessary(const QStringList& arguments, const QString& appendOutputTo = {}) {
+TRun RunProgramAt(const char* path, const QStringList& arguments,
+                  const QString& appendOutputTo = {}) {
     QProcess program;
     if (!appendOutputTo.isEmpty())
         program.setStandardOutputFile(appendOutputTo, QIODevice::Append);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY")); // no display needed
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(display)); // no display needed
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TESSARY_PROGRAM), arguments);
+    program.start(QString::fromLocal8Bit(path), arguments);
     EXPECT_TRUE(program.waitForFinished(60000));
     const QByteArray out = program.readAllStandardOutput();
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2,
             QString::fromUtf8(out), QString::fromUtf8(program.readAllStandardError()), out};
+}
+
+TRun RunTessary(const QStringList& arguments, const QString& appendOutputTo = {}) {
+    return RunProgramAt(TESSARY_PROGRAM, arguments, appendOutputTo);
 }
 
 struct CommandLine : ::testing::Test {
@@ -76,23 +83,20 @@ TEST_F(CommandLine, ExportRegionWritesThePictureOfTheMapsAround) {
     EXPECT_GT(picture.width(), 10 * 32); // the town and its neighbours
 }
 
-TEST_F(CommandLine, FailuresSayWhyAndEndOtherwiseThanZero) {
+TEST_F(CommandLine, FailuresSayWhyAndEndWithOne) {
     const QString out = folder.filePath(QStringLiteral("x.png"));
     const struct {
         QStringList arguments;
         const char* said;
     } cases[] = {
         {{"--export-map", "249", out, rom}, "There seems be error in map header"},
-        {{"--export-map", "No Such Town", out, rom}, "names no map"},
         {{"--export-map", "0", out, folder.filePath("missing.gb")}, "missing.gb"},
         {{"--export-map", "0", folder.filePath("no/folder/x.png"), rom}, "x.png"},
-        {{"--export-map", "0", rom}, "give the picture's file"},
-        {{"--info", "300", rom}, "names no map"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const TRun run = RunTessary(c.arguments);
-        EXPECT_NE(run.Status, 0);
+        EXPECT_EQ(run.Status, ExitFailed);
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.said))) << run.Err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
@@ -189,13 +193,92 @@ TEST_F(CommandLine, InfoPrintsTheMapAsJson) {
     EXPECT_EQ(map.value("connections").toArray().size(), 4);
 }
 
-TEST_F(CommandLine, HelpAndVersion) {
-    const TRun help = RunTessary({QStringLiteral("--help")});
-    EXPECT_EQ(help.Status, 0);
-    EXPECT_TRUE(help.Out.contains("--export-map")) << help.Out.toStdString();
-    const TRun version = RunTessary({QStringLiteral("--version")});
-    EXPECT_EQ(version.Status, 0);
-    EXPECT_TRUE(version.Out.contains("2.0"));
+// Whatever is wrong with the line, display or not: one line naming the fault
+// and the help, and status 2; nothing is written.
+TEST_F(CommandLine, AWrongLineIsOneLineAndStatusTwo) {
+    const QString out = folder.filePath(QStringLiteral("x.png"));
+    const struct {
+        const char* program;
+        QStringList arguments;
+        const char* said;
+    } cases[] = {
+        {TESSARY_PROGRAM, {"--bogus"}, "bogus"},
+        {TESSARY_PROGRAM, {"-bogus", rom}, "bogus"},
+        {TESSARY_PROGRAM, {rom, rom}, "one FILE"},
+        {TESSARY_PROGRAM, {"--export-map"}, "--export-map"},
+        {TESSARY_PROGRAM, {"--export-map", "0", out}, "--export-map MAP OUT.png FILE"},
+        {TESSARY_PROGRAM, {"--export-map", "0", out, rom, rom}, "--export-map MAP OUT.png FILE"},
+        {TESSARY_PROGRAM, {"--info", "0"}, "--info MAP FILE"},
+        {TESSARY_PROGRAM, {"--info", "0", "--export-map", "0", out, rom}, "together"},
+        {TESSARY_PROGRAM, {"--export-region", "No Such Town", out, rom}, "names no map"},
+        {TESSARY_PROGRAM, {"--export-map", "No Such Town", out, rom}, "names no map"},
+        {TESSARY_PROGRAM, {"--info", "300", rom}, "names no map"},
+        {TESSARY_BETA_PROGRAM, {"--bogus"}, "bogus"},
+        {TESSARY_BETA_PROGRAM, {rom, rom}, "one FILE"},
+        {TESSARY_BETA_PROGRAM, {"--export-map", "0", out, rom}, "export-map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const TRun run = RunProgramAt(c.program, c.arguments);
+        EXPECT_EQ(run.Status, ExitUsage) << run.Err.toStdString();
+        const QStringList lines = run.Err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << run.Err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QFileInfo(c.program).fileName() + ": "));
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.said)));
+        EXPECT_TRUE(lines[0].contains("--help"));
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+// The words of the usage lines, explained under "Arguments:", and every
+// option of the table under "Options:", for both programs.
+TEST(CommandLineHelp, ExplainsEveryArgumentAndOption) {
+    const struct {
+        const char* program;
+        const TCommandLine& line;
+    } programs[] = {{TESSARY_PROGRAM, FullCommandLine()},
+                    {TESSARY_BETA_PROGRAM, BetaCommandLine()}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        const TRun help = RunProgramAt(p.program, {QStringLiteral("--help")});
+        ASSERT_EQ(help.Status, 0);
+        EXPECT_EQ(help.Out, CommandLineHelp(p.line));
+        const QString arguments = help.Out.section(QStringLiteral("Arguments:\n"), 1)
+                                      .section(QStringLiteral("\n\n"), 0, 0);
+        const QString options =
+            help.Out.section(QStringLiteral("Options:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+        // The words of the usage lines other than the program and its options:
+        // FILE, MAP, OUT.png.
+        QStringList words;
+        for (const QString& line : help.Out.split('\n')) {
+            if (!line.startsWith("Usage: ") && !line.startsWith("  or:  "))
+                break;
+            for (QString word : line.mid(7).split(' ', Qt::SkipEmptyParts).mid(1)) {
+                word.remove('[').remove(']');
+                if (word != "|" && !word.startsWith('-'))
+                    words << word;
+            }
+        }
+        ASSERT_TRUE(words.contains("FILE"));
+        for (const QString& word : words) {
+            const QRegularExpression explained(
+                QStringLiteral("^  %1 +\\S").arg(QRegularExpression::escape(word)),
+                QRegularExpression::MultilineOption);
+            EXPECT_TRUE(arguments.contains(explained)) << word.toStdString() << "\n"
+                                                       << arguments.toStdString();
+        }
+        for (const TCommandLineOption& option : p.line.Options)
+            EXPECT_TRUE(options.contains("--" + option.Names.first()))
+                << option.Names.first().toStdString();
+        for (const char* always : {"--help", "--version"})
+            EXPECT_TRUE(options.contains(always));
+        EXPECT_TRUE(help.Out.contains("Exit status:"));
+
+        const TRun version = RunProgramAt(p.program, {QStringLiteral("--version")});
+        EXPECT_EQ(version.Status, 0);
+        EXPECT_EQ(version.Out, QFileInfo(p.program).fileName() + " 2.0\n");
+    }
 }
 
 TEST(CommandLineMaps, NumbersHexAndNames) {
@@ -205,8 +288,39 @@ TEST(CommandLineMaps, NumbersHexAndNames) {
     EXPECT_EQ(MapNumberOf("Route 1"), 12);
     for (const char* bad : {"", "$", "256", "-1", "route 1", "12x", "$G0"})
         EXPECT_FALSE(MapNumberOf(QString::fromLatin1(bad))) << bad;
-    EXPECT_EQ(FileToOpen({"tessary", "red.gb"}), "red.gb");
-    EXPECT_EQ(FileToOpen({"tessary"}), "");
+}
+
+// The window's file, for both programs, with Qt's own options around it.
+TEST(CommandLineWindow, TheFileToOpen) {
+    using K = decltype(TCommandLineRequest::Kind);
+    const struct {
+        const TCommandLine& line;
+        QStringList arguments;
+        K kind;
+        const char* file;
+    } cases[] = {
+        {FullCommandLine(), {"tessary", "red.gb"}, K::Window, "red.gb"},
+        {FullCommandLine(), {"tessary"}, K::Window, ""},
+        {FullCommandLine(),
+         {"tessary", "-style", "fusion", "red.gb", "-reverse"},
+         K::Window,
+         "red.gb"},
+        {FullCommandLine(),
+         {"tessary", "--platform=offscreen", "--", "-red.gb"},
+         K::Window,
+         "-red.gb"},
+        {FullCommandLine(), {"tessary", "--info", "1", "red.gb"}, K::Command, ""},
+        {FullCommandLine(), {"tessary", "-h"}, K::Help, ""},
+        {BetaCommandLine(), {"tessary_beta", "red.gb"}, K::Window, "red.gb"},
+        {BetaCommandLine(), {"tessary_beta", "--version"}, K::Version, ""},
+        {BetaCommandLine(), {"tessary_beta", "--info", "1", "red.gb"}, K::Wrong, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const TCommandLineRequest request = ParseCommandLine(c.line, c.arguments);
+        EXPECT_EQ(request.Kind, c.kind) << request.Message.toStdString();
+        EXPECT_EQ(request.File, QString::fromUtf8(c.file));
+    }
 }
 
 } // namespace

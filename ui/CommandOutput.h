@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+class TEditorDocument;
+
+// What the command line writes, written as the window writes it.
+
+// Where a command writes what it makes: "-" is standard output (but not a
+// terminal, nor the input file itself); any other name is written as every
+// file is (WriteFileSafely), and never over input, the ROM file being read.
+// The message to print when it fails, or nothing once written.
+std::optional<QString> WriteCommandOutput(const QString& out, QByteArrayView bytes,
+                                          const QString& input);
+
+// The document's image written back to its file as the window's Save writes
+// it: the global checksum made right when the image differs from the file as
+// read, and nothing written when another program has changed the file since
+// it was read. The message to print when it fails, or nothing once saved.
+std::optional<QString> SaveRomFile(TEditorDocument& document);

@@ -1,0 +1,155 @@
+#include "FullCommandLine.h"
+
+#include "CommandOutput.h"
+#include "MapNames.h"
+#include "data/MapInfo.h"
+#include "data/MapLoad.h"
+#include "data/MapPicture.h"
+#include "data/RegionPicture.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <cstdio>
+
+namespace {
+
+// The ROM file read into a document, as Open reads it.
+std::optional<QString> Open(TEditorDocument& document, const QString& path) {
+    document.Rom = std::make_unique<RomImage>();
+    QString error;
+    TFileStamp stamp;
+    if (!document.Rom->LoadFromFile(path, &error, &stamp))
+        return error;
+    TakeNewImage(document, path, stamp);
+    return std::nullopt;
+}
+
+// What the window draws a picture with, without a window: no gridlines, every
+// strip, and the face colour of the palette Qt gives a window.
+TMapRenderOptions PictureOptions() {
+    TMapRenderOptions options;
+    options.Face = QGuiApplication::palette().color(QPalette::Window);
+    return options;
+}
+
+// The map a command's value names, checked before the command runs.
+QString NamesNoMap(const QString& value) {
+    return MapNumberOf(value) ? QString()
+                              : QStringLiteral("\"%1\" names no map: give its number (12, $0C) "
+                                               "or its exact name.")
+                                    .arg(value);
+}
+
+int Export(const TCommandLineCall& call, bool region) {
+    const uint8_t map = MapNumberOf(call.Value).value(); // checked before
+    const QString& out = call.Arguments[0];
+    const auto fail = [&](const QString& text) { return CommandLineFailure(call.Line, text); };
+    TEditorDocument document;
+    if (auto error = Open(document, call.Arguments[1]))
+        return fail(*error);
+    if (auto refused = LoadMapData(document, map))
+        return fail(refused->Text);
+    QImage picture;
+    if (region) {
+        const TRegionPicture made =
+            RegionPicture(document, map, PictureOptions(), PictureOptions().Face);
+        if (made.Refusal)
+            return fail(made.Refusal->Text);
+        picture = made.Picture;
+        const QString leftOut = LeftOutText(made.LeftOut, [](int m) { return MapName(m); });
+        if (!leftOut.isEmpty())
+            CommandLineFailure(call.Line, leftOut); // a note, not a failure
+    } else {
+        picture = MapPicture(document, PictureOptions());
+        if (picture.isNull())
+            return fail(QStringLiteral("There is not enough memory for a picture of this map."));
+    }
+    QString error;
+    const QByteArray png = EncodePng(picture, PicturePngLevel, &error);
+    if (png.isEmpty())
+        return fail(CannotCreateFile(out, error));
+    if (auto failed = WriteCommandOutput(out, png, call.Arguments[1]))
+        return fail(*failed);
+    return ExitDone;
+}
+
+int Describe(const TCommandLineCall& call) {
+    const uint8_t map = MapNumberOf(call.Value).value(); // checked before
+    TEditorDocument document;
+    if (auto error = Open(document, call.Arguments[0]))
+        return CommandLineFailure(call.Line, *error);
+    QString error;
+    const QByteArray json = MapInfoJson(document, map, MapName(map), &error);
+    if (json.isEmpty())
+        return CommandLineFailure(call.Line, error);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    return ExitDone;
+}
+
+const QString File = QStringLiteral("FILE");
+const QString Map = QStringLiteral("MAP");
+const QString Out = QStringLiteral("OUT.png");
+
+} // namespace
+
+// One row per option; a command's row names the function that does it.
+const TCommandLine& FullCommandLine() {
+    static const TCommandLine line{
+        .Program = QStringLiteral("tessary"),
+        .Summary = QStringLiteral(
+            "Tessary, a map editor for the Game Boy game Pok\u00e9mon Red/Blue. Without an "
+            "option it opens its window, with FILE opened as File > Open... opens it; Qt's own "
+            "options (-style, -platform ...) are taken too. The other options do their work "
+            "on FILE without a window or a display, and change nothing in it."),
+        .Arguments =
+            {
+                {File, QStringLiteral("A ROM file of the game: the file the window opens, or "
+                                      "the file an option reads.")},
+                {Map, QStringLiteral("A map of FILE: its number, decimal (12) or hexadecimal "
+                                     "after a $ ($0C), or its exact name (\"Route 1\").")},
+                {Out, QStringLiteral("The PNG picture an export writes; a file of that name is "
+                                     "replaced as File > Save replaces a ROM, and - writes to "
+                                     "standard output. FILE itself, a folder, a pipe or a "
+                                     "device is never written over.")},
+            },
+        .Options =
+            {
+                {.Names = {QStringLiteral("export-map")},
+                 .ValueName = Map,
+                 .Arguments = {Out, File},
+                 .Description = QStringLiteral("Write the picture of MAP, margin included, to "
+                                               "OUT.png as the Map tab draws it at 1x."),
+                 .Run = [](const TCommandLineCall& call) { return Export(call, false); },
+                 .CheckValue = NamesNoMap},
+                {.Names = {QStringLiteral("export-region")},
+                 .ValueName = Map,
+                 .Arguments = {Out, File},
+                 .Description = QStringLiteral(
+                     "Write the picture of MAP and of every map its connections reach, laid "
+                     "out as they join, to OUT.png."),
+                 .Run = [](const TCommandLineCall& call) { return Export(call, true); },
+                 .CheckValue = NamesNoMap},
+                {.Names = {QStringLiteral("info")},
+                 .ValueName = Map,
+                 .Arguments = {File},
+                 .Description = QStringLiteral("Print MAP's header, connections and events as "
+                                               "JSON on standard output."),
+                 .Run = Describe,
+                 .CheckValue = NamesNoMap},
+            },
+    };
+    return line;
+}
+
+std::optional<uint8_t> MapNumberOf(const QString& text) {
+    bool ok = false;
+    const int number =
+        text.startsWith(QLatin1Char('$')) ? text.mid(1).toInt(&ok, 16) : text.toInt(&ok, 10);
+    if (ok && !text.isEmpty() && text != QLatin1String("$"))
+        return number >= 0 && number < 256 ? std::optional<uint8_t>(uint8_t(number)) : std::nullopt;
+    for (int m = 0; m < MapNameCount; ++m)
+        if (MapName(m) == text && !text.isEmpty())
+            return uint8_t(m);
+    return std::nullopt;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <cstdint>
+#include <optional>
+
+// The full program's command line: the window with a file, and work done
+// without a window on a ROM file (pictures of maps, a map as JSON). Each
+// command is one row of its table (FullCommandLine.cpp).
+const TCommandLine& FullCommandLine();
+
+// A map number from "12", "$0C" or "Pallet Town"; nothing for anything else.
+std::optional<uint8_t> MapNumberOf(const QString& text);
