@@ -5,6 +5,7 @@
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
 #include "data/RegionPicture.h"
+#include "data/TilesPicture.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -15,8 +16,17 @@
 
 namespace {
 
-const char* const Headless[] = {"--export-map", "--export-region", "--info",    "--help",
-                                "-h",           "--help-all",      "--version", "-v"};
+const char* const Headless[] = {"--export-map",
+                                "--export-region",
+                                "--export-tiles",
+                                "--import-tiles",
+                                "--output",
+                                "--info",
+                                "--help",
+                                "-h",
+                                "--help-all",
+                                "--version",
+                                "-v"};
 
 struct TOptions {
     QCommandLineOption ExportMap{QStringLiteral("export-map"),
@@ -28,6 +38,21 @@ struct TOptions {
         QStringLiteral("Write the picture of map MAP of FILE and of every map its connections "
                        "reach to OUT.png, without a window."),
         QStringLiteral("MAP")};
+    QCommandLineOption ExportTiles{
+        QStringLiteral("export-tiles"),
+        QStringLiteral("Write the 96 tiles of tileset TILESET of FILE to OUT.png, 16 a row, as a "
+                       "picture of four grey shades (colour 0 the lightest), without a window."),
+        QStringLiteral("TILESET")};
+    QCommandLineOption ImportTiles{
+        QStringLiteral("import-tiles"),
+        QStringLiteral("Read such a picture, IN.png, into the tiles of tileset TILESET of FILE "
+                       "and save FILE (or the --output file), without a window. Each pixel "
+                       "takes the nearest of the four shades."),
+        QStringLiteral("TILESET")};
+    QCommandLineOption Output{QStringLiteral("output"),
+                              QStringLiteral("With --import-tiles: write the changed ROM to OUT "
+                                             "and leave FILE as it is."),
+                              QStringLiteral("OUT")};
     QCommandLineOption Info{QStringLiteral("info"),
                             QStringLiteral("Print map MAP of FILE, its header, connections and "
                                            "events, as JSON."),
@@ -37,11 +62,14 @@ struct TOptions {
 void SetUp(QCommandLineParser& parser, TOptions& options) {
     parser.setApplicationDescription(
         QStringLiteral("A map editor for Pok\u00e9mon Red and Blue. MAP is a map number, "
-                       "decimal or $-hex, or a map's exact name."));
+                       "decimal or $-hex, or a map's exact name; TILESET a tileset number."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(options.ExportMap);
     parser.addOption(options.ExportRegion);
+    parser.addOption(options.ExportTiles);
+    parser.addOption(options.ImportTiles);
+    parser.addOption(options.Output);
     parser.addOption(options.Info);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The ROM file to open."),
                                  QStringLiteral("[OUT.png] [FILE]"));
@@ -97,6 +125,42 @@ int Export(bool region, uint8_t map, const QString& out, const QString& file) {
     return 0;
 }
 
+int ExportTiles(int tileset, const QString& out, const QString& file) {
+    TEditorDocument document;
+    if (auto error = Open(document, file))
+        return Fail(*error);
+    if (auto refused = TilesetTableRefusal(document, tileset))
+        return Fail(*refused);
+    const QImage picture =
+        TilesPicture(*document.Rom, TilesetGraphicsOffset(document, uint8_t(tileset)));
+    QString error;
+    if (!WritePng(picture, out, DefaultPngLevel, &error))
+        return Fail(error);
+    return 0;
+}
+
+// The picture's tiles go into the image, which is then saved as Save saves
+// it: over FILE, or to the --output file with FILE left alone.
+int ImportTiles(int tileset, const QString& in, const QString& file, const QString& output) {
+    TEditorDocument document;
+    if (auto error = Open(document, file))
+        return Fail(*error);
+    QString error;
+    const QImage picture = ReadTilesPicture(in, &error);
+    if (picture.isNull())
+        return Fail(error);
+    const TTilesImport import = PlanTilesImport(document, tileset, picture);
+    if (import.Refusal)
+        return Fail(*import.Refusal);
+    ApplyByteChanges(document, import.Changes, true);
+    const QString target = output.isEmpty() ? file : output;
+    if (!document.Rom->SaveToFile(target, &error))
+        return Fail(error);
+    std::printf("%d %s of tileset %d changed, written to %s\n", int(import.Changes.size()),
+                import.Changes.size() == 1 ? "byte" : "bytes", tileset, qPrintable(target));
+    return 0;
+}
+
 int Describe(uint8_t map, const QString& file) {
     TEditorDocument document;
     if (auto error = Open(document, file))
@@ -137,14 +201,34 @@ int RunWithoutWindow(int argc, char* argv[]) {
     const QCommandLineOption* chosen = nullptr;
     int given = 0;
     for (const QCommandLineOption* option :
-         {&options.ExportMap, &options.ExportRegion, &options.Info})
+         {&options.ExportMap, &options.ExportRegion, &options.ExportTiles, &options.ImportTiles,
+          &options.Info})
         if (parser.isSet(*option)) {
             chosen = option;
             ++given;
         }
     if (given != 1)
-        return Fail(QStringLiteral("give one of --export-map, --export-region and --info "
-                                   "(see --help)."));
+        return Fail(QStringLiteral("give one of --export-map, --export-region, --export-tiles, "
+                                   "--import-tiles and --info (see --help)."));
+    if (parser.isSet(options.Output) && chosen != &options.ImportTiles)
+        return Fail(QStringLiteral("--output goes with --import-tiles only."));
+    if (chosen == &options.ExportTiles || chosen == &options.ImportTiles) {
+        const std::optional<int> tileset = TilesetNumberOf(parser.value(*chosen));
+        if (!tileset)
+            return Fail(QStringLiteral("\"%1\" names no tileset: give its number (0 to %2, or "
+                                       "$-hex).")
+                            .arg(parser.value(*chosen))
+                            .arg(TilesetCount - 1));
+        const bool export_ = chosen == &options.ExportTiles;
+        if (positional.size() != 2)
+            return Fail(export_ ? QStringLiteral("--export-tiles TILESET OUT.png FILE: give the "
+                                                 "picture's file and the ROM file.")
+                                : QStringLiteral("--import-tiles TILESET IN.png FILE: give the "
+                                                 "picture's file and the ROM file."));
+        if (export_)
+            return ExportTiles(*tileset, positional[0], positional[1]);
+        return ImportTiles(*tileset, positional[0], positional[1], parser.value(options.Output));
+    }
     const std::optional<uint8_t> number = map(*chosen);
     if (!number)
         return Fail(QStringLiteral("\"%1\" names no map: give its number (12, $0C) or its exact "
@@ -169,6 +253,15 @@ QString FileToOpen(const QStringList& arguments) {
     parser.parse(arguments);
     const QStringList positional = parser.positionalArguments();
     return positional.isEmpty() ? QString() : positional.first();
+}
+
+std::optional<int> TilesetNumberOf(const QString& text) {
+    bool ok = false;
+    const int number =
+        text.startsWith(QLatin1Char('$')) ? text.mid(1).toInt(&ok, 16) : text.toInt(&ok, 10);
+    if (!ok || text.isEmpty() || text == QLatin1String("$") || number < 0 || number >= TilesetCount)
+        return std::nullopt;
+    return number;
 }
 
 std::optional<uint8_t> MapNumberOf(const QString& text) {
