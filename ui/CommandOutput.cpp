@@ -45,11 +45,12 @@ std::optional<QString> WriteCommandOutput(const QString& out, QByteArrayView byt
     return std::nullopt;
 }
 
-std::optional<QString> SaveRomFile(TEditorDocument& document) {
+std::optional<QString> SaveRomFile(TEditorDocument& document, const QString& target) {
     if (!document.Rom)
         return QStringLiteral("No ROM file is open.");
-    const QString& path = document.RomPath;
-    if (CompareWithDisk(path, document.FileStamp) == TDiskChange::Changed)
+    const QString& path = target.isEmpty() ? document.RomPath : target;
+    if (path == document.RomPath &&
+        CompareWithDisk(path, document.FileStamp) == TDiskChange::Changed)
         return QStringLiteral("Cannot save file \"%1\". It has been changed by another program "
                               "since it was read; nothing was written.")
             .arg(ShownPath(path));
@@ -58,6 +59,7 @@ std::optional<QString> SaveRomFile(TEditorDocument& document) {
     TFileStamp saved;
     if (!document.Rom->SaveToFile(path, &error, &saved))
         return error;
-    document.FileStamp = saved;
+    if (path == document.RomPath)
+        document.FileStamp = saved;
     return std::nullopt;
 }

@@ -16,8 +16,9 @@ class TEditorDocument;
 std::optional<QString> WriteCommandOutput(const QString& out, QByteArrayView bytes,
                                           const QString& input);
 
-// The document's image written back to its file as the window's Save writes
-// it: the global checksum made right when the image differs from the file as
-// read, and nothing written when another program has changed the file since
-// it was read. The message to print when it fails, or nothing once saved.
-std::optional<QString> SaveRomFile(TEditorDocument& document);
+// The document's image written back to its file (or to target, another
+// file) as the window's Save and Save As write it: the global checksum made
+// right when the image differs from the file as read, and nothing written
+// over the file when another program has changed it since it was read. The
+// message to print when it fails, or nothing once saved.
+std::optional<QString> SaveRomFile(TEditorDocument& document, const QString& target = {});
