@@ -15,7 +15,7 @@ tessary_install_missing() {
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-TESSARY_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev)
+TESSARY_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev zlib1g-dev)
 TESSARY_TEST_PACKAGES=(libgtest-dev)
 # scripts/fuzz: clang with libFuzzer and the sanitizer runtimes.
 TESSARY_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

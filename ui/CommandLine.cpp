@@ -79,7 +79,7 @@ int Export(bool region, uint8_t map, const QString& out, const QString& file) {
     QImage picture;
     if (region) {
         const TRegionPicture made =
-            RegionPicture(document, map, PictureOptions(), PictureOptions().Face);
+            RegionPicture(document, map, PictureOptions(), PictureOptions().Face, {}, true);
         if (made.Refusal)
             return Fail(made.Refusal->Text);
         picture = made.Picture;
@@ -87,7 +87,7 @@ int Export(bool region, uint8_t map, const QString& out, const QString& file) {
         if (!leftOut.isEmpty())
             std::fprintf(stderr, "tessary: %s\n", qPrintable(leftOut)); // a note, not a failure
     } else {
-        picture = MapPicture(document, PictureOptions());
+        picture = MapPictureForFile(document, PictureOptions());
         if (picture.isNull())
             return Fail(QStringLiteral("There is not enough memory for a picture of this map."));
     }
