@@ -458,6 +458,16 @@ constexpr int RecentCount = 8;
 void TMapEditorForm::SetSettingsFile(const QString& file) {
     SettingsFile = file;
     UpdateRecentMenu();
+    ReadHistoryLimit();
+}
+
+// How much memory Undo may keep, in MiB (fractions too).
+void TMapEditorForm::ReadHistoryLimit() {
+    const double mib =
+        SettingsAt(SettingsFile)
+            ->value(QStringLiteral("HistoryLimitMiB"), double(TEditHistory::DefaultLimit >> 20))
+            .toDouble();
+    Doc->History.SetLimit(size_t(std::max(mib, 0.0) * 1024 * 1024));
 }
 
 QStringList TMapEditorForm::RecentFiles() const {
