@@ -11,6 +11,7 @@
 #include <vector>
 
 class TEditorDocument;
+struct TPicturesRedrawn;
 
 // What an edit asks of whoever shows the document when it is undone or
 // redone: the window implements it. Commands change the document, then say
@@ -28,6 +29,9 @@ public:
     virtual void EncountersChanged() = 0;
     // The image holds other positions of the current map's events now.
     virtual void EventsChanged() = 0;
+    // Tile graphics changed: these pictures of the current tileset were drawn
+    // again (the document has them already).
+    virtual void TilePicturesChanged(const TPicturesRedrawn&) {}
 };
 
 // An edit of one map's own data as it is loaded (its blocks, its encounter
