@@ -4,6 +4,8 @@
 #include "FileStamp.h"
 #include "RomImage.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -23,6 +25,13 @@ QString CannotCreateFile(const QString& path, const QString& reason) {
 }
 
 namespace {
+
+// Qt's reasons are system messages without a closing full stop.
+QString Sentence(QString text) {
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
 
 // What is at a path that is no regular file, named for the user.
 QString KindOf(mode_t mode) {
@@ -132,12 +141,42 @@ bool IsProtected(const QByteArray& target, const struct stat* existing,
 
 enum class TOutcome { Done, Failed, Unusable };
 
+// What a file is to hold: bytes known up front, or made by a producer as
+// they are written.
+struct TContent {
+    QByteArrayView Bytes;
+    const TFileProducer* Produce = nullptr;
+
+    // Writes it all to fd, a new file; false with the reason.
+    bool WriteTo(int fd, QString& reason) const {
+        if (!Produce) {
+            if (PutAll(fd, Bytes.data(), Bytes.size()))
+                return true;
+            reason = SystemError(errno);
+            return false;
+        }
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            reason = file.errorString();
+            return false;
+        }
+        QString why;
+        // The last bytes wait in the file's buffer: flush() tells whether
+        // they could be written (a full disk).
+        if ((*Produce)(file, &why) && file.flush())
+            return true;
+        // A failing device says why; the producer's own text is the fallback.
+        reason = file.error() != QFileDevice::NoError ? Sentence(file.errorString()) : why;
+        return false;
+    }
+};
+
 // A new file beside the target, written, flushed and renamed over it. With
 // old (the file it replaces), Unusable when the new file cannot be made in
 // the folder or cannot be given the old one's owner, group and mode; nothing
 // has changed then.
-TOutcome ReplaceAtomically(const QByteArray& target, const struct stat* old, QByteArrayView bytes,
-                           QString& reason, TFileStamp* stamp) {
+TOutcome ReplaceAtomically(const QByteArray& target, const struct stat* old,
+                           const TContent& content, QString& reason, TFileStamp* stamp) {
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -172,7 +211,9 @@ TOutcome ReplaceAtomically(const QByteArray& target, const struct stat* old, QBy
         if (!kept)
             return giveUp(TOutcome::Unusable);
     }
-    if (!PutAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) {
+    if (!content.WriteTo(fd, reason))
+        return giveUp(TOutcome::Failed);
+    if (fsync(fd) != 0) {
         reason = SystemError(errno);
         return giveUp(TOutcome::Failed);
     }
@@ -192,7 +233,10 @@ TOutcome ReplaceAtomically(const QByteArray& target, const struct stat* old, QBy
     SyncFolder(FolderOf(target));
     if (stamp) {
         *stamp = written;
-        stamp->Hash = FileHash(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        stamp->Hash = content.Produce
+                          ? StampOf(PathFromNative(target)).Hash
+                          : FileHash(reinterpret_cast<const uint8_t*>(content.Bytes.data()),
+                                     content.Bytes.size());
     }
     return TOutcome::Done;
 }
@@ -231,8 +275,8 @@ bool WriteInPlace(int fd, QByteArrayView bytes, QString& reason, TFileStamp* sta
 
 } // namespace
 
-std::optional<QString> WriteFileSafely(const QString& path, QByteArrayView bytes,
-                                       const TWriteOptions& options) {
+static std::optional<QString> Write(const QString& path, const TContent& content,
+                                    const TWriteOptions& options) {
     if (path.isEmpty())
         return QStringLiteral("No file name was given.");
     const QString protectedReason = options.ProtectedReason.isEmpty()
@@ -247,7 +291,7 @@ std::optional<QString> WriteFileSafely(const QString& path, QByteArrayView bytes
         if (IsProtected(target, nullptr, options.Protected))
             return protectedReason;
         // Nothing there (any more): the file is written anew.
-        if (ReplaceAtomically(target, nullptr, bytes, reason, options.Stamp) == TOutcome::Done)
+        if (ReplaceAtomically(target, nullptr, content, reason, options.Stamp) == TOutcome::Done)
             return std::nullopt;
         return reason;
     }
@@ -272,16 +316,40 @@ std::optional<QString> WriteFileSafely(const QString& path, QByteArrayView bytes
         reason = protectedReason;
     } else {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        const TOutcome atomic = now.st_nlink == 1
-                                    ? ReplaceAtomically(target, &now, bytes, reason, options.Stamp)
-                                    : TOutcome::Unusable;
-        saved = atomic == TOutcome::Done ||
-                (atomic == TOutcome::Unusable && WriteInPlace(fd, bytes, reason, options.Stamp));
+        const TOutcome atomic =
+            now.st_nlink == 1 ? ReplaceAtomically(target, &now, content, reason, options.Stamp)
+                              : TOutcome::Unusable;
+        if (atomic == TOutcome::Done) {
+            saved = true;
+        } else if (atomic == TOutcome::Unusable) {
+            // In place, the old bytes are kept to be put back: the new ones
+            // are made in memory first.
+            QByteArray made;
+            bool ready = !content.Produce;
+            if (content.Produce) {
+                QBuffer buffer(&made);
+                buffer.open(QIODevice::WriteOnly);
+                ready = (*content.Produce)(buffer, &reason);
+            }
+            saved =
+                ready && WriteInPlace(fd, content.Produce ? QByteArrayView(made) : content.Bytes,
+                                      reason, options.Stamp);
+        }
     }
     close(fd);
     if (saved)
         return std::nullopt;
     return reason;
+}
+
+std::optional<QString> WriteFileSafely(const QString& path, QByteArrayView bytes,
+                                       const TWriteOptions& options) {
+    return Write(path, TContent{bytes, nullptr}, options);
+}
+
+std::optional<QString> WriteFileSafely(const QString& path, const TFileProducer& produce,
+                                       const TWriteOptions& options) {
+    return Write(path, TContent{{}, &produce}, options);
 }
 
 int OpenRegularFile(const QString& path, QString* reason) {

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 struct TFileStamp;
 
@@ -36,6 +39,13 @@ struct TWriteOptions {
 // Nothing once written; otherwise the reason it was not (one or more
 // sentences), to follow the file's name in a message.
 std::optional<QString> WriteFileSafely(const QString& path, QByteArrayView bytes,
+                                       const TWriteOptions& options = {});
+
+// The same for a file whose bytes a producer writes into out as they are
+// made (a picture compressed part by part), so that it is never held whole
+// where the file is replaced; false with the reason when it cannot.
+using TFileProducer = std::function<bool(QIODevice& out, QString* reason)>;
+std::optional<QString> WriteFileSafely(const QString& path, const TFileProducer& produce,
                                        const TWriteOptions& options = {});
 
 // "Cannot create file "<path>". <reason>": how a failed write is told.

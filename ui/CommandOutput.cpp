@@ -5,7 +5,8 @@
 #include "rom/GlobalChecksum.h"
 #include "rom/SafeFile.h"
 
-#include <cerrno>
+#include <QFile>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,13 +17,13 @@ static bool SameFile(int fd, const QString& path) {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::optional<QString> WriteCommandOutput(const QString& out, QByteArrayView bytes,
+std::optional<QString> WriteCommandOutput(const QString& out, const TFileProducer& produce,
                                           const QString& input) {
     if (out != QLatin1String("-")) {
         TWriteOptions options;
         options.Protected = {input};
         options.ProtectedReason = QStringLiteral("It is the ROM file being read.");
-        if (auto reason = WriteFileSafely(out, bytes, options))
+        if (auto reason = WriteFileSafely(out, produce, options))
             return CannotCreateFile(out, *reason);
         return std::nullopt;
     }
@@ -32,16 +33,12 @@ std::optional<QString> WriteCommandOutput(const QString& out, QByteArrayView byt
     // "... - red.gb >> red.gb" would append a picture to the ROM.
     if (SameFile(STDOUT_FILENO, input))
         return QStringLiteral("Standard output is the ROM file being read.");
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(STDOUT_FILENO, bytes.data() + done, size_t(bytes.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return QStringLiteral("Cannot write to standard output. %1")
-                .arg(SystemError(put < 0 ? errno : EIO));
-        done += put;
-    }
+    QFile output;
+    QString reason;
+    if (!output.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
+        !produce(output, &reason) || !output.flush())
+        return QStringLiteral("Cannot write to standard output. %1")
+            .arg(output.error() != QFileDevice::NoError ? output.errorString() : reason);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArrayView>
+#include "rom/SafeFile.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,11 +10,11 @@ class TEditorDocument;
 
 // What the command line writes, written as the window writes it.
 
-// Where a command writes what it makes: "-" is standard output (but not a
-// terminal, nor the input file itself); any other name is written as every
-// file is (WriteFileSafely), and never over input, the ROM file being read.
-// The message to print when it fails, or nothing once written.
-std::optional<QString> WriteCommandOutput(const QString& out, QByteArrayView bytes,
+// Where a command writes what it makes (produce writes its bytes): "-" is standard output (but not
+// a terminal, nor the input file itself); any other name is written as every file is
+// (WriteFileSafely), and never over input, the ROM file being read. The message to print when it
+// fails, or nothing once written.
+std::optional<QString> WriteCommandOutput(const QString& out, const TFileProducer& produce,
                                           const QString& input);
 
 // The document's image written back to its file (or to target, another

@@ -55,7 +55,7 @@ int Export(const TCommandLineCall& call, bool region) {
     QImage picture;
     if (region) {
         const TRegionPicture made =
-            RegionPicture(document, map, PictureOptions(), PictureOptions().Face);
+            RegionPicture(document, map, PictureOptions(), PictureOptions().Face, {}, true);
         if (made.Refusal)
             return fail(made.Refusal->Text);
         picture = made.Picture;
@@ -63,15 +63,12 @@ int Export(const TCommandLineCall& call, bool region) {
         if (!leftOut.isEmpty())
             CommandLineFailure(call.Line, leftOut); // a note, not a failure
     } else {
-        picture = MapPicture(document, PictureOptions());
+        picture = MapPictureForFile(document, PictureOptions());
         if (picture.isNull())
             return fail(QStringLiteral("There is not enough memory for a picture of this map."));
     }
-    QString error;
-    const QByteArray png = EncodePng(picture, PicturePngLevel, &error);
-    if (png.isEmpty())
-        return fail(CannotCreateFile(out, error));
-    if (auto failed = WriteCommandOutput(out, png, call.Arguments[1]))
+    if (auto failed =
+            WriteCommandOutput(out, PngProducer(picture, PicturePngLevel), call.Arguments[1]))
         return fail(*failed);
     return ExitDone;
 }
@@ -94,11 +91,8 @@ int ExportTiles(const TCommandLineCall& call) {
         return fail(*refused);
     const QImage picture =
         TilesPicture(*document.Rom, TilesetGraphicsOffset(document, uint8_t(tileset)));
-    QString error;
-    const QByteArray png = EncodePng(picture, DefaultPngLevel, &error);
-    if (png.isEmpty())
-        return fail(CannotCreateFile(call.Arguments[0], error));
-    if (auto failed = WriteCommandOutput(call.Arguments[0], png, call.Arguments[1]))
+    if (auto failed = WriteCommandOutput(call.Arguments[0], PngProducer(picture, DefaultPngLevel),
+                                         call.Arguments[1]))
         return fail(*failed);
     return ExitDone;
 }

@@ -232,6 +232,7 @@ private:
     void OpenChosen(const QString& path);
     void AddRecentFile(const QString& path);
     void UpdateRecentMenu();
+    void ReadHistoryLimit(); // the setting HistoryLimitMiB, 256 unless set
     QString SavePicturePath(const QString& title, const QString& suggested);
     TWriteOptions OtherFileOptions() const;
     void BuildMapToolBar();
