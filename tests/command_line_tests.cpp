@@ -3,6 +3,8 @@
 // error and ends with 1, a wrong line is one line there and status 2;
 // --info prints the map as JSON; the help explains every word it uses.
 
+#include "data/TilesPicture.h"
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "testkit/RomBuilder.h"
 #include "ui/FullCommandLine.h"
@@ -122,6 +124,11 @@ TEST_F(CommandLine, AWrongLineIsOneLineAndStatusTwo) {
         {TESSARY_PROGRAM, {"--export-region", "No Such Town", out, rom}, "names no map"},
         {TESSARY_PROGRAM, {"--export-map", "No Such Town", out, rom}, "names no map"},
         {TESSARY_PROGRAM, {"--info", "300", rom}, "names no map"},
+        {TESSARY_PROGRAM, {"--export-tiles", "24", out, rom}, "names no tileset"},
+        {TESSARY_PROGRAM, {"--import-tiles", "x", out, rom}, "names no tileset"},
+        {TESSARY_PROGRAM, {"--import-tiles", "0", out}, "--import-tiles TILESET IN.png FILE"},
+        {TESSARY_PROGRAM, {"--export-map", "0", out, rom, "--output", rom}, "--output goes with"},
+        {TESSARY_PROGRAM, {"--output", rom, rom}, "--output goes with"},
         {TESSARY_BETA_PROGRAM, {"--bogus"}, "bogus"},
         {TESSARY_BETA_PROGRAM, {rom, rom}, "one FILE"},
         {TESSARY_BETA_PROGRAM, {"--export-map", "0", out, rom}, "export-map"},
@@ -190,6 +197,115 @@ TEST(CommandLineHelp, ExplainsEveryArgumentAndOption) {
     }
 }
 
+// The tiles go out as a picture and come back: unchanged, the file keeps
+// every byte; with a pixel painted, exactly that tile's bytes change; the
+// --output file takes the result and FILE stays as it was.
+struct TilesCommandLine : CommandLine {
+    QString picture = folder.filePath(QStringLiteral("tiles.png"));
+    QString output = folder.filePath(QStringLiteral("out.gb"));
+
+    TRun Export(const QString& tileset, const QString& file) {
+        return RunTessary({QStringLiteral("--export-tiles"), tileset, picture, file});
+    }
+    TRun Import(const QString& file, const QStringList& more = {}) {
+        return RunTessary(
+            QStringList{QStringLiteral("--import-tiles"), QStringLiteral("0"), picture, file} +
+            more);
+    }
+};
+
+TEST_F(TilesCommandLine, ExportThenImportLeavesTheFileByteIdentical) {
+    const QString demo = folder.filePath(QStringLiteral("demo.gb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_ROM), demo));
+    for (const QString& file : {rom, demo}) {
+        SCOPED_TRACE(file.toStdString());
+        const std::vector<uint8_t> before = ReadFile(file);
+        const TRun out = Export(QStringLiteral("$00"), file);
+        ASSERT_EQ(out.Status, 0) << out.Err.toStdString();
+        const QImage read(picture);
+        EXPECT_EQ(read.size(), QSize(128, 48));
+        EXPECT_EQ(read.colorCount(), 4);
+        EXPECT_EQ(read.color(0), qRgb(255, 255, 255));
+
+        const TRun over = Import(file);
+        EXPECT_EQ(over.Status, 0) << over.Err.toStdString();
+        EXPECT_EQ(ReadFile(file), before);
+        const TRun aside = Import(file, {QStringLiteral("--output"), output});
+        EXPECT_EQ(aside.Status, 0) << aside.Err.toStdString();
+        EXPECT_EQ(ReadFile(output), before);
+    }
+}
+
+TEST_F(TilesCommandLine, APaintedPixelChangesExactlyItsTilesBytes) {
+    ASSERT_EQ(Export(QStringLiteral("0"), rom).Status, 0);
+    QImage painted(picture);
+    const int tile = 37, x = 8 * (37 % 16) + 6, y = 8 * (37 / 16) + 4;
+    painted = painted.convertToFormat(QImage::Format_RGB32); // as a paint program may save it
+    const int shade = NearestShade(painted.pixel(x, y));
+    painted.setPixel(x, y, PictureShades[size_t(3 - shade)]);
+    ASSERT_TRUE(painted.save(picture));
+
+    const std::vector<uint8_t> before = ReadFile(rom);
+    const TRun run = Import(rom, {QStringLiteral("--output"), output});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(rom), before); // FILE left alone
+    const std::vector<uint8_t> after = ReadFile(output);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changed.push_back(i);
+    // Row 4's two bytes of tile 37 of the graphics at $4000: a shade and its
+    // opposite differ in both planes, at the bit of column 6.
+    const size_t row = 0x4000 + 16 * tile + 2 * 4;
+    EXPECT_EQ(changed, (std::vector<size_t>{row, row + 1}));
+    EXPECT_EQ(after[row] ^ before[row], 0x80 >> 6);
+    EXPECT_TRUE(run.Out.contains("2 bytes")) << run.Out.toStdString();
+
+    // Without --output the same lands in FILE.
+    ASSERT_EQ(Import(rom).Status, 0);
+    EXPECT_EQ(ReadFile(rom), after);
+}
+
+TEST_F(TilesCommandLine, RefusalsSayWhyAndWriteNothing) {
+    // Tileset 0 holds 60 tiles here, its blockset right behind them.
+    TRomBuilder built = ConnectedRom();
+    built.PutTilesetHeader(0, 1, 0x4000 + 16 * 60, 0x4000);
+    ASSERT_TRUE(built.Save(rom));
+    ASSERT_EQ(Export(QStringLiteral("0"), rom).Status, 0);
+    QImage past(picture);
+    const QPoint at(8 * (70 % 16), 8 * (70 / 16));
+    past.setPixel(at, (past.pixelIndex(at) + 1) % 4);
+    ASSERT_TRUE(past.save(picture));
+    const QString small = folder.filePath(QStringLiteral("small.png"));
+    ASSERT_TRUE(past.copy(0, 0, 128, 47).save(small));
+
+    const struct {
+        QStringList Arguments;
+        const char* Said;
+    } cases[] = {
+        {{"--import-tiles", "0", picture, rom}, "past the end of tileset 0's graphics"},
+        {{"--import-tiles", "0", small, rom}, "128 \u00d7 47"},
+        {{"--import-tiles", "0", folder.filePath("none.png"), rom}, "none.png"},
+        {{"--export-tiles", "0", folder.filePath("no/folder/x.png"), rom}, "x.png"},
+        {{"--import-tiles", "0", picture, folder.filePath("missing.gb")}, "missing.gb"},
+    };
+    const std::vector<uint8_t> before = ReadFile(rom);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        const TRun run = RunTessary(c.Arguments);
+        EXPECT_EQ(run.Status, ExitFailed);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Said))) << run.Err.toStdString();
+        EXPECT_EQ(ReadFile(rom), before);
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    // A ROM that cannot be written: the import fails and says so.
+    ASSERT_EQ(Export(QStringLiteral("0"), rom).Status, 0);
+    const TRun unwritable = Import(rom, {QStringLiteral("--output"), folder.filePath("no/x.gb")});
+    EXPECT_EQ(unwritable.Status, ExitFailed);
+    EXPECT_TRUE(unwritable.Err.contains("x.gb")) << unwritable.Err.toStdString();
+}
+
 TEST(CommandLineMaps, NumbersHexAndNames) {
     EXPECT_EQ(MapNumberOf("12"), 12);
     EXPECT_EQ(MapNumberOf("$0C"), 12);
@@ -197,6 +313,10 @@ TEST(CommandLineMaps, NumbersHexAndNames) {
     EXPECT_EQ(MapNumberOf("Route 1"), 12);
     for (const char* bad : {"", "$", "256", "-1", "route 1", "12x", "$G0"})
         EXPECT_FALSE(MapNumberOf(QString::fromLatin1(bad))) << bad;
+    EXPECT_EQ(TilesetNumberOf("23"), 23);
+    EXPECT_EQ(TilesetNumberOf("$17"), 23);
+    for (const char* bad : {"", "$", "24", "-1", "5x", "$18", "Pallet Town"})
+        EXPECT_FALSE(TilesetNumberOf(QString::fromLatin1(bad))) << bad;
 }
 
 // The window's file, for both programs, with Qt's own options around it.

@@ -107,6 +107,12 @@ TCommandLineRequest Parse(const TCommandLine& line, const QStringList& arguments
             chosen = &option;
         }
     }
+    for (const TCommandLineOption& option : line.Options)
+        if (!option.Run && !option.With.isEmpty() && chosen && parser.isSet(option.Names.first()) &&
+            !option.With.contains(chosen->Names.first()))
+            return Wrong(line, QStringLiteral("%1 goes with %2 only.")
+                                   .arg(Spelt(option.Names.first()),
+                                        Spelt(option.With.join(QStringLiteral(", --")))));
     const QStringList positional = parser.positionalArguments();
     if (!chosen) {
         if (aSwitch)
@@ -175,9 +181,15 @@ TCommandLineRequest ParseCommandLine(const TCommandLine& line, const QStringList
 
 QString CommandLineHelp(const TCommandLine& line) {
     QStringList usages{line.Program + QStringLiteral(" [FILE]")};
-    for (const TCommandLineOption& option : line.Options)
-        if (option.Run)
-            usages << line.Program + QLatin1Char(' ') + Usage(option, false);
+    for (const TCommandLineOption& option : line.Options) {
+        if (!option.Run)
+            continue;
+        QString usage = line.Program + QLatin1Char(' ') + Usage(option, false);
+        for (const TCommandLineOption& aSwitch : line.Options)
+            if (!aSwitch.Run && aSwitch.With.contains(option.Names.first()))
+                usage += QStringLiteral(" [") + Usage(aSwitch, false) + QLatin1Char(']');
+        usages << usage;
+    }
     usages << line.Program + QStringLiteral(" --help | --version");
     // "or:" as GNU programs write further usage lines, which help2man knows.
     QString help = QStringLiteral("Usage: ") + usages.join(QStringLiteral("\n  or:  ")) +

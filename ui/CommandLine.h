@@ -43,6 +43,9 @@ struct TCommandLineOption {
     std::function<int(const TCommandLineCall& call)> Run;
     // Says what is wrong with a value, before anything is started; empty: nothing.
     std::function<QString(const QString& value)> CheckValue;
+    // A switch's commands (their first names): it goes with these alone, and
+    // their usage lines show it in brackets; empty: with any command.
+    QStringList With;
 };
 
 // A word of the usage lines, explained under "Arguments:" in the help.
