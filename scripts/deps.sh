@@ -16,7 +16,7 @@ tessary_install_missing() {
 }
 
 # help2man writes the manual pages from the programs' --help.
-TESSARY_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev help2man)
+TESSARY_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev zlib1g-dev help2man)
 # The package check: cpack's dependency search (dpkg-dev, file) and Debian's
 # checks of the package, its launchers and its software centre description.
 TESSARY_TEST_PACKAGES=(libgtest-dev dpkg-dev file lintian desktop-file-utils appstream)

@@ -53,7 +53,7 @@ int Export(const TCommandLineCall& call, bool region) {
     QImage picture;
     if (region) {
         const TRegionPicture made =
-            RegionPicture(document, map, PictureOptions(), PictureOptions().Face);
+            RegionPicture(document, map, PictureOptions(), PictureOptions().Face, {}, true);
         if (made.Refusal)
             return fail(made.Refusal->Text);
         picture = made.Picture;
@@ -61,7 +61,7 @@ int Export(const TCommandLineCall& call, bool region) {
         if (!leftOut.isEmpty())
             CommandLineFailure(call.Line, leftOut); // a note, not a failure
     } else {
-        picture = MapPicture(document, PictureOptions());
+        picture = MapPictureForFile(document, PictureOptions());
         if (picture.isNull())
             return fail(QStringLiteral("There is not enough memory for a picture of this map."));
     }
