@@ -78,6 +78,7 @@ size_t PaintCells(TEditorDocument& document, TEditView& view, const QString& cap
     view.MapCellsChanged(CellsOf(changes));
     if (open) {
         open->Append(changes);
+        document.History.LatestGrew();
         return changes.size();
     }
     const size_t count = changes.size();

@@ -1,8 +1,10 @@
 #include "MapPicture.h"
 
+#include "IndexedDrawing.h"
+#include "IndexedPng.h"
+
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <array>
 
@@ -17,6 +19,31 @@ QImage MapPicture(const TEditorDocument& document, const TMapRenderOptions& opti
     picture.fill(options.Face);
     QPainter painter(&picture);
     DrawMap(document, painter, picture.rect(), options);
+    return picture;
+}
+
+QImage MapPictureForFile(const TEditorDocument& document, const TMapRenderOptions& options) {
+    if (!document.HasMap())
+        return QImage();
+    const QColor face = options.Face;
+    // Every colour the renderer can draw at 1 x: the blocks', the face of
+    // cells without a picture, the outline of a cell whose block has none.
+    TColourIndex colours;
+    bool indexed = options.Zoom == 1 && !options.DimMargin && face.isValid() &&
+                   face.alpha() == 255 && colours.Add(face.rgb()) && colours.Add(qRgb(0, 0, 0));
+    for (const QImage& block : document.BlockImages)
+        indexed = indexed && (block.isNull() || colours.AddColoursOf(block));
+    if (!indexed)
+        return MapPicture(document, options);
+    QImage picture(CanvasSize(document.MapHeader), QImage::Format_Indexed8);
+    if (picture.isNull())
+        return picture;
+    const auto draw = [&](QPainter& painter, const QRect& clip) {
+        DrawMap(document, painter, clip, options);
+    };
+    if (!DrawIndexed(picture, QPoint(0, 0), picture.rect(), colours, face.rgb(), draw))
+        return MapPicture(document, options); // a colour no block has: blended somewhere
+    picture.setColorTable(colours.Table());
     return picture;
 }
 
@@ -67,34 +94,40 @@ QImage Indexed(const QImage& picture) {
 // compression * 9 / 91; the smallest value for each level.
 static int QtCompression(int level) { return (level * 91 + 8) / 9; }
 
-bool WritePng(const QImage& picture, const QString& path, int level, QString* error) {
-    const auto fail = [&](const QString& reason) {
+bool WritePngTo(const QImage& picture, QIODevice& out, int level, QString* error) {
+    if (picture.isNull()) {
         if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+            *error = QStringLiteral("There is not enough memory for the picture.");
         return false;
-    };
-    if (picture.isNull())
-        return fail(QStringLiteral("There is not enough memory for the picture."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    QImageWriter writer(&file, "png");
+    }
+    if (picture.format() == QImage::Format_Indexed8)
+        return WriteIndexedPng(picture, out, level, error);
+    QImageWriter writer(&out, "png");
     if (level >= 0)
         writer.setCompression(QtCompression(std::min(level, 9)));
-    // The last bytes sit in the file's buffer: Qt's commit() does not see a
-    // failure to write them (a full disk), flush() does.
     // Of at most 256 colours, a palette PNG: the same pixels in a third of
     // the bytes, which zlib goes through three times as fast.
     const QImage indexed = Indexed(picture);
-    if (!writer.write(indexed.isNull() ? picture : indexed) || !file.flush()) {
-        // A failing device says why; the writer's own text is the fallback.
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        return fail(reason);
+    if (writer.write(indexed.isNull() ? picture : indexed))
+        return true;
+    if (error)
+        *error = writer.errorString();
+    return false;
+}
+
+TFileProducer PngProducer(const QImage& picture, int level) {
+    return [picture, level](QIODevice& out, QString* reason) {
+        return WritePngTo(picture, out, level, reason);
+    };
+}
+
+bool WritePng(const QImage& picture, const QString& path, int level, QString* error,
+              const TWriteOptions& options) {
+    if (const auto refused = WriteFileSafely(path, PngProducer(picture, level), options)) {
+        if (error)
+            *error = CannotCreateFile(path, *refused);
+        return false;
     }
-    if (!file.commit())
-        return fail(file.errorString());
     return true;
 }
 

@@ -2,6 +2,7 @@
 // across map changes, back to the saved state; strokes that miss no cell and
 // moves that repaint nothing they did not change.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/WildFixtures.h"
 #include "testkit/FormFixture.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 
@@ -75,7 +77,7 @@ TEST_F(Edits, AStrokeUndoneAndRedonePixelAndByteExact) {
     std::vector<uint8_t> expected = ConnectedRom().Bytes;
     for (size_t i = 0; i < after.size(); ++i)
         expected[0x18100 + i] = after[i];
-    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
 }
 
 // Undoing back to the state last saved: no unsaved marker, MapDirty clear,
@@ -155,6 +157,33 @@ TEST_F(Edits, MarkerFollowsTheFileAcrossMapChanges) {
     EXPECT_TRUE(check("the undo dropped with a No"));
     EXPECT_FALSE(form.MaybeSave()); // asked, and cancelled
     EXPECT_EQ(script.SaveQuestions.size(), 1);
+}
+
+// The setting bounds Undo's memory; past it the oldest strokes go, and the
+// status bar says so once.
+TEST_F(Edits, UndoKeepsNoMoreThanItsSettingSaysOnce) {
+    const QString settings = f.Private.filePath(QStringLiteral("settings.ini"));
+    QSettings(settings, QSettings::IniFormat).setValue("HistoryLimitMiB", 0.005);
+    form.SetSettingsFile(settings);
+    f.Open(ConnectedRom());
+    int said = 0;
+    for (int k = 0; k < 20; ++k) { // 16 strokes of 20 cells fill 5 KiB
+        Stroke({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0},
+                {9, 1}, {8, 1}, {7, 1}, {6, 1}, {5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}},
+               40 + k % 2);
+        if (form.StatusText(1).startsWith(QStringLiteral("Undo keeps 5.1 KiB of edits"))) {
+            ++said;
+            form.SetStatus(1, QString());
+        }
+    }
+    EXPECT_EQ(said, 1);
+    EXPECT_LE(form.Document().History.HeldBytes(), size_t(0.005 * 1024 * 1024));
+    int undone = 0;
+    for (; Item("Undo1")->isEnabled(); ++undone)
+        Undo();
+    EXPECT_GE(undone, 5);
+    EXPECT_LT(undone, 16);
+    EXPECT_TRUE(form.isWindowModified()); // the dropped strokes stay painted
 }
 
 TEST_F(Edits, CaptionsNameTheEditAndFollowTheHistory) {

@@ -2,6 +2,7 @@
 // unsaved work is closed or replaced, the title with its modified marker,
 // and the texts that must fit.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/MenuLines.h"
 #include "testkit/FormFixture.h"
@@ -347,7 +348,7 @@ TEST_F(Window, UnreadableFileChangesNothing) {
     Item("SaveRom1")->trigger();
     std::vector<uint8_t> expected = image;
     expected[StandardMap0Data] = 0x42;
-    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
 }
 
 // Files of any length are taken as they are; Save writes back exactly them
@@ -389,6 +390,7 @@ TEST_F(Window, SaveWritesTheImageOverTheFile) {
     Item("SaveRom1")->trigger();
     std::vector<uint8_t> expected = rom.Bytes;
     expected[StandardMap0Data + 5] = 0x42;
+    expected = WithGlobalChecksum(expected); // the image is the file it was saved as
     EXPECT_EQ(f.FileBytes(), expected);
     EXPECT_EQ(form.Document().Rom->Data(), expected);
     EXPECT_FALSE(form.Document().MapDirty());
@@ -431,10 +433,40 @@ TEST_F(Window, FailedSaveKeepsFileAndImage) {
     EXPECT_EQ(script.Errors.size(), 2);
     std::vector<uint8_t> expected = original;
     expected[StandardMap0Data + 5] = 0x42;
-    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
 }
 
 // ---- About, DebugLog ----
+
+// The white panel's texts stay black on a dark desktop, where the palette's
+// text is light: each shows dark pixels on white.
+TEST(About, TextsReadOnADarkDesktop) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x30, 0x30, 0x30));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xE0, 0xE0, 0xE0));
+    QApplication::setPalette(dark);
+    {
+        TAboutDialog about;
+        about.show();
+        for (QWidget* text : std::initializer_list<QWidget*>{
+                 about.AppNameLabel, about.VersionLabel, about.Label1, about.Memo1->viewport()}) {
+            const QImage picture = text->grab().toImage();
+            int darkest = 255, lightest = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const int l = QColor(picture.pixel(x, y)).lightness();
+                    darkest = std::min(darkest, l);
+                    lightest = std::max(lightest, l);
+                }
+            EXPECT_LT(darkest, 80) << text->objectName().toStdString();
+            EXPECT_EQ(lightest, 255) << text->objectName().toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
 
 TEST_F(Window, AboutShowsItsDialogAndOkClosesIt) {
     ShowActive();
@@ -544,7 +576,8 @@ TEST_F(UnsavedWork, EveryWayOutAsksAndDoesWhatWasAnswered) {
                 break;
             }
             EXPECT_EQ(script.SaveQuestions, QStringList{"Save changes to game.gb?"});
-            EXPECT_EQ(f.FileBytes(), choice == TSaveChoice::Save ? edited : original);
+            EXPECT_EQ(f.FileBytes(),
+                      choice == TSaveChoice::Save ? WithGlobalChecksum(edited) : original);
             if (choice == TSaveChoice::Cancel) {
                 EXPECT_TRUE(form.isVisible());
                 EXPECT_EQ(form.Document().RomPath, f.RomFile);
@@ -581,7 +614,7 @@ TEST_F(UnsavedWork, YesToTheMapChangeThenExitStillAsks) {
     EXPECT_FALSE(form.isVisible());
     std::vector<uint8_t> expected = StandardRom().Bytes;
     expected[StandardMap0Data + 10 + 2] = 1;
-    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
 }
 
 // A block editor Update changes the image: the file is unsaved until Save.

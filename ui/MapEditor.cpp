@@ -17,6 +17,7 @@
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapLoad.h"
 #include "data/MapObjects.h"
+#include "data/MapPicture.h"
 #include "rom/RecoveryCopy.h"
 
 #include <QAction>
@@ -29,7 +30,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -110,6 +110,7 @@ void TMapEditorForm::BuildWindow() {
     GridItem = MenuItem(QStringLiteral("Grid1"));
     DimItem = MenuItem(QStringLiteral("DimMargin1"));
     UpdateRecentMenu();
+    ReadHistoryLimit();
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);

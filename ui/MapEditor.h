@@ -7,6 +7,7 @@
 #include "data/EditHistory.h"
 #include "data/EditorDocument.h"
 #include "data/MapRenderer.h"
+#include "rom/SafeFile.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -205,7 +206,9 @@ private:
     void OpenChosen(const QString& path);
     void AddRecentFile(const QString& path);
     void UpdateRecentMenu();
+    void ReadHistoryLimit(); // the setting HistoryLimitMiB, 256 unless set
     QString SavePicturePath(const QString& title, const QString& suggested);
+    TWriteOptions OtherFileOptions() const;
     void LeaveMapView();
     void ShowSelectedBlock(bool scrollTo);
     void OpenConnectedMap(int mapIndex);

@@ -8,6 +8,7 @@
 #include "BlockPaletteBox.h"
 #include "MapEditor.h"
 #include "data/BlockPaletteRenderer.h"
+#include "data/MapPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTimer>
 
 // The history's shortcuts are the window's wherever the focus is: a text
@@ -111,6 +111,9 @@ void TMapEditorForm::UpdateTitle() {
 // The one place that shows what is unsaved: the title's marker, and the
 // recovery copy that keeps it. The close question asks the same document.
 void TMapEditorForm::EditsChanged() {
+    if (Doc->History.TakeDroppedNotice())
+        SetStatus(1, QStringLiteral("Undo keeps %1 of edits: the oldest can no longer be undone.")
+                         .arg(ReadableSize(int64_t(Doc->History.LimitBytes()))));
     const bool unsaved = Doc->IsUnsaved();
     if (Edition.TitleNamesFile)
         setWindowModified(unsaved);
@@ -160,12 +163,11 @@ void TMapEditorForm::SaveTilesetPic1Click() {
     if (path.isEmpty())
         return;
     path = WithDefaultSuffix(path, QStringLiteral("png"));
-    QSaveFile file(path);
+    QString error;
     // PNG whatever the name ends in: the filter offers nothing else.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !BlocksPicture(*Doc, GridlinesOn()).save(&file, "PNG") || !file.flush() || !file.commit()) {
-        Dialogs.Error(
-            this, QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    if (!WritePng(BlocksPicture(*Doc, GridlinesOn()), path, DefaultPngLevel, &error,
+                  OtherFileOptions())) {
+        Dialogs.Error(this, error);
         Abandon();
     }
 }

@@ -13,6 +13,8 @@
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
 #include "data/RegionPicture.h"
+#include "rom/FileName.h"
+#include "rom/GlobalChecksum.h"
 #include "rom/RecoveryCopy.h"
 
 #include <QAction>
@@ -35,7 +37,15 @@ static const QString OpenRomTitle = QStringLiteral("Select Pok\u00e9mon Gold or 
 static const QString OpenRomFilter =
     QStringLiteral("GameBoy roms (*.gb),(*.gbc)|*.gb;*.gbc|Any file (*.*)|*.*");
 
-static QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
+static QString NameOf(const QString& path) { return ShownPath(QFileInfo(path).fileName()); }
+
+// Map files and pictures are never written over the ROM being edited.
+TWriteOptions TMapEditorForm::OtherFileOptions() const {
+    TWriteOptions options;
+    if (Doc->Rom)
+        options.Protected = {Doc->RomPath};
+    return options;
+}
 
 bool TMapEditorForm::MaybeSave() {
     if (!Edition.WritesRom || !Doc->Rom)
@@ -168,6 +178,9 @@ void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed,
     if (!overwriteConfirmed && !MayOverwrite(fileName))
         Abandon();
     WriteEditsIntoImage();
+    // An edited image gets its header's checksum right; an unedited one is
+    // written back byte for byte.
+    RefreshGlobalChecksum(Doc->Rom->Data(), Doc->FileStamp.Hash);
     // A failed write leaves the edits in the image and the file unsaved.
     QString error;
     TFileStamp saved;
@@ -346,7 +359,7 @@ void TMapEditorForm::SaveMap1Click() {
     if (path.isEmpty())
         return;
     path = WithDefaultSuffix(path, QStringLiteral("map"));
-    if (auto refused = WriteMapFile(path, Doc->MapBlocks)) {
+    if (auto refused = WriteMapFile(path, Doc->MapBlocks, OtherFileOptions())) {
         ShowMessage(*refused);
         Abandon();
     }
@@ -386,9 +399,9 @@ void TMapEditorForm::SaveMapPic1Click() {
                                          PictureFileName(MapName(Doc->ShownMap)));
     if (path.isEmpty())
         return;
-    const QImage picture = MapPicture(*Doc, PictureOptions());
+    const QImage picture = MapPictureForFile(*Doc, PictureOptions());
     QString error;
-    if (picture.isNull() || !WritePng(picture, path, PicturePngLevel, &error)) {
+    if (picture.isNull() || !WritePng(picture, path, PicturePngLevel, &error, OtherFileOptions())) {
         Dialogs.Error(this, picture.isNull() ? QStringLiteral("There is not enough memory for "
                                                               "a picture of this map.")
                                              : error);
@@ -411,14 +424,15 @@ void TMapEditorForm::SaveRegionPic1Click() {
                              1, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500); // only when it takes more than a moment
-    const TRegionPicture region =
-        RegionPicture(*Doc, uint8_t(Doc->ShownMap), PictureOptions(), PictureOptions().Face,
-                      [&](int done, int total) {
-                          progress.setMaximum(total);
-                          progress.setValue(done);
-                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                          return !progress.wasCanceled();
-                      });
+    const TRegionPicture region = RegionPicture(
+        *Doc, uint8_t(Doc->ShownMap), PictureOptions(), PictureOptions().Face,
+        [&](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return !progress.wasCanceled();
+        },
+        true);
     progress.reset();
     if (region.Cancelled)
         return;
@@ -427,7 +441,7 @@ void TMapEditorForm::SaveRegionPic1Click() {
         Abandon();
     }
     QString error;
-    if (!WritePng(region.Picture, path, PicturePngLevel, &error)) {
+    if (!WritePng(region.Picture, path, PicturePngLevel, &error, OtherFileOptions())) {
         Dialogs.Error(this, error);
         Abandon();
     }
@@ -450,6 +464,16 @@ constexpr int RecentCount = 8;
 void TMapEditorForm::SetSettingsFile(const QString& file) {
     SettingsFile = file;
     UpdateRecentMenu();
+    ReadHistoryLimit();
+}
+
+// How much memory Undo may keep, in MiB (fractions too).
+void TMapEditorForm::ReadHistoryLimit() {
+    const double mib =
+        SettingsAt(SettingsFile)
+            ->value(QStringLiteral("HistoryLimitMiB"), double(TEditHistory::DefaultLimit >> 20))
+            .toDouble();
+    Doc->History.SetLimit(size_t(std::max(mib, 0.0) * 1024 * 1024));
 }
 
 QStringList TMapEditorForm::RecentFiles() const {
