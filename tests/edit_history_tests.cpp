@@ -26,6 +26,7 @@ struct TRecordingView : TEditView {
     void BlockDefinitionChanged(int32_t) override {}
     void EncountersChanged() override {}
     void EventsChanged() override {}
+    void MapStructureChanged() override {}
 };
 
 struct History : ::testing::Test {

@@ -1,12 +1,14 @@
 #include "CommandLine.h"
 
 #include "MapNames.h"
+#include "data/MapChanges.h"
 #include "data/MapInfo.h"
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
 #include "data/RegionPicture.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -15,7 +17,7 @@
 
 namespace {
 
-const char* const Headless[] = {"--export-map", "--export-region", "--info",    "--help",
+const char* const Headless[] = {"--export-map", "--export-region", "--info",    "--apply", "--help",
                                 "-h",           "--help-all",      "--version", "-v"};
 
 struct TOptions {
@@ -32,6 +34,15 @@ struct TOptions {
                             QStringLiteral("Print map MAP of FILE, its header, connections and "
                                            "events, as JSON."),
                             QStringLiteral("MAP")};
+    QCommandLineOption Apply{QStringLiteral("apply"),
+                             QStringLiteral("Apply the changes CHANGES.json gives, in the shape "
+                                            "--info prints (width, height, fillBlock), to map "
+                                            "MAP of FILE, and save FILE (or OUT, with --output)."),
+                             QStringLiteral("MAP")};
+    QCommandLineOption Output{QStringLiteral("output"),
+                              QStringLiteral("With --apply: write the changed ROM to OUT and "
+                                             "leave FILE as it is."),
+                              QStringLiteral("OUT")};
 };
 
 void SetUp(QCommandLineParser& parser, TOptions& options) {
@@ -43,6 +54,8 @@ void SetUp(QCommandLineParser& parser, TOptions& options) {
     parser.addOption(options.ExportMap);
     parser.addOption(options.ExportRegion);
     parser.addOption(options.Info);
+    parser.addOption(options.Apply);
+    parser.addOption(options.Output);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The ROM file to open."),
                                  QStringLiteral("[OUT.png] [FILE]"));
 }
@@ -109,6 +122,33 @@ int Describe(uint8_t map, const QString& file) {
     return 0;
 }
 
+// The largest changes file read: far more than any map's description needs.
+constexpr qint64 MaxChangesFileSize = 16 << 20;
+
+int Apply(uint8_t map, const QString& changesFile, const QString& file, const QString& output) {
+    QFile changes(changesFile);
+    if (!changes.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("%1: %2").arg(changesFile, changes.errorString()));
+    if (changes.size() > MaxChangesFileSize)
+        return Fail(QStringLiteral("%1: a file of changes is at most %2.")
+                        .arg(changesFile, ReadableSize(MaxChangesFileSize)));
+    const QByteArray json = changes.readAll();
+    TEditorDocument document;
+    if (auto error = Open(document, file))
+        return Fail(*error);
+    TDocumentView view(document);
+    const TChangesApplied applied =
+        ApplyMapChanges(document, view, map, json, MapName(map), [](int m) { return MapName(m); });
+    if (applied.Refusal)
+        return Fail(*applied.Refusal);
+    for (const QString& warning : applied.Warnings)
+        std::fprintf(stderr, "tessary: %s\n", qPrintable(warning)); // notes, not failures
+    QString error;
+    if (!document.Rom->SaveToFile(output.isEmpty() ? file : output, &error))
+        return Fail(error);
+    return 0;
+}
+
 } // namespace
 
 bool RunsWithoutWindow(int argc, char* argv[]) {
@@ -137,14 +177,16 @@ int RunWithoutWindow(int argc, char* argv[]) {
     const QCommandLineOption* chosen = nullptr;
     int given = 0;
     for (const QCommandLineOption* option :
-         {&options.ExportMap, &options.ExportRegion, &options.Info})
+         {&options.ExportMap, &options.ExportRegion, &options.Info, &options.Apply})
         if (parser.isSet(*option)) {
             chosen = option;
             ++given;
         }
     if (given != 1)
-        return Fail(QStringLiteral("give one of --export-map, --export-region and --info "
-                                   "(see --help)."));
+        return Fail(QStringLiteral("give one of --export-map, --export-region, --info and "
+                                   "--apply (see --help)."));
+    if (parser.isSet(options.Output) && chosen != &options.Apply)
+        return Fail(QStringLiteral("--output goes with --apply only."));
     const std::optional<uint8_t> number = map(*chosen);
     if (!number)
         return Fail(QStringLiteral("\"%1\" names no map: give its number (12, $0C) or its exact "
@@ -154,6 +196,12 @@ int RunWithoutWindow(int argc, char* argv[]) {
         if (positional.size() != 1)
             return Fail(QStringLiteral("--info MAP FILE: give the ROM file."));
         return Describe(*number, positional[0]);
+    }
+    if (chosen == &options.Apply) {
+        if (positional.size() != 2)
+            return Fail(QStringLiteral("--apply MAP CHANGES.json FILE: give the file of changes "
+                                       "and the ROM file."));
+        return Apply(*number, positional[0], positional[1], parser.value(options.Output));
     }
     if (positional.size() != 2)
         return Fail(

@@ -11,11 +11,13 @@
 //   tessary --export-map MAP OUT.png FILE          the map's picture, without a window
 //   tessary --export-region MAP OUT.png FILE       the region's picture, without a window
 //   tessary --info MAP FILE                        the map's header and events as JSON
+//   tessary --apply MAP CHANGES.json FILE [--output OUT]
+//                                                  changes in --info's shape, saved
 //   tessary --help, tessary --version
 // MAP is a map number, decimal or "$"-hex, or a map's exact name.
 
 // Whether these arguments (argv[1] on) ask for work without a window: an
-// export, the map's description, the help or the version.
+// export, the map's description, changes to apply, the help or the version.
 bool RunsWithoutWindow(int argc, char* argv[]);
 
 // Does that work and returns the program's exit status: 0 once done; on
