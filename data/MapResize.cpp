@@ -363,10 +363,13 @@ void TResizePlanner::CheckOthersReadAsBefore() {
     for (const TMapPlace& p : Layout.Maps) {
         if (!p.Readable || IsThisMap(p.Map))
             continue;
-        for (const TByteRange& r : {p.HeaderBytes, p.Blocks, p.Objects}) {
+        const TByteRange parts[] = {p.HeaderBytes, p.Blocks, p.Objects};
+        for (const TByteRange& r : parts) {
             const int32_t end = std::min<int64_t>(r.End, int64_t(now.size()));
             for (int32_t i = std::max(r.Start, 0); i < end; ++i) {
+                // A record pointing here changes in its own header, nowhere else.
                 const bool record =
+                    &r == &parts[0] &&
                     std::any_of(RecordsWritten.begin(), RecordsWritten.end(),
                                 [&](const TByteRange& w) { return i >= w.Start && i < w.End; });
                 if (!record && now[size_t(i)] != was[size_t(i)])
