@@ -3,6 +3,7 @@
 #include "WarpArrival.h"
 
 #include <bit>
+#include <map>
 #include <set>
 
 int ObjectRecordSize(uint8_t textByte) {
@@ -71,8 +72,22 @@ TImageLayout ReadImageLayout(RomImage& image, const TMapDirectory& directory,
                              TAddressing addressing) {
     TImageLayout layout;
     layout.Maps.reserve(RomLocations::MapDirectoryEntries);
-    for (int m = 0; m < RomLocations::MapDirectoryEntries; ++m)
-        layout.Maps.push_back(ReadPlace(image, directory, m, addressing));
+    // Directory entries that agree name one map: it is read once.
+    std::map<std::pair<uint8_t, uint16_t>, size_t> read;
+    for (int m = 0; m < RomLocations::MapDirectoryEntries; ++m) {
+        const std::pair<uint8_t, uint16_t> entry{directory.MapBankTable[size_t(m)],
+                                                 directory.MapPointerTable[size_t(m)]};
+        const auto known = read.find(entry);
+        if (known == read.end()) {
+            read[entry] = layout.Maps.size();
+            layout.Maps.push_back(ReadPlace(image, directory, m, addressing));
+        } else {
+            TMapPlace same = layout.Maps[known->second];
+            same.Map = m;
+            same.Events.MapIndex = uint8_t(m);
+            layout.Maps.push_back(std::move(same));
+        }
+    }
     return layout;
 }
 
@@ -82,16 +97,16 @@ std::vector<int> TImageLayout::SameHeader(int map) const {
         return maps;
     maps.push_back(map);
     for (const TMapPlace& p : Maps)
-        if (p.Map != map && p.HeaderBytes.Start == Maps[size_t(map)].HeaderBytes.Start)
+        if (p.Map != map && p.SameMapAs(Maps[size_t(map)]))
             maps.push_back(p.Map);
     return maps;
 }
 
 std::vector<int> TImageLayout::DistinctMaps() const {
     std::vector<int> maps;
-    std::set<int32_t> headers;
+    std::set<std::pair<int, int32_t>> headers;
     for (const TMapPlace& p : Maps)
-        if (headers.insert(p.HeaderBytes.Start).second)
+        if (headers.insert({p.Bank, p.HeaderBytes.Start}).second)
             maps.push_back(p.Map);
     return maps;
 }
@@ -102,8 +117,7 @@ static std::vector<int> Sharing(const TImageLayout& layout, int map, TByteRange 
         return maps;
     const TMapPlace& own = layout.Maps[size_t(map)];
     for (const TMapPlace& p : layout.Maps)
-        if (p.Readable && p.HeaderBytes.Start != own.HeaderBytes.Start &&
-            (p.*part).Overlaps(own.*part))
+        if (p.Readable && !p.SameMapAs(own) && (p.*part).Overlaps(own.*part))
             maps.push_back(p.Map);
     return maps;
 }
@@ -116,15 +130,12 @@ std::vector<int> TImageLayout::SharingObjects(int map) const {
     return Sharing(*this, map, &TMapPlace::Objects);
 }
 
-std::vector<TByteRange> TImageLayout::InUse(const std::vector<int>& except) const {
+std::vector<TByteRange> TImageLayout::InUse(int except) const {
     std::vector<TByteRange> ranges;
+    std::set<std::pair<int, int32_t>> seen;
     for (const TMapPlace& p : Maps) {
-        if (!p.Readable)
-            continue;
-        bool left = false;
-        for (int m : except)
-            left = left || (IsMap(m) && Maps[size_t(m)].HeaderBytes.Start == p.HeaderBytes.Start);
-        if (left)
+        if (!p.Readable || (IsMap(except) && p.SameMapAs(Maps[size_t(except)])) ||
+            !seen.insert({p.Bank, p.HeaderBytes.Start}).second)
             continue;
         for (const TByteRange& r : {p.HeaderBytes, p.Blocks, p.Objects})
             if (!r.IsEmpty())

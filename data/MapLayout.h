@@ -32,6 +32,10 @@ struct TMapPlace {
     bool HasArrivalTable = false;
 
     bool HasSize() const { return Header.Width * Header.Height != 0; }
+    // The same header read through the same bank: one map under two numbers.
+    bool SameMapAs(const TMapPlace& other) const {
+        return Bank == other.Bank && HeaderBytes.Start == other.HeaderBytes.Start;
+    }
     // The file offset of the connection record of a direction the header has.
     int32_t ConnectionRecordAt(int direction) const;
     // The file offset of the object pointer in the header.
@@ -51,8 +55,8 @@ public:
     // The first map number of each header (the others name the same map).
     std::vector<int> DistinctMaps() const;
     // Every range a header names: headers, block arrays, object data. Those of
-    // the maps in `except` (by header) are left out.
-    std::vector<TByteRange> InUse(const std::vector<int>& except = {}) const;
+    // map `except` (under any of its numbers) are left out.
+    std::vector<TByteRange> InUse(int except = -1) const;
 };
 
 // Reads every directory entry's header and what it names. Reading moves the

@@ -146,7 +146,7 @@ std::vector<uint8_t> TResizePlanner::NewCells() const {
 // Every range in use once the map is resized, its old block array aside:
 // other maps' parts, its own header and object data.
 std::vector<TByteRange> TResizePlanner::InUseNow() const {
-    std::vector<TByteRange> ranges = Layout.InUse(Aliases);
+    std::vector<TByteRange> ranges = Layout.InUse(Request.Map);
     ranges.push_back(Own->HeaderBytes);
     ranges.push_back({ObjectsAt, ObjectsAt + Own->Objects.Size()});
     return ranges;
@@ -161,7 +161,7 @@ void TResizePlanner::PlaceBlocks() {
     // object data (a malformed file).
     bool shared = !Layout.SharingBlocks(Request.Map).empty() || old.Overlaps(Own->HeaderBytes) ||
                   old.Overlaps(Own->Objects);
-    for (const TByteRange& r : Layout.InUse(Aliases))
+    for (const TByteRange& r : Layout.InUse(Request.Map))
         shared = shared || r.Overlaps(old);
     const TByteRange bank = BankRange(Plan.Bank, int64_t(Draft.Bytes().size()));
     const std::vector<TByteRange> inUse = InUseNow();
@@ -248,7 +248,7 @@ void TResizePlanner::RewriteOwnRecords() {
 void TResizePlanner::RewriteNeighbourRecords() {
     for (int k : Layout.DistinctMaps()) {
         const TMapPlace& p = Layout.Maps[size_t(k)];
-        if (!p.Readable || !p.HasSize() || p.HeaderBytes.Start == Own->HeaderBytes.Start)
+        if (!p.Readable || !p.HasSize() || p.SameMapAs(*Own))
             continue;
         for (int d = North; d <= East; ++d) {
             if (!p.Header.HasConnection(d))
@@ -301,7 +301,7 @@ void TResizePlanner::RewriteArrivalTable() {
         table.insert(table.end(), entry.begin(), entry.end());
     }
     bool shared = !Layout.SharingObjects(Request.Map).empty();
-    for (const TByteRange& r : Layout.InUse(Aliases))
+    for (const TByteRange& r : Layout.InUse(Request.Map))
         shared = shared || r.Overlaps(Own->Objects);
     if (!shared) {
         Write(Own->ArrivalTable.Start, table);
@@ -358,26 +358,28 @@ void TResizePlanner::RewriteSpots() {
 // its block array and its object data. Data overlapping in a malformed file
 // would otherwise be damaged without a word.
 void TResizePlanner::CheckOthersReadAsBefore() {
-    const std::vector<uint8_t>& now = Draft.Bytes();
-    const std::vector<uint8_t>& was = Draft.Original();
+    const std::vector<TByteWrite> changed = Draft.Differences();
     for (const TMapPlace& p : Layout.Maps) {
         if (!p.Readable || IsThisMap(p.Map))
             continue;
         const TByteRange parts[] = {p.HeaderBytes, p.Blocks, p.Objects};
-        for (const TByteRange& r : parts) {
-            const int32_t end = std::min<int64_t>(r.End, int64_t(now.size()));
-            for (int32_t i = std::max(r.Start, 0); i < end; ++i) {
+        for (const TByteRange& part : parts)
+            for (const TByteWrite& w : changed) {
+                if (!part.Overlaps(w.Range()))
+                    continue;
                 // A record pointing here changes in its own header, nowhere else.
-                const bool record =
-                    &r == &parts[0] &&
-                    std::any_of(RecordsWritten.begin(), RecordsWritten.end(),
-                                [&](const TByteRange& w) { return i >= w.Start && i < w.End; });
-                if (!record && now[size_t(i)] != was[size_t(i)])
-                    Refuse(CannotBe() + QStringLiteral("its data overlaps that of %1 in this "
-                                                       "file, which would be damaged.")
-                                            .arg(Name(p.Map)));
+                for (int32_t i = std::max(part.Start, w.Offset);
+                     i < std::min(part.End, w.Range().End); ++i) {
+                    const bool record =
+                        &part == &parts[0] &&
+                        std::any_of(RecordsWritten.begin(), RecordsWritten.end(),
+                                    [&](const TByteRange& r) { return i >= r.Start && i < r.End; });
+                    if (!record)
+                        Refuse(CannotBe() + QStringLiteral("its data overlaps that of %1 in this "
+                                                           "file, which would be damaged.")
+                                                .arg(Name(p.Map)));
+                }
             }
-        }
     }
 }
 
