@@ -3,6 +3,7 @@
 // File > Open does and ends after the canvas has painted map 0.
 
 #include "ChildReport.h"
+#include "ui/FullCommandLine.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
@@ -57,7 +58,8 @@ Q_COREAPP_STARTUP_FUNCTION(WatchPaints)
 int main(int argc, char* argv[]) {
     if (argc > 1)
         RomToOpen = QString::fromLocal8Bit(argv[1]);
-    const int result = RunProgram(argc, argv, FullEdition(), "tessary");
+    // The ROM is opened through the menu, as a user would: the window is given no file.
+    const int result = RunProgram(1, argv, FullEdition(), "tessary", FullCommandLine());
     ReportPeakMemory();
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "EditorDocument.h"
 
+#include <algorithm>
+
 // ---- Edits of a map ----
 
 TMapEditCommand::TMapEditCommand(TEditorDocument& document, TEditView& view, const QString& text)
@@ -32,6 +34,95 @@ void TMapEditCommand::Run(bool forward) {
 }
 
 // ---- The history ----
+
+namespace {
+
+// Qt's part of a command (its caption, its slot in the stack) and ours, about:
+// a painted cell's change takes 4 bytes, a command 200 or so besides.
+constexpr size_t QtPartBytes = 128, OtherCommandBytes = 128;
+
+size_t BytesOf(const QUndoCommand* command) {
+    const auto* cells = dynamic_cast<const TCellsCommand*>(command);
+    return QtPartBytes + (cells ? cells->Bytes() : OtherCommandBytes);
+}
+
+} // namespace
+
+void TEditHistory::Recount() {
+    Sizes.resize(size_t(Stack.count()));
+    for (int i = 0; i < Stack.count(); ++i)
+        Sizes[size_t(i)] = BytesOf(Stack.command(i));
+}
+
+size_t TEditHistory::HeldBytes() const {
+    size_t bytes = 0;
+    for (const size_t b : Sizes)
+        bytes += b;
+    return bytes;
+}
+
+void TEditHistory::Push(QUndoCommand* command) {
+    const int at = Stack.index();
+    Stack.push(command);
+    // Qt deleted what lay above the index, then added the command (or merged
+    // it into the one below, or deleted it as obsolete).
+    Sizes.resize(std::min(Sizes.size(), size_t(at)));
+    if (Stack.count() == at + 1)
+        Sizes.push_back(BytesOf(Stack.command(at)));
+    else if (at > 0 && Stack.count() == at)
+        Sizes[size_t(at - 1)] = BytesOf(Stack.command(at - 1));
+    if (Sizes.size() != size_t(Stack.count()))
+        Recount();
+    KeepWithinLimit();
+}
+
+void TEditHistory::Forget(int index) {
+    if (Sizes.size() != size_t(Stack.count()))
+        Recount();
+    auto* command = const_cast<QUndoCommand*>(Stack.command(index));
+    command->setObsolete(true);
+    if (auto* cells = dynamic_cast<TCellsCommand*>(command))
+        cells->Release();
+    Sizes[size_t(index)] = BytesOf(command);
+}
+
+// Oldest first, edits below the one just pushed are dropped until the history
+// fits. An edit applied since the save (the clean index at or below it)
+// cannot be undone any more, so neither can the document get back to the
+// saved state through Undo: the stack forgets it.
+void TEditHistory::KeepWithinLimit() {
+    size_t held = HeldBytes();
+    for (int i = 0; held > Limit && i < Stack.index() - 1; ++i) {
+        if (Stack.command(i)->isObsolete())
+            continue;
+        if (Stack.cleanIndex() >= 0 && Stack.cleanIndex() <= i)
+            Stack.resetClean();
+        held -= Sizes[size_t(i)];
+        Forget(i);
+        held += Sizes[size_t(i)];
+        if (Dropped++ == 0)
+            DroppedNotice = true;
+    }
+}
+
+void TEditHistory::Clear() {
+    Stack.clear();
+    Sizes.clear();
+    Dropped = 0;
+    DroppedNotice = false;
+}
+
+void TEditHistory::Step(bool undo) {
+    const int count = Stack.count(), at = undo ? Stack.index() - 1 : Stack.index();
+    if (undo)
+        Stack.undo();
+    else
+        Stack.redo();
+    if (Stack.count() == count - 1 && at >= 0 && size_t(at) < Sizes.size())
+        Sizes.erase(Sizes.begin() + at); // Qt deleted it, obsolete
+    if (Sizes.size() != size_t(Stack.count()))
+        Recount();
+}
 
 int TEditHistory::RealBelow(int index) const {
     for (int i = index - 1; i >= 0; --i)
@@ -70,10 +161,7 @@ void TEditHistory::PassOver(bool undo) {
         if (next < 0 || next >= Stack.count() || !Stack.command(next)->isObsolete())
             return;
         const bool saved = AtSavedState();
-        if (undo)
-            Stack.undo();
-        else
-            Stack.redo();
+        Step(undo);
         if (saved && !Stack.isClean())
             Stack.setClean();
     }
@@ -82,14 +170,14 @@ void TEditHistory::PassOver(bool undo) {
 void TEditHistory::Undo() {
     PassOver(true);
     if (Stack.canUndo())
-        Stack.undo();
+        Step(true);
     PassOver(true); // the next Undo's caption names a real edit
 }
 
 void TEditHistory::Redo() {
     PassOver(false);
     if (Stack.canRedo())
-        Stack.redo();
+        Step(false);
 }
 
 bool TEditHistory::AtSavedState() const {
@@ -106,7 +194,7 @@ void TEditHistory::Drop(int mapIndex, int session) {
     for (int i = 0; i < Stack.count(); ++i) {
         auto* edit = dynamic_cast<const TMapEditCommand*>(Stack.command(i));
         if (edit && edit->DroppedWith(mapIndex, session))
-            const_cast<QUndoCommand*>(Stack.command(i))->setObsolete(true);
+            Forget(i);
     }
 }
 

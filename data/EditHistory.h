@@ -11,6 +11,7 @@
 #include <vector>
 
 class TEditorDocument;
+struct TPicturesRedrawn;
 
 // What an edit asks of whoever shows the document when it is undone or
 // redone: the window implements it. Commands change the document, then say
@@ -31,7 +32,10 @@ public:
     // The image's structures changed (a map's size, where its data lies, its
     // connection records): the map shown is read again from the image, with
     // its neighbours' strips, and all that shows it is redrawn.
-    virtual void MapStructureChanged() = 0;
+    virtual void MapStructureChanged() {}
+    // Tile graphics changed: these pictures of the current tileset were drawn
+    // again (the document has them already).
+    virtual void TilePicturesChanged(const TPicturesRedrawn&) {}
 };
 
 // An edit of one map's own data as it is loaded (its blocks, its encounter
@@ -74,18 +78,39 @@ private:
 // made obsolete, and Undo and Redo pass over them (Qt removes an obsolete
 // command instead of running it), so an edit the user discarded never comes
 // back. The saved state is the stack's clean state, obsolete commands aside.
+//
+// The history holds at most a set amount of memory: past it, a push drops the
+// oldest edits (their changes stay in the document; only undoing them is
+// lost). A dropped edit keeps a small husk on the stack until Undo reaches it.
+// Dropping an edit made since the last save makes the saved state
+// unreachable, so the document is unsaved from then on.
 class TEditHistory {
 public:
     QUndoStack Stack;
 
-    void Push(QUndoCommand* command) { Stack.push(command); }
+    static constexpr size_t DefaultLimit = size_t(256) << 20;
+
+    void Push(QUndoCommand* command);
+    void SetLimit(size_t bytes) { Limit = bytes; }
+    size_t LimitBytes() const { return Limit; }
+    // What the commands on the stack hold, about.
+    size_t HeldBytes() const;
+    // True once after the first push that dropped edits since the history was
+    // cleared: the window says so one time.
+    bool TakeDroppedNotice() {
+        const bool notice = DroppedNotice;
+        DroppedNotice = false;
+        return notice;
+    }
+    // Edits dropped to keep within the limit since the history was cleared.
+    int DroppedCount() const { return Dropped; }
     bool CanUndo() const;
     bool CanRedo() const;
     QString UndoText() const; // of the edit Undo would undo; empty if none
     QString RedoText() const;
     void Undo();
     void Redo();
-    void Clear() { Stack.clear(); }
+    void Clear();
     void MarkSaved() { Stack.setClean(); }
     // The document is as last saved, as far as the edits go.
     bool AtSavedState() const;
@@ -93,6 +118,14 @@ public:
     void Drop(int mapIndex, int session);
 
 private:
+    void Step(bool undo);   // Stack's undo or redo, keeping Sizes in step
+    void Recount();         // Sizes made afresh from the stack
+    void Forget(int index); // the command made obsolete and its changes freed
+    void KeepWithinLimit();
+    std::vector<size_t> Sizes; // each command's bytes, in the stack's order
+    size_t Limit = DefaultLimit;
+    int Dropped = 0;
+    bool DroppedNotice = false;
     int RealBelow(int index) const; // the nearest command below index that is not obsolete, or -1
     int RealFrom(int index) const;  // the nearest at or above index, or -1
     void PassOver(bool undo);       // undo or redo the obsolete commands in the way
@@ -106,8 +139,10 @@ public:
     TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
                   TBlockChanges cells);
     const TBlockChanges& Cells() const { return Changes; }
-    // The memory the command holds, for the benchmarks.
+    // The memory the command holds.
     size_t Bytes() const { return sizeof *this + Changes.capacity() * sizeof(TBlockChange); }
+    // Frees the cells of a command that will never run again (obsolete).
+    void Release() { TBlockChanges().swap(Changes); }
 
 private:
     void Apply(bool forward) override;

@@ -84,6 +84,7 @@ public:
     std::array<QImage, 256> BlockImages; // a null image is an empty slot
     int32_t BlockCount = 0;              // images exist for 0 .. BlockCount
     int32_t BlocksetOffset = 0;
+    int32_t GraphicsOffset = 0; // of tile 0 of the sheet
     uint8_t CurrentTileset = 0;
     bool HasTileset() const { return BlockCount > 0; }
     // Moves on to a new value, never used before in this process by any

@@ -81,6 +81,7 @@ std::optional<TMessage> CheckTileset(const TEditorDocument& document,
 void BuildTileset(TEditorDocument& document, uint8_t tilesetNumber, const TTilesetHeader& header) {
     RomImage& rom = *document.Rom;
     document.BlocksetOffset = document.Address(header.Bank, header.BlocksetPtr);
+    document.GraphicsOffset = document.Address(header.Bank, header.GraphicsPtr);
     // The sheet is decoded afresh over white: the same picture as decoding
     // into a white scratch sheet and copying it over, without the copy.
     document.TileSheet.fill(Qt::white);

@@ -1,5 +1,8 @@
 #include "MapPicture.h"
 
+#include "IndexedDrawing.h"
+#include "IndexedPng.h"
+
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
@@ -17,6 +20,31 @@ QImage MapPicture(const TEditorDocument& document, const TMapRenderOptions& opti
     picture.fill(options.Face);
     QPainter painter(&picture);
     DrawMap(document, painter, picture.rect(), options);
+    return picture;
+}
+
+QImage MapPictureForFile(const TEditorDocument& document, const TMapRenderOptions& options) {
+    if (!document.HasMap())
+        return QImage();
+    const QColor face = options.Face;
+    // Every colour the renderer can draw at 1 x: the blocks', the face of
+    // cells without a picture, the outline of a cell whose block has none.
+    TColourIndex colours;
+    bool indexed = options.Zoom == 1 && !options.DimMargin && face.isValid() &&
+                   face.alpha() == 255 && colours.Add(face.rgb()) && colours.Add(qRgb(0, 0, 0));
+    for (const QImage& block : document.BlockImages)
+        indexed = indexed && (block.isNull() || colours.AddColoursOf(block));
+    if (!indexed)
+        return MapPicture(document, options);
+    QImage picture(CanvasSize(document.MapHeader), QImage::Format_Indexed8);
+    if (picture.isNull())
+        return picture;
+    const auto draw = [&](QPainter& painter, const QRect& clip) {
+        DrawMap(document, painter, clip, options);
+    };
+    if (!DrawIndexed(picture, QPoint(0, 0), picture.rect(), colours, face.rgb(), draw))
+        return MapPicture(document, options); // a colour no block has: blended somewhere
+    picture.setColorTable(colours.Table());
     return picture;
 }
 
@@ -78,6 +106,16 @@ bool WritePng(const QImage& picture, const QString& path, int level, QString* er
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    if (picture.format() == QImage::Format_Indexed8) {
+        QString reason;
+        if (!WriteIndexedPng(picture, file, level, &reason) || !file.flush()) {
+            if (file.error() != QFileDevice::NoError)
+                reason = file.errorString();
+            file.cancelWriting();
+            return fail(reason);
+        }
+        return file.commit() || fail(file.errorString());
+    }
     QImageWriter writer(&file, "png");
     if (level >= 0)
         writer.setCompression(QtCompression(std::min(level, 9)));

@@ -12,17 +12,26 @@
 // loaded or there is no memory for it (an 8352 x 8352 canvas takes 266 MiB).
 QImage MapPicture(const TEditorDocument& document, const TMapRenderOptions& options);
 
-// The zlib level pictures are written at. The 8352 x 8352 picture of a
-// 255 x 255 map takes about 1.4 s and 12 MiB at it, where Qt's default
-// (level 6 on 24-bit pixels) takes about 7.7 s and 21 MiB; levels 1 and 2
-// are a little faster for a larger file: see bench/PictureBench.cpp.
-constexpr int PicturePngLevel = 3;
+// The same picture for a file: as 8-bit indexes into its colours (a map has
+// a few: its palette's, the face, black), drawn in bands spread over the
+// processor's cores without ever making the 32-bit picture; as MapPicture
+// when it cannot be (more than 256 colours, a zoom, the margin dimmed).
+QImage MapPictureForFile(const TEditorDocument& document, const TMapRenderOptions& options);
+
+// The zlib level pictures are written at. An 8-bit indexed picture is written
+// at 4 bits a pixel, which level 1 packs smaller than level 3 packs 8 bits:
+// the 8352 x 8352 picture of a 255 x 255 map of random blocks takes 10.5 MB,
+// where Qt's writer at level 3 took 12.3 MB in five times the time; see
+// bench/PictureBench.cpp.
+constexpr int PicturePngLevel = 1;
 constexpr int DefaultPngLevel = -1; // zlib's default level, 6
 
 // Writes picture as a PNG file whatever the name ends in, at a zlib level
 // from 0 (stored) to 9 (smallest) or DefaultPngLevel, atomically: a failed
-// write leaves an existing file as it was. A picture of at most 256 colours
-// (any map's) is written with a palette, one byte a pixel. On failure error
+// write leaves an existing file as it was. An 8-bit indexed picture (as
+// MapPictureForFile makes) is written by WriteIndexedPng, over the cores, at
+// the fewest bits a pixel its colours allow; any other picture of at most 256
+// colours (any map's) with a palette, one byte a pixel. On failure error
 // receives a message naming the file.
 bool WritePng(const QImage& picture, const QString& path, int level, QString* error);
 

@@ -1,5 +1,6 @@
 #include "RegionPicture.h"
 
+#include "IndexedDrawing.h"
 #include "MapStrips.h"
 
 #include <QPainter>
@@ -159,7 +160,7 @@ TRegionLayout PlaceRegion(TEditorDocument& document, uint8_t startMap) {
 
 TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
                              const TMapRenderOptions& options, const QColor& background,
-                             const TRegionProgress& progress) {
+                             const TRegionProgress& progress, bool indexed) {
     TRegionPicture result;
     if (!document.Rom) {
         result.Refusal = TMessage{TMessage::Error, QStringLiteral("No ROM file is open.")};
@@ -186,7 +187,18 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
                 .arg(ReadableSize(width * height * 4), ReadableSize(MaxRegionPicturePixels * 4))};
         return result;
     }
-    QImage picture(int(width), int(height), BitmapFormat);
+    // Indexed: the background is colour 0; each tileset's colours are added
+    // as it is built, before its maps are drawn.
+    TColourIndex colours;
+    const QColor face = options.Face;
+    indexed = indexed && options.Zoom == 1 && !options.DimMargin && background.isValid() &&
+              background.alpha() == 255 && face.isValid() && face.alpha() == 255 &&
+              colours.Add(background.rgb()) && colours.Add(face.rgb()) &&
+              colours.Add(qRgb(0, 0, 0));
+    const auto drawnIn32Bits = [&] {
+        return RegionPicture(document, startMap, options, background, progress, false);
+    };
+    QImage picture(int(width), int(height), indexed ? QImage::Format_Indexed8 : BitmapFormat);
     if (picture.isNull()) {
         result.Refusal =
             TMessage{TMessage::Error, QStringLiteral("There is not enough memory for a picture of "
@@ -200,7 +212,10 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
         result.Cancelled = true;
         return result;
     }
-    picture.fill(background);
+    if (indexed)
+        picture.fill(0);
+    else
+        picture.fill(background);
 
     // Drawn in the order of their tilesets and palettes, each pair's blocks
     // are composed once, and only one pair's are held at a time.
@@ -213,21 +228,38 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](const TPlaced* a, const TPlaced* b) { return pair(a) < pair(b); });
-    QPainter painter(&picture);
+    QPainter painter;
+    if (!indexed)
+        painter.begin(&picture);
     for (size_t i = 0; i < order.size(); ++i) {
         const TPlaced& p = *order[i];
-        TakeMap(scratch, p, i > 0 && pair(order[i - 1]) == pair(&p));
+        const bool built = i > 0 && pair(order[i - 1]) == pair(&p);
+        TakeMap(scratch, p, built);
         const QPoint at = (p.Origin - corner) * 32;
         // Canvas cell (3, 3), the map's first, lands on the map's place.
-        painter.setTransform(QTransform::fromTranslate(at.x() - 96, at.y() - 96));
-        DrawMap(scratch, painter,
-                QRect(96, 96, 32 * p.Plan.Header.Width, 32 * p.Plan.Header.Height), options);
+        const QRect cells(96, 96, 32 * p.Plan.Header.Width, 32 * p.Plan.Header.Height);
+        if (indexed) {
+            for (const QImage& block : scratch.BlockImages)
+                if (!built && !block.isNull() && !colours.AddColoursOf(block))
+                    return drawnIn32Bits(); // more than 256 colours
+            const auto draw = [&](QPainter& band, const QRect& clip) {
+                DrawMap(scratch, band, clip, options);
+            };
+            if (!DrawIndexed(picture, at, cells, colours, background.rgb(), draw))
+                return drawnIn32Bits();
+        } else {
+            painter.setTransform(QTransform::fromTranslate(at.x() - 96, at.y() - 96));
+            DrawMap(scratch, painter, cells, options);
+        }
         if (progress && !progress(int(i) + 1, total)) {
             result.Cancelled = true;
             return result;
         }
     }
-    painter.end();
+    if (indexed)
+        picture.setColorTable(colours.Table());
+    else
+        painter.end();
     result.Picture = picture;
     return result;
 }

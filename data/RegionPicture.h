@@ -81,9 +81,13 @@ constexpr int64_t MaxRegionPicturePixels = int64_t(1) << 29;
 // the work is done on a copy of its image. Maps are drawn grouped by tileset
 // and palette, so the blocks of each pair are composed once and only one
 // pair's are held; memory is the picture's plus the image's copy.
+// For a file (indexed true), the picture is 8-bit indexes into its colours,
+// each map drawn in bands spread over the processor's cores without ever
+// making the 32-bit picture, when it can be (at most 256 colours, 1 x, the
+// margin not dimmed); 32-bit otherwise.
 TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
                              const TMapRenderOptions& options, const QColor& background,
-                             const TRegionProgress& progress = {});
+                             const TRegionProgress& progress = {}, bool indexed = false);
 
 // The message that tells the user what the picture leaves out: how many
 // connections and, one a line, which map, where, and why. mapName names a

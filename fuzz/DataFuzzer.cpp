@@ -6,8 +6,10 @@
 // the encounter tables of every map read and written back, the same bytes
 // read as a recovery file and as a clipboard text of blocks (pasted, copied
 // and flood filled on a small map made of the bytes), and the region of map
-// 0 placed as the region picture places it, and a few maps resized to
-// sizes the input chooses, applied and undone.
+// 0 placed as the region picture places it; a tileset's real length found,
+// its tiles taken out as a picture and back, and a picture made of the bytes
+// planned into it, applied and undone; and a few maps resized to sizes the
+// input chooses, applied and undone.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise is a finding: writing back tables read unchanged must give
@@ -17,11 +19,14 @@
 // a clipboard text that parses must print back as a text that reads the
 // same; an edit's change list must list only cells it changed and undo it
 // exactly; the maps of a region lie each once, apart from one another,
-// within its size, and what is left out comes from a map placed; a resize
-// that is not refused reads back as the size asked with the old cells where
-// they fit and the fill block elsewhere, leaves every other map's blocks and
-// object data as they were, and its undo gives the image back byte for byte
-// (its redo the resized one).
+// within its size, and what is left out comes from a map placed; a tileset
+// holds at most 96 tiles, all within its extent and the file; its picture
+// reads back as its bytes and imports as no change; an import changes only
+// bytes of its tiles and is undone byte for byte; a resize that is not
+// refused reads back as the size asked with the old cells where they fit and
+// the fill block elsewhere, leaves every other map's blocks and object data
+// as they were, and its undo gives the image back byte for byte (its redo
+// the resized one).
 
 #include "data/EditorDocument.h"
 #include "data/Map.h"
@@ -32,6 +37,7 @@
 #include "data/MapStrips.h"
 #include "data/RegionPicture.h"
 #include "data/Sprites.h"
+#include "data/TilesPicture.h"
 #include "data/Tileset.h"
 #include "data/Wild.h"
 #include "rom/RecoveryCopy.h"
@@ -201,19 +207,27 @@ void RoundTripEncounters(RomImage& rom, const uint8_t* data, size_t size) {
         Finding("writing back encounter tables unchanged changed the image");
 }
 
-// The region of map 0 as the region picture lays it out, without drawing it.
-// The image's bytes are lent to the document for the while, not copied.
-void PlaceRegionOfMap0(RomImage& rom, TAddressing addressing) {
+// A document per addressing that the image's bytes are lent to for a while,
+// not copied, as Open would take them.
+TEditorDocument& DocumentFor(TAddressing addressing) {
     static TEditorDocument documents[2] = {TEditorDocument(TAddressing::Game),
                                            TEditorDocument(TAddressing::Beta)};
     TEditorDocument& document = documents[addressing == TAddressing::Game ? 0 : 1];
     if (!document.Rom)
         document.Rom = std::make_unique<RomImage>();
-    struct TLent {
-        RomImage &From, &To;
-        TLent(RomImage& from, RomImage& to) : From(from), To(to) { To.Data().swap(From.Data()); }
-        ~TLent() { To.Data().swap(From.Data()); }
-    } lent(rom, *document.Rom);
+    return document;
+}
+
+struct TLent {
+    RomImage &From, &To;
+    TLent(RomImage& from, RomImage& to) : From(from), To(to) { To.Data().swap(From.Data()); }
+    ~TLent() { To.Data().swap(From.Data()); }
+};
+
+// The region of map 0 as the region picture lays it out, without drawing it.
+void PlaceRegionOfMap0(RomImage& rom, TAddressing addressing) {
+    TEditorDocument& document = DocumentFor(addressing);
+    TLent lent(rom, *document.Rom);
     TakeNewImage(document, QStringLiteral("fuzz.gb"));
     const TRegionLayout layout = PlaceRegion(document, 0);
     if (layout.Refusal) {
@@ -247,6 +261,52 @@ void PlaceRegionOfMap0(RomImage& rom, TAddressing addressing) {
             Finding("a connection left out comes from a map not placed", left.From);
 }
 
+// One tileset chosen by the input: how far its graphics reach, its picture
+// out and back, and a picture made of the input's bytes imported and undone.
+void RoundTripTiles(RomImage& rom, const uint8_t* data, size_t size) {
+    TEditorDocument& document = DocumentFor(TAddressing::Game);
+    TLent lent(rom, *document.Rom);
+    TakeNewImage(document, QStringLiteral("fuzz.gb"));
+    const int tileset = size ? data[size / 2] % TilesetCount : 0;
+    const int32_t graphics = TilesetGraphicsOffset(document, uint8_t(tileset));
+    const TTilesetExtent extent = GraphicsExtent(document, graphics);
+    if (extent.Tiles < 0 || extent.Tiles > TilesetTiles ||
+        (extent.Tiles > 0 && (int64_t(extent.End) < graphics + int64_t(TileBytes) * extent.Tiles ||
+                              extent.End > document.Rom->Size())))
+        Finding("a tileset's extent holds tiles outside it or the file", extent.Tiles);
+
+    const QImage out = TilesPicture(*document.Rom, graphics);
+    const TPictureTiles back = TilesOfPicture(out);
+    if (back.Refusal || back.Tiles.size() != size_t(TilesetTiles))
+        Finding("a tileset's own picture is refused");
+    for (int t = 0; t < TilesetTiles; ++t)
+        if (back.Tiles[size_t(t)] != ReadTileData(*document.Rom, graphics + int64_t(TileBytes) * t))
+            Finding("a tileset's picture reads back otherwise", t);
+    const TTilesImport same = PlanTilesImport(document, tileset, out);
+    if (!same.Changes.empty())
+        Finding("a tileset's own picture would change it", tileset);
+
+    QImage picture = out.copy();
+    for (int y = 0, i = 0; y < picture.height(); ++y) {
+        uchar* line = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x, ++i)
+            line[x] = size ? data[size_t(i) % size] % 4 : 0;
+    }
+    const TTilesImport import = PlanTilesImport(document, tileset, picture);
+    if (import.Refusal && !import.Changes.empty())
+        Finding("a refused import has changes");
+    for (const TByteChange& c : import.Changes)
+        if (c.Offset < graphics || c.Offset >= graphics + int64_t(TileBytes) * extent.Tiles ||
+            c.Offset >= document.Rom->Size() ||
+            document.Rom->Data()[size_t(c.Offset)] != c.Before || c.Before == c.After)
+            Finding("an import changes a byte that is not its tiles'", c.Offset);
+    ApplyByteChanges(document, import.Changes, true);
+    ApplyByteChanges(document, import.Changes, false);
+    if (document.Rom->Size() != int64_t(size) ||
+        (size && std::memcmp(document.Rom->Data().data(), data, size) != 0))
+        Finding("an import undone does not give the image back");
+}
+
 // A byte of the input chosen by position: the input decides the resizes.
 uint8_t Choice(const uint8_t* data, size_t size, size_t at) {
     return size ? data[(0x100 + at) % size] : 0;
@@ -265,14 +325,8 @@ struct TNoView : TEditView {
 
 // A few maps with a size, resized and undone on a document lent the image.
 void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
-    static TEditorDocument document(TAddressing::Game);
-    if (!document.Rom)
-        document.Rom = std::make_unique<RomImage>();
-    struct TLent {
-        RomImage &From, &To;
-        TLent(RomImage& from, RomImage& to) : From(from), To(to) { To.Data().swap(From.Data()); }
-        ~TLent() { To.Data().swap(From.Data()); }
-    } lent(rom, *document.Rom);
+    TEditorDocument& document = DocumentFor(TAddressing::Game);
+    TLent lent(rom, *document.Rom);
     TakeNewImage(document, QStringLiteral("fuzz.gb"));
     TNoView view;
     const std::vector<uint8_t> input = document.Rom->Data();
@@ -498,6 +552,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlaceRegionOfMap0(rom, TAddressing::Game);
     PlaceRegionOfMap0(rom, TAddressing::Beta);
     RoundTripEncounters(rom, data, size);
+    // Every map's pointers are gathered three times: a quarter of the inputs
+    // are enough for the fuzzer to learn the tiles' paths.
+    if (size && data[size / 3] % 4 == 0)
+        RoundTripTiles(rom, data, size);
     ResizeMaps(rom, data, size);
     if (size && std::memcmp(rom.Data().data(), data, size) != 0)
         Finding("resizes undone changed the image");

@@ -15,8 +15,11 @@ tessary_install_missing() {
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-TESSARY_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev)
-TESSARY_TEST_PACKAGES=(libgtest-dev)
+# help2man writes the manual pages from the programs' --help.
+TESSARY_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev zlib1g-dev help2man)
+# The package check: cpack's dependency search (dpkg-dev, file) and Debian's
+# checks of the package, its launchers and its software centre description.
+TESSARY_TEST_PACKAGES=(libgtest-dev dpkg-dev file lintian desktop-file-utils appstream)
 # scripts/fuzz: clang with libFuzzer and the sanitizer runtimes.
 TESSARY_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -114,6 +114,22 @@ TEST_F(Beta, OpenLoadsNoMapUntilOneIsChosen) {
     EXPECT_TRUE(f.Script->DebugLines.isEmpty());
 }
 
+// "tessary_beta FILE": the window opens the file as its Open does, without
+// the dialog: the map list appears, no map is loaded, the status texts stay.
+TEST_F(Beta, AFileNamedAtStartOpensAsOpenDoes) {
+    ASSERT_TRUE(StandardRom().Save(f.RomFile));
+    form.OpenPath(f.RomFile);
+    EXPECT_TRUE(f.Script->OpenTitles.isEmpty());
+    EXPECT_TRUE(f.Script->Messages().isEmpty());
+    EXPECT_EQ(form.Document().RomPath, f.RomFile);
+    EXPECT_TRUE(form.Controls().MapSelectPanel->isVisible());
+    EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), -1);
+    EXPECT_EQ(form.Document().MapDataOffset, 0);
+    EXPECT_EQ(form.StatusText(0), "Ready.");
+    EXPECT_EQ(form.StatusText(1), "Start by opening a rom file from File->Open...");
+    EXPECT_TRUE(Enabled("SaveRom1"));
+}
+
 TEST_F(Beta, SecondOpenKeepsTheMapOnScreen) {
     OpenAndChoose(StandardRom(), 0);
     Click(Cell(3, 3));

@@ -1,18 +1,22 @@
-// The full program's command line, run as a process without a display: the
-// exports write their pictures and say 0, anything wrong is a message on
-// standard error and another status; --info prints the map as JSON.
+// The programs' command lines, run as processes without a display: the
+// exports write their pictures and say 0, a failed one says why on standard
+// error and ends with 1, a wrong line is one line there and status 2;
+// --info prints the map as JSON; the help explains every word it uses.
 
 #include "data/MapChanges.h"
+#include "data/TilesPicture.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "testkit/RomBuilder.h"
-#include "ui/CommandLine.h"
+#include "ui/FullCommandLine.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,18 +28,20 @@ struct TRun {
     QString Out, Err;
 };
 
-TRun RunTessary(const QStringList& arguments) {
+TRun RunProgramAt(const char* path, const QStringList& arguments) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY")); // no display needed
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(display)); // no display needed
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TESSARY_PROGRAM), arguments);
+    program.start(QString::fromLocal8Bit(path), arguments);
     EXPECT_TRUE(program.waitForFinished(60000));
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2,
             QString::fromUtf8(program.readAllStandardOutput()),
             QString::fromUtf8(program.readAllStandardError())};
 }
+
+TRun RunTessary(const QStringList& arguments) { return RunProgramAt(TESSARY_PROGRAM, arguments); }
 
 struct CommandLine : ::testing::Test {
     QTemporaryDir folder;
@@ -69,23 +75,20 @@ TEST_F(CommandLine, ExportRegionWritesThePictureOfTheMapsAround) {
     EXPECT_GT(picture.width(), 10 * 32); // the town and its neighbours
 }
 
-TEST_F(CommandLine, FailuresSayWhyAndEndOtherwiseThanZero) {
+TEST_F(CommandLine, FailuresSayWhyAndEndWithOne) {
     const QString out = folder.filePath(QStringLiteral("x.png"));
     const struct {
         QStringList arguments;
         const char* said;
     } cases[] = {
         {{"--export-map", "249", out, rom}, "There seems be error in map header"},
-        {{"--export-map", "No Such Town", out, rom}, "names no map"},
         {{"--export-map", "0", out, folder.filePath("missing.gb")}, "missing.gb"},
         {{"--export-map", "0", folder.filePath("no/folder/x.png"), rom}, "x.png"},
-        {{"--export-map", "0", rom}, "give the picture's file"},
-        {{"--info", "300", rom}, "names no map"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const TRun run = RunTessary(c.arguments);
-        EXPECT_NE(run.Status, 0);
+        EXPECT_EQ(run.Status, ExitFailed);
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.said))) << run.Err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
@@ -102,13 +105,206 @@ TEST_F(CommandLine, InfoPrintsTheMapAsJson) {
     EXPECT_EQ(map.value("connections").toArray().size(), 4);
 }
 
-TEST_F(CommandLine, HelpAndVersion) {
-    const TRun help = RunTessary({QStringLiteral("--help")});
-    EXPECT_EQ(help.Status, 0);
-    EXPECT_TRUE(help.Out.contains("--export-map")) << help.Out.toStdString();
-    const TRun version = RunTessary({QStringLiteral("--version")});
-    EXPECT_EQ(version.Status, 0);
-    EXPECT_TRUE(version.Out.contains("2.0"));
+// Whatever is wrong with the line, display or not: one line naming the fault
+// and the help, and status 2; nothing is written.
+TEST_F(CommandLine, AWrongLineIsOneLineAndStatusTwo) {
+    const QString out = folder.filePath(QStringLiteral("x.png"));
+    const struct {
+        const char* program;
+        QStringList arguments;
+        const char* said;
+    } cases[] = {
+        {TESSARY_PROGRAM, {"--bogus"}, "bogus"},
+        {TESSARY_PROGRAM, {"-bogus", rom}, "bogus"},
+        {TESSARY_PROGRAM, {rom, rom}, "one FILE"},
+        {TESSARY_PROGRAM, {"--export-map"}, "--export-map"},
+        {TESSARY_PROGRAM, {"--export-map", "0", out}, "--export-map MAP OUT.png FILE"},
+        {TESSARY_PROGRAM, {"--export-map", "0", out, rom, rom}, "--export-map MAP OUT.png FILE"},
+        {TESSARY_PROGRAM, {"--info", "0"}, "--info MAP FILE"},
+        {TESSARY_PROGRAM, {"--info", "0", "--export-map", "0", out, rom}, "together"},
+        {TESSARY_PROGRAM, {"--export-region", "No Such Town", out, rom}, "names no map"},
+        {TESSARY_PROGRAM, {"--export-map", "No Such Town", out, rom}, "names no map"},
+        {TESSARY_PROGRAM, {"--info", "300", rom}, "names no map"},
+        {TESSARY_PROGRAM, {"--export-tiles", "24", out, rom}, "names no tileset"},
+        {TESSARY_PROGRAM, {"--import-tiles", "x", out, rom}, "names no tileset"},
+        {TESSARY_PROGRAM, {"--import-tiles", "0", out}, "--import-tiles TILESET IN.png FILE"},
+        {TESSARY_PROGRAM, {"--export-map", "0", out, rom, "--output", rom}, "--output goes with"},
+        {TESSARY_PROGRAM, {"--output", rom, rom}, "--output goes with"},
+        {TESSARY_BETA_PROGRAM, {"--bogus"}, "bogus"},
+        {TESSARY_BETA_PROGRAM, {rom, rom}, "one FILE"},
+        {TESSARY_BETA_PROGRAM, {"--export-map", "0", out, rom}, "export-map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const TRun run = RunProgramAt(c.program, c.arguments);
+        EXPECT_EQ(run.Status, ExitUsage) << run.Err.toStdString();
+        const QStringList lines = run.Err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << run.Err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QFileInfo(c.program).fileName() + ": "));
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.said)));
+        EXPECT_TRUE(lines[0].contains("--help"));
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+// The words of the usage lines, explained under "Arguments:", and every
+// option of the table under "Options:", for both programs.
+TEST(CommandLineHelp, ExplainsEveryArgumentAndOption) {
+    const struct {
+        const char* program;
+        const TCommandLine& line;
+    } programs[] = {{TESSARY_PROGRAM, FullCommandLine()},
+                    {TESSARY_BETA_PROGRAM, BetaCommandLine()}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        const TRun help = RunProgramAt(p.program, {QStringLiteral("--help")});
+        ASSERT_EQ(help.Status, 0);
+        EXPECT_EQ(help.Out, CommandLineHelp(p.line));
+        const QString arguments = help.Out.section(QStringLiteral("Arguments:\n"), 1)
+                                      .section(QStringLiteral("\n\n"), 0, 0);
+        const QString options =
+            help.Out.section(QStringLiteral("Options:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+        // The words of the usage lines other than the program and its options:
+        // FILE, MAP, OUT.png.
+        QStringList words;
+        for (const QString& line : help.Out.split('\n')) {
+            if (!line.startsWith("Usage: ") && !line.startsWith("  or:  "))
+                break;
+            for (QString word : line.mid(7).split(' ', Qt::SkipEmptyParts).mid(1)) {
+                word.remove('[').remove(']');
+                if (word != "|" && !word.startsWith('-'))
+                    words << word;
+            }
+        }
+        ASSERT_TRUE(words.contains("FILE"));
+        for (const QString& word : words) {
+            const QRegularExpression explained(
+                QStringLiteral("^  %1 +\\S").arg(QRegularExpression::escape(word)),
+                QRegularExpression::MultilineOption);
+            EXPECT_TRUE(arguments.contains(explained)) << word.toStdString() << "\n"
+                                                       << arguments.toStdString();
+        }
+        for (const TCommandLineOption& option : p.line.Options)
+            EXPECT_TRUE(options.contains("--" + option.Names.first()))
+                << option.Names.first().toStdString();
+        for (const char* always : {"--help", "--version"})
+            EXPECT_TRUE(options.contains(always));
+        EXPECT_TRUE(help.Out.contains("Exit status:"));
+
+        const TRun version = RunProgramAt(p.program, {QStringLiteral("--version")});
+        EXPECT_EQ(version.Status, 0);
+        EXPECT_EQ(version.Out, QFileInfo(p.program).fileName() + " 2.0\n");
+    }
+}
+
+// The tiles go out as a picture and come back: unchanged, the file keeps
+// every byte; with a pixel painted, exactly that tile's bytes change; the
+// --output file takes the result and FILE stays as it was.
+struct TilesCommandLine : CommandLine {
+    QString picture = folder.filePath(QStringLiteral("tiles.png"));
+    QString output = folder.filePath(QStringLiteral("out.gb"));
+
+    TRun Export(const QString& tileset, const QString& file) {
+        return RunTessary({QStringLiteral("--export-tiles"), tileset, picture, file});
+    }
+    TRun Import(const QString& file, const QStringList& more = {}) {
+        return RunTessary(
+            QStringList{QStringLiteral("--import-tiles"), QStringLiteral("0"), picture, file} +
+            more);
+    }
+};
+
+TEST_F(TilesCommandLine, ExportThenImportLeavesTheFileByteIdentical) {
+    const QString demo = folder.filePath(QStringLiteral("demo.gb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_ROM), demo));
+    for (const QString& file : {rom, demo}) {
+        SCOPED_TRACE(file.toStdString());
+        const std::vector<uint8_t> before = ReadFile(file);
+        const TRun out = Export(QStringLiteral("$00"), file);
+        ASSERT_EQ(out.Status, 0) << out.Err.toStdString();
+        const QImage read(picture);
+        EXPECT_EQ(read.size(), QSize(128, 48));
+        EXPECT_EQ(read.colorCount(), 4);
+        EXPECT_EQ(read.color(0), qRgb(255, 255, 255));
+
+        const TRun over = Import(file);
+        EXPECT_EQ(over.Status, 0) << over.Err.toStdString();
+        EXPECT_EQ(ReadFile(file), before);
+        const TRun aside = Import(file, {QStringLiteral("--output"), output});
+        EXPECT_EQ(aside.Status, 0) << aside.Err.toStdString();
+        EXPECT_EQ(ReadFile(output), before);
+    }
+}
+
+TEST_F(TilesCommandLine, APaintedPixelChangesExactlyItsTilesBytes) {
+    ASSERT_EQ(Export(QStringLiteral("0"), rom).Status, 0);
+    QImage painted(picture);
+    const int tile = 37, x = 8 * (37 % 16) + 6, y = 8 * (37 / 16) + 4;
+    painted = painted.convertToFormat(QImage::Format_RGB32); // as a paint program may save it
+    const int shade = NearestShade(painted.pixel(x, y));
+    painted.setPixel(x, y, PictureShades[size_t(3 - shade)]);
+    ASSERT_TRUE(painted.save(picture));
+
+    const std::vector<uint8_t> before = ReadFile(rom);
+    const TRun run = Import(rom, {QStringLiteral("--output"), output});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(rom), before); // FILE left alone
+    const std::vector<uint8_t> after = ReadFile(output);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changed.push_back(i);
+    // Row 4's two bytes of tile 37 of the graphics at $4000: a shade and its
+    // opposite differ in both planes, at the bit of column 6.
+    const size_t row = 0x4000 + 16 * tile + 2 * 4;
+    EXPECT_EQ(changed, (std::vector<size_t>{row, row + 1}));
+    EXPECT_EQ(after[row] ^ before[row], 0x80 >> 6);
+    EXPECT_TRUE(run.Out.contains("2 bytes")) << run.Out.toStdString();
+
+    // Without --output the same lands in FILE.
+    ASSERT_EQ(Import(rom).Status, 0);
+    EXPECT_EQ(ReadFile(rom), after);
+}
+
+TEST_F(TilesCommandLine, RefusalsSayWhyAndWriteNothing) {
+    // Tileset 0 holds 60 tiles here, its blockset right behind them.
+    TRomBuilder built = ConnectedRom();
+    built.PutTilesetHeader(0, 1, 0x4000 + 16 * 60, 0x4000);
+    ASSERT_TRUE(built.Save(rom));
+    ASSERT_EQ(Export(QStringLiteral("0"), rom).Status, 0);
+    QImage past(picture);
+    const QPoint at(8 * (70 % 16), 8 * (70 / 16));
+    past.setPixel(at, (past.pixelIndex(at) + 1) % 4);
+    ASSERT_TRUE(past.save(picture));
+    const QString small = folder.filePath(QStringLiteral("small.png"));
+    ASSERT_TRUE(past.copy(0, 0, 128, 47).save(small));
+
+    const struct {
+        QStringList Arguments;
+        const char* Said;
+    } cases[] = {
+        {{"--import-tiles", "0", picture, rom}, "past the end of tileset 0's graphics"},
+        {{"--import-tiles", "0", small, rom}, "128 \u00d7 47"},
+        {{"--import-tiles", "0", folder.filePath("none.png"), rom}, "none.png"},
+        {{"--export-tiles", "0", folder.filePath("no/folder/x.png"), rom}, "x.png"},
+        {{"--import-tiles", "0", picture, folder.filePath("missing.gb")}, "missing.gb"},
+    };
+    const std::vector<uint8_t> before = ReadFile(rom);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        const TRun run = RunTessary(c.Arguments);
+        EXPECT_EQ(run.Status, ExitFailed);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Said))) << run.Err.toStdString();
+        EXPECT_EQ(ReadFile(rom), before);
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    // A ROM that cannot be written: the import fails and says so.
+    ASSERT_EQ(Export(QStringLiteral("0"), rom).Status, 0);
+    const TRun unwritable = Import(rom, {QStringLiteral("--output"), folder.filePath("no/x.gb")});
+    EXPECT_EQ(unwritable.Status, ExitFailed);
+    EXPECT_TRUE(unwritable.Err.contains("x.gb")) << unwritable.Err.toStdString();
 }
 
 // --apply on a copy of the demo ROM, whose maps have all that a resize touches.
@@ -205,7 +401,7 @@ TEST_F(Apply, BadChangesAreRefusedAndTheFileStaysAsItWas) {
     EXPECT_TRUE(missing.Err.contains("none.json")) << missing.Err.toStdString();
     const TRun stray = RunTessary({"--info", "0", rom, "--output", rom});
     EXPECT_NE(stray.Status, 0);
-    EXPECT_TRUE(stray.Err.contains("--output goes with --apply only.")) << stray.Err.toStdString();
+    EXPECT_TRUE(stray.Err.contains("--output goes with")) << stray.Err.toStdString();
 }
 
 TEST(CommandLineMaps, NumbersHexAndNames) {
@@ -215,8 +411,43 @@ TEST(CommandLineMaps, NumbersHexAndNames) {
     EXPECT_EQ(MapNumberOf("Route 1"), 12);
     for (const char* bad : {"", "$", "256", "-1", "route 1", "12x", "$G0"})
         EXPECT_FALSE(MapNumberOf(QString::fromLatin1(bad))) << bad;
-    EXPECT_EQ(FileToOpen({"tessary", "red.gb"}), "red.gb");
-    EXPECT_EQ(FileToOpen({"tessary"}), "");
+    EXPECT_EQ(TilesetNumberOf("23"), 23);
+    EXPECT_EQ(TilesetNumberOf("$17"), 23);
+    for (const char* bad : {"", "$", "24", "-1", "5x", "$18", "Pallet Town"})
+        EXPECT_FALSE(TilesetNumberOf(QString::fromLatin1(bad))) << bad;
+}
+
+// The window's file, for both programs, with Qt's own options around it.
+TEST(CommandLineWindow, TheFileToOpen) {
+    using K = decltype(TCommandLineRequest::Kind);
+    const struct {
+        const TCommandLine& line;
+        QStringList arguments;
+        K kind;
+        const char* file;
+    } cases[] = {
+        {FullCommandLine(), {"tessary", "red.gb"}, K::Window, "red.gb"},
+        {FullCommandLine(), {"tessary"}, K::Window, ""},
+        {FullCommandLine(),
+         {"tessary", "-style", "fusion", "red.gb", "-reverse"},
+         K::Window,
+         "red.gb"},
+        {FullCommandLine(),
+         {"tessary", "--platform=offscreen", "--", "-red.gb"},
+         K::Window,
+         "-red.gb"},
+        {FullCommandLine(), {"tessary", "--info", "1", "red.gb"}, K::Command, ""},
+        {FullCommandLine(), {"tessary", "-h"}, K::Help, ""},
+        {BetaCommandLine(), {"tessary_beta", "red.gb"}, K::Window, "red.gb"},
+        {BetaCommandLine(), {"tessary_beta", "--version"}, K::Version, ""},
+        {BetaCommandLine(), {"tessary_beta", "--info", "1", "red.gb"}, K::Wrong, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const TCommandLineRequest request = ParseCommandLine(c.line, c.arguments);
+        EXPECT_EQ(request.Kind, c.kind) << request.Message.toStdString();
+        EXPECT_EQ(request.File, QString::fromUtf8(c.file));
+    }
 }
 
 } // namespace

@@ -26,7 +26,6 @@ struct TRecordingView : TEditView {
     void BlockDefinitionChanged(int32_t) override {}
     void EncountersChanged() override {}
     void EventsChanged() override {}
-    void MapStructureChanged() override {}
 };
 
 struct History : ::testing::Test {
@@ -43,6 +42,19 @@ struct History : ::testing::Test {
         }
         doc->History.Push(
             new TCellsCommand(*doc, view, QStringLiteral("Paint"), std::move(changes)));
+    }
+    // A stroke over `cells` cells from `first` on, each given block.
+    void Wide(int first, int cells, uint8_t block) {
+        std::vector<std::pair<int, uint8_t>> list;
+        for (int i = 0; i < cells; ++i)
+            list.push_back({(first + i) % int(doc->MapBlocks.size()), block});
+        Stroke(list);
+    }
+    int Undoable() {
+        int n = 0;
+        for (; doc->History.CanUndo(); ++n)
+            doc->History.Undo();
+        return n;
     }
 };
 
@@ -119,6 +131,65 @@ TEST_F(History, UndoOfAnotherMapsEditShowsThatMapFirst) {
     EXPECT_EQ(doc->ShownMap, 0);
     EXPECT_EQ(doc->MapBlocks[3], StandardRom().Bytes[StandardMap0Data + 3]);
     EXPECT_TRUE(doc->MapDirty); // the map differs from the image now
+}
+
+// Past its limit the history drops its oldest edits, holding no more than the
+// limit after each push; their changes stay in the map; it says so once.
+TEST_F(History, HoldsNoMoreThanItsLimitDroppingTheOldestFirst) {
+    const int cells = int(doc->MapBlocks.size()); // every stroke paints them all
+    doc->History.SetLimit(8 * 1024);              // 6 or so strokes of the 90 cells
+    int notices = 0;
+    for (int k = 0; k < 30; ++k) {
+        Wide(0, cells, uint8_t(k + 1));
+        EXPECT_LE(doc->History.HeldBytes(), doc->History.LimitBytes());
+        notices += doc->History.TakeDroppedNotice();
+    }
+    EXPECT_EQ(notices, 1);
+    EXPECT_GT(doc->History.DroppedCount(), 20);
+    const std::vector<uint8_t> painted = doc->MapBlocks;
+    const int kept = 30 - doc->History.DroppedCount();
+    EXPECT_EQ(Undoable(), kept); // the newest ones
+    // Undone as far as it goes: the map as the last dropped stroke left it.
+    EXPECT_EQ(doc->MapBlocks, std::vector<uint8_t>(size_t(cells), uint8_t(30 - kept)));
+    for (int i = 0; i < kept; ++i)
+        doc->History.Redo();
+    EXPECT_EQ(doc->MapBlocks, painted);
+
+    doc->History.Clear();
+    Wide(0, cells, 1);
+    doc->History.SetLimit(100);
+    Wide(0, cells, 2);
+    EXPECT_TRUE(doc->History.TakeDroppedNotice()); // a new history says it again
+    EXPECT_EQ(Undoable(), 1);                      // the newest edit stays, whatever its size
+}
+
+// Dropping an edit made since the save loses the way back to it: the history
+// is not at the saved state, however far Undo goes. Edits dropped from before
+// the save leave it where it was.
+TEST_F(History, DroppingEditsKeepsTheSavedStateRight) {
+    const struct {
+        int SavedAfter; // strokes before the save
+        bool Reachable;
+    } cases[] = {{0, false}, {3, false}, {28, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.SavedAfter);
+        doc->History.Clear();
+        doc->History.SetLimit(8 * 1024);
+        for (int k = 0; k < 30; ++k) {
+            if (k == c.SavedAfter)
+                doc->History.MarkSaved();
+            Wide(0, int(doc->MapBlocks.size()), uint8_t(k + 1));
+        }
+        ASSERT_GT(doc->History.DroppedCount(), 20);
+        EXPECT_FALSE(doc->History.AtSavedState());
+        bool reached = false;
+        while (doc->History.CanUndo()) {
+            doc->History.Undo();
+            reached = reached || doc->History.AtSavedState();
+        }
+        EXPECT_EQ(reached, c.Reachable);
+        EXPECT_EQ(doc->History.AtSavedState(), false);
+    }
 }
 
 } // namespace

@@ -41,7 +41,6 @@ struct TCountingView : TEditView {
     void BlockDefinitionChanged(int32_t) override {}
     void EncountersChanged() override {}
     void EventsChanged() override { ++Refreshed; }
-    void MapStructureChanged() override {}
 };
 
 struct EventEdits : ::testing::Test {

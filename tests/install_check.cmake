@@ -58,8 +58,7 @@ if(NOT EXISTS "${PREFIX}/share/tessary/demo.gb")
   fault("share/tessary/demo.gb is missing")
 endif()
 
-# The editor's launcher hands it the file chosen; the beta has no command
-# line, so its launcher passes none.
+# Each launcher hands its program the file chosen.
 foreach(entry tessary tessary_beta)
   set(desktop "share/applications/${entry}.desktop")
   if(NOT EXISTS "${PREFIX}/${desktop}")
@@ -67,11 +66,7 @@ foreach(entry tessary tessary_beta)
     continue()
   endif()
   file(STRINGS "${PREFIX}/${desktop}" lines)
-  set(exec "Exec=${entry}")
-  if(entry STREQUAL "tessary")
-    string(APPEND exec " %f")
-  endif()
-  set(want "[Desktop Entry];Type=Application;${exec};Icon=tessary;Terminal=false")
+  set(want "[Desktop Entry];Type=Application;Exec=${entry} %f;Icon=tessary;Terminal=false")
   foreach(line IN LISTS want)
     if(NOT line IN_LIST lines)
       fault("${desktop} lacks the line ${line}")

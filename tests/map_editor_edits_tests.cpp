@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 
@@ -102,6 +103,33 @@ TEST_F(Edits, ManyStrokesUndoneToTheSavedState) {
     EXPECT_TRUE(form.isWindowModified());
     Redo();
     EXPECT_FALSE(form.isWindowModified());
+}
+
+// The setting bounds Undo's memory; past it the oldest strokes go, and the
+// status bar says so once.
+TEST_F(Edits, UndoKeepsNoMoreThanItsSettingSaysOnce) {
+    const QString settings = f.Private.filePath(QStringLiteral("settings.ini"));
+    QSettings(settings, QSettings::IniFormat).setValue("HistoryLimitMiB", 0.005);
+    form.SetSettingsFile(settings);
+    f.Open(ConnectedRom());
+    int said = 0;
+    for (int k = 0; k < 20; ++k) { // 16 strokes of 20 cells fill 5 KiB
+        Stroke({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0},
+                {9, 1}, {8, 1}, {7, 1}, {6, 1}, {5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}},
+               40 + k % 2);
+        if (form.StatusText(1).startsWith(QStringLiteral("Undo keeps 5.1 KiB of edits"))) {
+            ++said;
+            form.SetStatus(1, QString());
+        }
+    }
+    EXPECT_EQ(said, 1);
+    EXPECT_LE(form.Document().History.HeldBytes(), size_t(0.005 * 1024 * 1024));
+    int undone = 0;
+    for (; Item("Undo1")->isEnabled(); ++undone)
+        Undo();
+    EXPECT_GE(undone, 5);
+    EXPECT_LT(undone, 16);
+    EXPECT_TRUE(form.isWindowModified()); // the dropped strokes stay painted
 }
 
 TEST_F(Edits, CaptionsNameTheEditAndFollowTheHistory) {

@@ -441,6 +441,36 @@ TEST_F(Window, FailedSaveKeepsFileAndImage) {
 
 // ---- About, DebugLog ----
 
+// The white panel's texts stay black on a dark desktop, where the palette's
+// text is light: each shows dark pixels on white.
+TEST(About, TextsReadOnADarkDesktop) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x30, 0x30, 0x30));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xE0, 0xE0, 0xE0));
+    QApplication::setPalette(dark);
+    {
+        TAboutDialog about;
+        about.show();
+        for (QWidget* text : std::initializer_list<QWidget*>{
+                 about.AppNameLabel, about.VersionLabel, about.Label1, about.Memo1->viewport()}) {
+            const QImage picture = text->grab().toImage();
+            int darkest = 255, lightest = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const int l = QColor(picture.pixel(x, y)).lightness();
+                    darkest = std::min(darkest, l);
+                    lightest = std::max(lightest, l);
+                }
+            EXPECT_LT(darkest, 80) << text->objectName().toStdString();
+            EXPECT_EQ(lightest, 255) << text->objectName().toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
+
 TEST_F(Window, AboutShowsItsDialogAndOkClosesIt) {
     ShowActive();
     QPointer<QDialog> shown;

@@ -42,6 +42,37 @@ TEST_F(MapPictures, AreTheCanvasAsDrawn) {
     EXPECT_TRUE(MapPicture(empty, CanvasOptions()).isNull());
 }
 
+// The picture for a file is the same canvas as 8-bit indexes, drawn in bands
+// over the cores; where it cannot be indexed it is the 32-bit picture itself.
+TEST_F(MapPictures, ForAFileTheSamePixelsIndexed) {
+    const auto doc = DocumentWithMap(ConnectedRom());
+    const struct {
+        bool Gridlines;
+        uint8_t Strips;
+        int Zoom;
+        bool Dimmed;
+        bool Indexed;
+    } views[] = {{false, 0x0F, 1, false, true},
+                 {true, 0x05, 1, false, true},
+                 {false, 0x0F, 2, false, false},
+                 {false, 0x0F, 1, true, false}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(int(view.Strips) + 100 * view.Gridlines + 1000 * view.Zoom);
+        TMapRenderOptions options = CanvasOptions(view.Gridlines, view.Strips);
+        options.Zoom = view.Zoom;
+        options.DimMargin = view.Dimmed;
+        const QImage picture = MapPictureForFile(*doc, options);
+        EXPECT_EQ(picture.format() == QImage::Format_Indexed8, view.Indexed);
+        EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), MapPicture(*doc, options));
+        const QString path = Path(QStringLiteral("map-%1.png").arg(view.Strips + view.Zoom));
+        QString error;
+        ASSERT_TRUE(WritePng(picture, path, PicturePngLevel, &error)) << error.toStdString();
+        EXPECT_EQ(Read(path), MapPicture(*doc, options));
+    }
+    TEditorDocument empty;
+    EXPECT_TRUE(MapPictureForFile(empty, CanvasOptions()).isNull());
+}
+
 // Each level reaches zlib: stored, fast and smallest give three different
 // files of the same pixels, for a map (a few colours, written with a
 // palette) as for a picture of more than 256 colours.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -135,6 +136,23 @@ TEST(SpeciesNames, EntriesAndGaps) {
         bad += name.endsWith(" **Bad Pokemon**");
     }
     EXPECT_EQ(bad, 39);
+}
+
+// Name order: every species once, the named ones by name whatever their
+// case, then the unused numbers in the game's order.
+TEST(SpeciesNames, NameOrder) {
+    const std::vector<int> order = SpeciesInNameOrder();
+    ASSERT_EQ(order.size(), size_t(SpeciesNameCount));
+    EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), order.size());
+    EXPECT_EQ(SpeciesName(order.front()), "94 Abra");
+    const auto named = [](int s) { return !SpeciesName(s).endsWith("**Bad Pokemon**"); };
+    const auto firstUnused = std::find_if_not(order.begin(), order.end(), named);
+    EXPECT_EQ(order.end() - firstUnused, 39);
+    EXPECT_TRUE(std::none_of(firstUnused, order.end(), named));
+    EXPECT_TRUE(std::is_sorted(firstUnused, order.end()));
+    EXPECT_TRUE(std::is_sorted(order.begin(), firstUnused, [](int a, int b) {
+        return SpeciesName(a).mid(3).compare(SpeciesName(b).mid(3), Qt::CaseInsensitive) < 0;
+    }));
 }
 
 } // namespace

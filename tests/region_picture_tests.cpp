@@ -191,6 +191,19 @@ TEST_F(RegionPictures, EachMapAtItsPlaceAsItsCanvasDrawsIt) {
     }
 }
 
+// For a file, the same picture as 8-bit indexes into the maps' colours.
+TEST_F(RegionPictures, ForAFileTheSamePixelsIndexed) {
+    for (const bool gridlines : {false, true}) {
+        SCOPED_TRACE(gridlines ? "gridlines" : "no gridlines");
+        const TMapRenderOptions options = CanvasOptions(gridlines);
+        const TRegionPicture indexed = RegionPicture(*Doc, 0, options, Background, {}, true);
+        const TRegionPicture plain = RegionPicture(*Doc, 0, options, Background);
+        EXPECT_EQ(indexed.Picture.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(indexed.Picture.convertToFormat(plain.Picture.format()), plain.Picture);
+        EXPECT_EQ(indexed.Maps.size(), plain.Maps.size());
+    }
+}
+
 // What cannot be followed, in the order it is met breadth-first; map 21 is
 // listed once although two connections lead to it, and the links back to
 // map 0 that agree with its place are no fault.

@@ -7,13 +7,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTest>
 
@@ -168,11 +173,15 @@ TEST_F(WildPage, StartSettingsBeforeTheFirstMap) {
         EXPECT_EQ(list->count(), 0);
     for (QComboBox* combo : {page.LandPkmnCombo, page.WaterPkmnCombo}) {
         ASSERT_EQ(combo->count(), 191);
-        EXPECT_FALSE(combo->isEditable());
+        // Typing finds an entry; it never adds one.
+        EXPECT_EQ(combo->insertPolicy(), QComboBox::NoInsert);
         EXPECT_EQ(combo->currentIndex(), -1);
-        for (int i = 0; i < 191; ++i)
+        for (int i = 0; i < 191; ++i) {
             EXPECT_EQ(combo->itemText(i), SpeciesName(i));
+            EXPECT_EQ(combo->itemData(i).toInt(), i);
+        }
     }
+    EXPECT_FALSE(page.SpeciesByName->isChecked());
     for (QSpinBox* level : {page.LandPkmnLevel, page.WaterPkmnLevel}) {
         EXPECT_EQ(level->minimum(), 1);
         EXPECT_EQ(level->maximum(), 255);
@@ -180,8 +189,7 @@ TEST_F(WildPage, StartSettingsBeforeTheFirstMap) {
     }
     for (QSlider* track : {page.LandRateTrack, page.WaterRateTrack}) {
         EXPECT_EQ(track->minimum(), 1);
-        EXPECT_EQ(track->maximum(), 100);
-        EXPECT_EQ(track->tickInterval(), 10);
+        EXPECT_EQ(track->maximum(), 255);
         EXPECT_EQ(track->value(), 1);
     }
     EXPECT_EQ(page.LandPkmnBox->visualItemRect(page.LandPkmnBox->item(1)).top() -
@@ -226,15 +234,19 @@ TEST(WildPageMaking, WaitsForItsTabOrTheFirstMap) {
 // The page after a load, for each combination of tables present.
 TEST_F(WildPage, LoadShowsTablesOffsetsAndRates) {
     TRomBuilder rom = WildRom();
+    // The captions give the chance a step: a random byte below the rate.
     const struct {
         int map;
         uint16_t pointer;
         uint8_t land, water;
         QString landOffset, waterOffset;
+        QString landCaption, waterCaption;
     } cases[] = {
-        {10, 0x5000, 25, 200, "$D000", "$D015"}, {11, 0x5200, 40, 0, "$D200", "$D215"},
-        {12, 0x8123, 0, 12, "$10123", "$10124"}, {13, 0x0000, 0, 0, "$8000", "$8001"},
-        {14, 0x7FF0, 3, 0, "$FFF0", "$10005"},
+        {10, 0x5000, 25, 200, "$D000", "$D015", "25 (9.8%)", "200 (78.1%)"},
+        {11, 0x5200, 1, 0, "$D200", "$D215", "1 (0.4%)", "0 (0.0%)"},
+        {12, 0x8123, 0, 12, "$10123", "$10124", "0 (0.0%)", "12 (4.7%)"},
+        {13, 0x0000, 0, 0, "$8000", "$8001", "0 (0.0%)", "0 (0.0%)"},
+        {14, 0x7FF0, 255, 0, "$FFF0", "$10005", "255 (99.6%)", "0 (0.0%)"},
     };
     for (const auto& c : cases)
         PutEncounters(rom, c.map, c.pointer, c.land, c.water);
@@ -257,10 +269,16 @@ TEST_F(WildPage, LoadShowsTablesOffsetsAndRates) {
         EXPECT_EQ(Rows(page.LandLevelBox), c.land ? Levels(10) : QStringList());
         EXPECT_EQ(Rows(page.WaterPkmnBox), c.water ? Names(0x99) : QStringList());
         EXPECT_EQ(Rows(page.WaterLevelBox), c.water ? Levels(30) : QStringList());
-        EXPECT_EQ(page.LandRateTrack->value(), std::clamp<int>(c.land, 1, 100));
-        EXPECT_EQ(page.WaterRateTrack->value(), std::clamp<int>(c.water, 1, 100));
-        EXPECT_EQ(page.LandPercent->text(), QString("%1%").arg(c.land));
-        EXPECT_EQ(page.WaterPercent->text(), QString("%1%").arg(c.water));
+        EXPECT_EQ(page.LandRateTrack->value(), std::max<int>(c.land, 1));
+        EXPECT_EQ(page.WaterRateTrack->value(), std::max<int>(c.water, 1));
+        EXPECT_EQ(page.LandPercent->text(), c.landCaption);
+        EXPECT_EQ(page.WaterPercent->text(), c.waterCaption);
+        for (QLabel* caption : {page.LandPercent, page.WaterPercent}) {
+            EXPECT_GE(caption->width(), caption->sizeHint().width());
+            EXPECT_TRUE(caption->parentWidget()->rect().contains(caption->geometry()));
+            EXPECT_LT(page.Less1->geometry().right(), caption->geometry().left());
+            EXPECT_GT(page.More1->geometry().left(), caption->geometry().right());
+        }
         EXPECT_EQ(page.LandPkmnBox->currentRow(), -1);
         // All ten rows show at once, long names ("9C **Bad Pokemon**") included.
         for (QListWidget* list : {page.LandPkmnBox, page.WaterPkmnBox}) {
@@ -273,43 +291,74 @@ TEST_F(WildPage, LoadShowsTablesOffsetsAndRates) {
     }
 }
 
-TEST_F(WildPage, RateTakenOverOnlyWhenTheTrackBarLosesFocus) {
-    TRomBuilder rom = StandardRom();
-    const int32_t b = PutEncounters(rom, 0, 0x5000, 200, 0);
+// The rate the file holds stays unless the user moves the track bar: a
+// click on the handle, the focus coming and going, a map change hand over
+// nothing. A move counts once the focus leaves the track bar.
+TEST_F(WildPage, RateChangesOnlyWhenTheTrackBarWasMoved) {
+    TRomBuilder rom = WildRom();
+    const int32_t b = PutEncounters(rom, 3, 0x5300, 200, 0);
     f.Open(rom);
-    ASSERT_EQ(page.LandRateTrack->value(), 100);
-    ASSERT_EQ(page.LandPercent->text(), "200%");
+    form.ChooseMap(3);
+    ASSERT_EQ(page.LandRateTrack->value(), 200);
+    ASSERT_EQ(page.LandPercent->text(), "200 (78.1%)");
 
-    // In and out again without moving: the position becomes the rate.
+    // In and out again, by the keyboard and by the mouse on the handle.
     page.LandRateTrack->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(page.LandRateTrack->hasFocus());
-    EXPECT_EQ(page.Tables.LandTable.Rate, 200);
     ClickRow(page.LandPkmnBox, 0);
     EXPECT_FALSE(page.LandRateTrack->hasFocus());
-    EXPECT_EQ(page.Tables.LandTable.Rate, 100);
-    EXPECT_EQ(page.LandPercent->text(), "100%");
-    EXPECT_TRUE(form.Document().MapDirty);
+    QStyleOptionSlider handle;
+    handle.initFrom(page.LandRateTrack);
+    handle.orientation = Qt::Horizontal;
+    handle.minimum = page.LandRateTrack->minimum();
+    handle.maximum = page.LandRateTrack->maximum();
+    handle.sliderPosition = handle.sliderValue = page.LandRateTrack->value();
+    const QPoint onHandle = page.LandRateTrack->style()
+                                ->subControlRect(QStyle::CC_Slider, &handle,
+                                                 QStyle::SC_SliderHandle, page.LandRateTrack)
+                                .center();
+    QTest::mouseClick(page.LandRateTrack, Qt::LeftButton, {}, onHandle);
+    ASSERT_EQ(page.LandRateTrack->value(), 200);
+    ClickRow(page.LandPkmnBox, 1);
+    EXPECT_EQ(page.Tables.LandTable.Rate, 200);
+    EXPECT_EQ(page.LandPercent->text(), "200 (78.1%)");
+    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
 
-    // Moving it changes nothing until the focus leaves.
+    // Moved, it counts once the focus leaves; the caption follows then.
     page.LandRateTrack->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(page.LandRateTrack, Qt::Key_Home);
     ASSERT_EQ(page.LandRateTrack->value(), 1);
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(page.LandRateTrack, Qt::Key_Right);
-    EXPECT_EQ(page.Tables.LandTable.Rate, 100);
-    EXPECT_EQ(page.LandPercent->text(), "100%");
+    EXPECT_EQ(page.Tables.LandTable.Rate, 200);
+    EXPECT_EQ(page.LandPercent->text(), "200 (78.1%)");
     page.LandReplaceBtn->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(page.Tables.LandTable.Rate, 5);
-    EXPECT_EQ(page.LandPercent->text(), "5%");
-
+    EXPECT_EQ(page.LandPercent->text(), "5 (2.0%)");
+    EXPECT_TRUE(form.Document().MapDirty);
     form.MenuItem("SaveRom1")->trigger();
     EXPECT_EQ(f.FileBytes()[size_t(b)], 5);
+
+    // The top of the bar is the byte's top.
+    page.LandRateTrack->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page.LandRateTrack, Qt::Key_End);
+    ClickRow(page.LandPkmnBox, 0);
+    EXPECT_EQ(page.Tables.LandTable.Rate, 255);
+    EXPECT_EQ(page.LandPercent->text(), "255 (99.6%)");
+
+    // A map change with the track bar focused and unmoved asks nothing.
+    form.MenuItem("SaveRom1")->trigger();
+    page.LandRateTrack->setFocus(Qt::TabFocusReason);
+    form.ChooseMap(0);
+    EXPECT_TRUE(f.Script->Questions.isEmpty());
+    EXPECT_EQ(f.FileBytes()[size_t(b)], 255);
 }
 
 // A rate set with the track bar and not yet left is never dropped: Save, the
 // map-change question and the close question all take it over first, as
-// leaving the track bar would. A track bar where the page put it (a rate of
-// 200 shown at 100) hands nothing over.
+// leaving the track bar would. A track bar at its table's rate hands nothing
+// over.
 TEST_F(WildPage, RateInHandIsTakenOverBeforeSaveAndBothQuestions) {
     TRomBuilder rom = WildRom();
     const int32_t high = PutEncounters(rom, 3, 0x5300, 200, 0);
@@ -354,15 +403,15 @@ TEST_F(WildPage, RateInHandIsTakenOverBeforeSaveAndBothQuestions) {
         EXPECT_EQ(f.FileBytes()[size_t(b)], 25); // the land table as it was
     }
 
-    // Standing where the page put it, a track bar hands over nothing: saving
-    // keeps a rate beyond its range, and nothing asks.
+    // Standing at its table's rate, a track bar hands over nothing: saving
+    // keeps the rate, and nothing asks.
     rom.Save(f.RomFile);
     f.Script->NextOpenPath = f.RomFile;
     form.MenuItem("LoadRom1")->trigger();
     form.show();
     f.Script->SaveQuestions.clear();
     form.ChooseMap(3);
-    ASSERT_EQ(page.LandRateTrack->value(), 100);
+    ASSERT_EQ(page.LandRateTrack->value(), 200);
     page.LandRateTrack->setFocus(Qt::TabFocusReason);
     form.MenuItem("SaveRom1")->trigger();
     form.close();
@@ -396,7 +445,7 @@ TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
     EXPECT_EQ(page.Tables.WaterTable.Rate, 0);
     EXPECT_EQ(page.WildTableOffset(), 0x5300 + 0x8000);
     EXPECT_FALSE(form.Document().MapDirty);
-    EXPECT_EQ(page.WaterPercent->text(), "0%");
+    EXPECT_EQ(page.WaterPercent->text(), "0 (0.0%)");
 }
 
 TEST_F(WildPage, ReplaceStoresTheChoiceIntoTheSelectedSlotOnly) {
@@ -461,6 +510,89 @@ TEST_F(WildPage, ReplaceStoresTheChoiceIntoTheSelectedSlotOnly) {
     const auto* e = reinterpret_cast<const uint8_t*>(&expected);
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + b, file.begin() + b + 21),
               std::vector<uint8_t>(e, e + 21));
+}
+
+// Typing into a species choice finds entries by any part of their text, in
+// any case; Enter or leaving takes the first found, a click in the list the
+// one clicked, and text that finds nothing leaves the choice as it was. In
+// name order the same species is stored.
+TEST_F(WildPage, SpeciesFoundByNameAsTyped) {
+    f.Open(WildRom());
+    QComboBox* combo = page.LandPkmnCombo;
+    QCompleter* completer = combo->completer();
+    const struct {
+        const char* typed;
+        QStringList found;
+        int chosen; // -1: the choice stays
+    } cases[] = {
+        {"pikachu", {"54 Pikachu"}, 0x54}, {"CHU", {"54 Pikachu", "55 Raichu"}, 0x54},
+        {"KAZZ", {"95 Alakazzam"}, 0x95},  {"9a", {"9A Venusaur"}, 0x9A},
+        {"nothing like it", {}, -1},
+    };
+    for (bool byName : {false, true}) {
+        page.SpeciesByName->setChecked(byName);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (byName ? " by name" : ""));
+            ClickRow(page.LandPkmnBox, 3);
+            const int before = combo->currentData().toInt();
+            ASSERT_EQ(before, 0x24 + 3);
+            combo->lineEdit()->selectAll();
+            QTest::keyClicks(combo->lineEdit(), QString::fromUtf8(c.typed));
+            QStringList found;
+            for (int i = 0; i < completer->completionCount(); ++i) {
+                completer->setCurrentRow(i);
+                found << completer->currentCompletion();
+            }
+            if (byName) // the same entries, in name order
+                std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, c.found);
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Escape); // a popup left open
+            page.LandReplaceBtn->setFocus(Qt::TabFocusReason);
+            const int chosen = c.chosen < 0 ? before : c.chosen;
+            EXPECT_EQ(combo->currentData().toInt(), chosen);
+            EXPECT_EQ(combo->currentText(), SpeciesName(chosen));
+            page.LandReplaceBtn->click();
+            EXPECT_EQ(page.Tables.LandTable.Slots[3].Species, chosen);
+            form.Undo1Click();
+        }
+    }
+
+    // A click on an entry the typing found chooses it.
+    ClickRow(page.LandPkmnBox, 0);
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("chu"));
+    QAbstractItemView* popup = completer->popup();
+    ASSERT_TRUE(popup->isVisible());
+    ASSERT_EQ(popup->model()->rowCount(), 2);
+    const QModelIndex raichu = popup->model()->index(1, 0);
+    ASSERT_EQ(raichu.data().toString(), "55 Raichu");
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(raichu).center());
+    EXPECT_EQ(combo->currentData().toInt(), 0x55);
+}
+
+// Name order lists the entries' own texts by name and keeps what is chosen.
+TEST_F(WildPage, SpeciesInNameOrder) {
+    f.Open(WildRom());
+    ClickRow(page.WaterPkmnBox, 2);
+    const int chosen = page.WaterPkmnCombo->currentData().toInt();
+    page.SpeciesByName->setChecked(true);
+    const std::vector<int> order = SpeciesInNameOrder();
+    for (QComboBox* combo : {page.LandPkmnCombo, page.WaterPkmnCombo}) {
+        ASSERT_EQ(combo->count(), SpeciesNameCount);
+        for (int i = 0; i < combo->count(); ++i) {
+            EXPECT_EQ(combo->itemData(i).toInt(), order[size_t(i)]);
+            EXPECT_EQ(combo->itemText(i), SpeciesName(order[size_t(i)]));
+        }
+    }
+    EXPECT_EQ(page.WaterPkmnCombo->currentData().toInt(), chosen);
+    EXPECT_EQ(page.WaterPkmnCombo->currentText(), SpeciesName(chosen));
+    // The lists of the tables keep the game's slots.
+    EXPECT_EQ(Rows(page.WaterPkmnBox), Names(0x99));
+    page.SpeciesByName->setChecked(false);
+    for (int i = 0; i < SpeciesNameCount; ++i)
+        EXPECT_EQ(page.LandPkmnCombo->itemData(i).toInt(), i);
+    EXPECT_EQ(page.WaterPkmnCombo->currentData().toInt(), chosen);
 }
 
 TEST_F(WildPage, ReplaceWithoutASelectedRowDoesNothing) {

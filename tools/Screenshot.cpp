@@ -3,6 +3,10 @@
 // It opens the ROM through File > Open with the file dialog answered, then
 // chooses map MAP from the list when one is given, points at map
 // block (4, 6), and saves a picture of the window.
+//   tessary_screenshot build/demo.gb --pages FOLDER [--dark]
+// saves every tab of the window and the dialogs (About, Block Editor) into
+// FOLDER instead, on a dark palette with --dark; QT_SCALE_FACTOR=2 renders
+// them at a device pixel ratio of 2.
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
@@ -10,16 +14,63 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyleFactory>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
+namespace {
+
+// A dark desktop as people set one up (Fusion, as qt6ct's "darker" scheme).
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(0x35, 0x35, 0x35), base(0x23, 0x23, 0x23), text(0xE6, 0xE6, 0xE6);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Light, window.lighter(150));
+    p.setColor(QPalette::Midlight, window.lighter(125));
+    p.setColor(QPalette::Mid, window.darker(125));
+    p.setColor(QPalette::Dark, window.darker(150));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x2A, 0x82, 0xDA));
+    p.setColor(QPalette::PlaceholderText, text.darker(160));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(0x7F, 0x7F, 0x7F));
+    return p;
+}
+
+bool Save(const QPixmap& picture, const QString& path) {
+    if (picture.save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "%s: cannot write the picture\n", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s ROM PICTURE [MAP]\n", argv[0]);
+    const bool pages = argc >= 4 && qstrcmp(argv[2], "--pages") == 0;
+    const bool dark = pages && argc == 5 && qstrcmp(argv[4], "--dark") == 0;
+    if (pages ? argc != 4 && !dark : argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s ROM PICTURE [MAP]\n       %s ROM --pages FOLDER [--dark]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -27,7 +78,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     QApplication::setWindowIcon(ProgramIcon());
-    const QString rom = QString::fromLocal8Bit(argv[1]), picture = QString::fromLocal8Bit(argv[2]);
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(DarkPalette());
+    }
+    const QString rom = QString::fromLocal8Bit(argv[1]);
+    const QString picture = QString::fromLocal8Bit(argv[pages ? 3 : 2]);
+    QString dialogName; // the file the next modal dialog is saved as
 
     // Nothing modal may wait for a user: every message fails the run.
     bool failed = false;
@@ -57,6 +114,13 @@ int main(int argc, char* argv[]) {
         report(parent, text);
         return TRecoveryChoice::Keep;
     };
+    dialogs.RunModal = [&](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        if (!Save(dialog.grab(), QDir(picture).filePath(dialogName)))
+            failed = true;
+        dialog.close();
+    };
 
     TMapEditorForm form(FullEdition(), dialogs);
     // The picture changes nothing of the user's: no recent file, no recovery copy.
@@ -74,7 +138,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s: no map was loaded\n", qPrintable(rom));
         return 1;
     }
-    if (argc == 4) {
+    if (argc == 4 && !pages) {
         form.ChooseMap(QString::fromLocal8Bit(argv[3]).toInt());
         if (failed)
             return 1;
@@ -86,9 +150,21 @@ int main(int argc, char* argv[]) {
     QApplication::sendEvent(form.Controls().MapBox, &move);
     QApplication::processEvents();
 
-    if (!form.grab().save(picture, "PNG")) {
-        std::fprintf(stderr, "%s: cannot write the picture\n", qPrintable(picture));
-        return 1;
+    if (!pages)
+        return Save(form.grab(), picture) ? 0 : 1;
+
+    QDir().mkpath(picture);
+    QTabWidget* tabs = form.Controls().PageControl1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QString name = tabs->tabText(i).toLower().section(QLatin1Char(' '), 0, 0);
+        if (!Save(form.grab(), QDir(picture).filePath(name + QStringLiteral(".png"))))
+            return 1;
     }
-    return 0;
+    for (const char* item : {"About1", "BlockEditor1"}) {
+        dialogName = QString::fromLatin1(item).chopped(1).toLower() + QStringLiteral(".png");
+        form.MenuItem(QString::fromLatin1(item))->trigger();
+    }
+    return failed ? 1 : 0;
 }

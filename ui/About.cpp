@@ -66,8 +66,11 @@ TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
     Button1->setGeometry(336, 224, 75, 23);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    // Black on the white panel, as designed, whatever colours the desktop's
+    // palette gives text: a dark one's light text would vanish there.
     for (QLabel* label : {AppNameLabel, VersionLabel, Label1})
-        label->setStyleSheet(QStringLiteral("background: white;"));
+        label->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
     Image1->raise();
     AppNameLabel->raise();
 }

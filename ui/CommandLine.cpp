@@ -1,232 +1,265 @@
 #include "CommandLine.h"
 
-#include "MapNames.h"
-#include "data/MapChanges.h"
-#include "data/MapInfo.h"
-#include "data/MapLoad.h"
-#include "data/MapPicture.h"
-#include "data/RegionPicture.h"
-
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
-#include <QPalette>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-const char* const Headless[] = {"--export-map", "--export-region", "--info",    "--apply", "--help",
-                                "-h",           "--help-all",      "--version", "-v"};
+// The options Qt takes for itself when the window starts (QGuiApplication and
+// QApplication, with the X11 platform's): they belong to the window, so the
+// line is checked with them and they are left out of the help.
+const char* const QtOptionsWithValue[] = {"platform",
+                                          "platformpluginpath",
+                                          "platformtheme",
+                                          "plugin",
+                                          "qwindowgeometry",
+                                          "geometry",
+                                          "qwindowtitle",
+                                          "title",
+                                          "qwindowicon",
+                                          "icon",
+                                          "session",
+                                          "display",
+                                          "name",
+                                          "style",
+                                          "stylesheet",
+                                          "qmljsdebugger"};
+const char* const QtSwitches[] = {"reverse", "widgetcount", "testability",
+                                  "nograb",  "dograb",      "sync"};
 
-struct TOptions {
-    QCommandLineOption ExportMap{QStringLiteral("export-map"),
-                                 QStringLiteral("Write the picture of map MAP of FILE to OUT.png, "
-                                                "as the map tab draws it, without a window."),
-                                 QStringLiteral("MAP")};
-    QCommandLineOption ExportRegion{
-        QStringLiteral("export-region"),
-        QStringLiteral("Write the picture of map MAP of FILE and of every map its connections "
-                       "reach to OUT.png, without a window."),
-        QStringLiteral("MAP")};
-    QCommandLineOption Info{QStringLiteral("info"),
-                            QStringLiteral("Print map MAP of FILE, its header, connections and "
-                                           "events, as JSON."),
-                            QStringLiteral("MAP")};
-    QCommandLineOption Apply{QStringLiteral("apply"),
-                             QStringLiteral("Apply the changes CHANGES.json gives, in the shape "
-                                            "--info prints (width, height, fillBlock), to map "
-                                            "MAP of FILE, and save FILE (or OUT, with --output)."),
-                             QStringLiteral("MAP")};
-    QCommandLineOption Output{QStringLiteral("output"),
-                              QStringLiteral("With --apply: write the changed ROM to OUT and "
-                                             "leave FILE as it is."),
-                              QStringLiteral("OUT")};
-};
+const QCommandLineOption HelpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                    QStringLiteral("Show this help and end."));
+const QCommandLineOption VersionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                       QStringLiteral("Show the program's version and end."));
 
-void SetUp(QCommandLineParser& parser, TOptions& options) {
-    parser.setApplicationDescription(
-        QStringLiteral("A map editor for Pok\u00e9mon Red and Blue. MAP is a map number, "
-                       "decimal or $-hex, or a map's exact name."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption(options.ExportMap);
-    parser.addOption(options.ExportRegion);
-    parser.addOption(options.Info);
-    parser.addOption(options.Apply);
-    parser.addOption(options.Output);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The ROM file to open."),
-                                 QStringLiteral("[OUT.png] [FILE]"));
+QString Spelt(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-int Fail(const QString& message) {
-    std::fprintf(stderr, "tessary: %s\n", qPrintable(message));
-    return 1;
+// "--export-map MAP OUT.png FILE": an option as it is written, by its first
+// name or all of them.
+QString Usage(const TCommandLineOption& option, bool allNames = true) {
+    QStringList words;
+    for (const QString& name : option.Names)
+        if (allNames || words.isEmpty())
+            words << Spelt(name);
+    QString usage = words.join(QStringLiteral(", "));
+    if (!option.ValueName.isEmpty())
+        usage += QLatin1Char(' ') + option.ValueName;
+    for (const QString& argument : option.Arguments)
+        usage += QLatin1Char(' ') + argument;
+    return usage;
 }
 
-// The ROM file read into a document, as Open reads it.
-std::optional<QString> Open(TEditorDocument& document, const QString& path) {
-    document.Rom = std::make_unique<RomImage>();
-    QString error;
-    if (!document.Rom->LoadFromFile(path, &error))
-        return error;
-    TakeNewImage(document, path);
-    return std::nullopt;
+void SetUp(QCommandLineParser& parser, const TCommandLine& line) {
+    // "-style fusion" as Qt writes its own options: one dash, a whole word.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(HelpOption);
+    parser.addOption(VersionOption);
+    for (const TCommandLineOption& option : line.Options)
+        parser.addOption(QCommandLineOption(option.Names, option.Description, option.ValueName));
+    for (const char* name : QtOptionsWithValue)
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    for (const char* name : QtSwitches)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
 }
 
-// What the window draws a picture with, without a window: no gridlines, every
-// strip, and the face colour of the palette Qt gives a window.
-TMapRenderOptions PictureOptions() {
-    TMapRenderOptions options;
-    options.Face = QGuiApplication::palette().color(QPalette::Window);
-    return options;
+QString SeeHelp(const TCommandLine& line) {
+    return QStringLiteral(" See '%1 --help'.").arg(line.Program);
 }
 
-int Export(bool region, uint8_t map, const QString& out, const QString& file) {
-    TEditorDocument document;
-    if (auto error = Open(document, file))
-        return Fail(*error);
-    if (auto refused = LoadMapData(document, map))
-        return Fail(refused->Text);
-    QImage picture;
-    if (region) {
-        const TRegionPicture made =
-            RegionPicture(document, map, PictureOptions(), PictureOptions().Face);
-        if (made.Refusal)
-            return Fail(made.Refusal->Text);
-        picture = made.Picture;
-        const QString leftOut = LeftOutText(made.LeftOut, [](int m) { return MapName(m); });
-        if (!leftOut.isEmpty())
-            std::fprintf(stderr, "tessary: %s\n", qPrintable(leftOut)); // a note, not a failure
-    } else {
-        picture = MapPicture(document, PictureOptions());
-        if (picture.isNull())
-            return Fail(QStringLiteral("There is not enough memory for a picture of this map."));
+TCommandLineRequest Wrong(const TCommandLine& line, const QString& why) {
+    TCommandLineRequest request;
+    request.Kind = TCommandLineRequest::Wrong;
+    request.Message = why + SeeHelp(line);
+    return request;
+}
+
+TCommandLineRequest Parse(const TCommandLine& line, const QStringList& arguments,
+                          QCommandLineParser& parser) {
+    SetUp(parser, line);
+    if (!parser.parse(arguments))
+        return Wrong(line, parser.errorText().simplified());
+    TCommandLineRequest request;
+    if (parser.isSet(HelpOption) || parser.isSet(VersionOption)) {
+        request.Kind =
+            parser.isSet(HelpOption) ? TCommandLineRequest::Help : TCommandLineRequest::Version;
+        return request;
     }
-    QString error;
-    if (!WritePng(picture, out, PicturePngLevel, &error))
-        return Fail(error);
-    return 0;
+    const TCommandLineOption* chosen = nullptr;
+    const TCommandLineOption* aSwitch = nullptr;
+    for (const TCommandLineOption& option : line.Options) {
+        if (!parser.isSet(option.Names.first()))
+            continue;
+        if (option.CheckValue)
+            if (const QString wrong = option.CheckValue(parser.value(option.Names.first()));
+                !wrong.isEmpty())
+                return Wrong(line, wrong);
+        if (!option.Run) {
+            aSwitch = &option;
+        } else if (chosen) {
+            return Wrong(line, QStringLiteral("%1 and %2 cannot be given together.")
+                                   .arg(Spelt(chosen->Names.first()), Spelt(option.Names.first())));
+        } else {
+            chosen = &option;
+        }
+    }
+    for (const TCommandLineOption& option : line.Options)
+        if (!option.Run && !option.With.isEmpty() && chosen && parser.isSet(option.Names.first()) &&
+            !option.With.contains(chosen->Names.first()))
+            return Wrong(line, QStringLiteral("%1 goes with %2 only.")
+                                   .arg(Spelt(option.Names.first()),
+                                        Spelt(option.With.join(QStringLiteral(", --")))));
+    const QStringList positional = parser.positionalArguments();
+    if (!chosen) {
+        if (aSwitch)
+            return Wrong(
+                line, QStringLiteral("%1 goes with a command.").arg(Spelt(aSwitch->Names.first())));
+        if (positional.size() > 1)
+            return Wrong(
+                line,
+                QStringLiteral("Give one FILE at most, not %1 arguments.").arg(positional.size()));
+        request.File = positional.value(0);
+        return request;
+    }
+    if (positional.size() != chosen->Arguments.size())
+        return Wrong(line,
+                     QStringLiteral("Usage: %1 %2.").arg(line.Program, Usage(*chosen, false)));
+    request.Kind = TCommandLineRequest::Command;
+    request.Chosen = chosen;
+    return request;
 }
 
-int Describe(uint8_t map, const QString& file) {
-    TEditorDocument document;
-    if (auto error = Open(document, file))
-        return Fail(*error);
-    QString error;
-    const QByteArray json = MapInfoJson(document, map, MapName(map), &error);
-    if (json.isEmpty())
-        return Fail(error);
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    return 0;
+// Lines of at most `width` characters, the first after `first`, the others
+// indented by `indent` spaces.
+QString Wrapped(const QString& text, const QString& first, int indent, int width = 79) {
+    QString out = first;
+    int column = int(first.size());
+    bool lineEmpty = true;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lineEmpty && column + 1 + word.size() > width) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += int(word.size());
+        lineEmpty = false;
+    }
+    return out + QLatin1Char('\n');
 }
 
-// The largest changes file read: far more than any map's description needs.
-constexpr qint64 MaxChangesFileSize = 16 << 20;
-
-int Apply(uint8_t map, const QString& changesFile, const QString& file, const QString& output) {
-    QFile changes(changesFile);
-    if (!changes.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("%1: %2").arg(changesFile, changes.errorString()));
-    if (changes.size() > MaxChangesFileSize)
-        return Fail(QStringLiteral("%1: a file of changes is at most %2.")
-                        .arg(changesFile, ReadableSize(MaxChangesFileSize)));
-    const QByteArray json = changes.readAll();
-    TEditorDocument document;
-    if (auto error = Open(document, file))
-        return Fail(*error);
-    TDocumentView view(document);
-    const TChangesApplied applied =
-        ApplyMapChanges(document, view, map, json, MapName(map), [](int m) { return MapName(m); });
-    if (applied.Refusal)
-        return Fail(*applied.Refusal);
-    for (const QString& warning : applied.Warnings)
-        std::fprintf(stderr, "tessary: %s\n", qPrintable(warning)); // notes, not failures
-    QString error;
-    if (!document.Rom->SaveToFile(output.isEmpty() ? file : output, &error))
-        return Fail(error);
-    return 0;
+// "  NAME   description", the description in a column; a name too long for
+// the column stands on a line of its own.
+QString Table(const std::vector<std::pair<QString, QString>>& rows) {
+    constexpr int Column = 24;
+    QString out;
+    for (const auto& [name, description] : rows) {
+        const QString head = QStringLiteral("  ") + name;
+        if (head.size() + 2 <= Column)
+            out += Wrapped(description, head.leftJustified(Column), Column);
+        else
+            out += head + QLatin1Char('\n') +
+                   Wrapped(description, QString(Column, QLatin1Char(' ')), Column);
+    }
+    return out;
 }
 
 } // namespace
 
-bool RunsWithoutWindow(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i)
-        for (const char* option : Headless)
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-    return false;
+TCommandLineRequest ParseCommandLine(const TCommandLine& line, const QStringList& arguments) {
+    QCommandLineParser parser;
+    return Parse(line, arguments, parser);
 }
 
-int RunWithoutWindow(int argc, char* argv[]) {
+QString CommandLineHelp(const TCommandLine& line) {
+    QStringList usages{line.Program + QStringLiteral(" [FILE]")};
+    for (const TCommandLineOption& option : line.Options) {
+        if (!option.Run)
+            continue;
+        QString usage = line.Program + QLatin1Char(' ') + Usage(option, false);
+        for (const TCommandLineOption& aSwitch : line.Options)
+            if (!aSwitch.Run && aSwitch.With.contains(option.Names.first()))
+                usage += QStringLiteral(" [") + Usage(aSwitch, false) + QLatin1Char(']');
+        usages << usage;
+    }
+    usages << line.Program + QStringLiteral(" --help | --version");
+    // "or:" as GNU programs write further usage lines, which help2man knows.
+    QString help = QStringLiteral("Usage: ") + usages.join(QStringLiteral("\n  or:  ")) +
+                   QLatin1Char('\n') + Wrapped(line.Summary, QString(), 0);
+    std::vector<std::pair<QString, QString>> arguments;
+    for (const TCommandLineArgument& argument : line.Arguments)
+        arguments.emplace_back(argument.Name, argument.Description);
+    help += QStringLiteral("\nArguments:\n") + Table(arguments);
+    std::vector<std::pair<QString, QString>> options;
+    for (const TCommandLineOption& option : line.Options)
+        options.emplace_back(Usage(option), option.Description);
+    options.emplace_back(QStringLiteral("-h, --help"), HelpOption.description());
+    options.emplace_back(QStringLiteral("-v, --version"), VersionOption.description());
+    help += QStringLiteral("\nOptions:\n") + Table(options);
+    help += QStringLiteral("\nExit status:\n") +
+            Table({{QStringLiteral("0"), QStringLiteral("Done.")},
+                   {QStringLiteral("1"),
+                    QStringLiteral("The work could not be done; standard error says why.")},
+                   {QStringLiteral("2"), QStringLiteral("The command line was wrong.")}});
+    return help;
+}
+
+int CommandLineFailure(const TCommandLine& line, const QString& text, int status) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(line.Program), qPrintable(text));
+    return status;
+}
+
+int RunCommandLine(int argc, char* argv[], const TCommandLine& line,
+                   const std::function<int(const QString& file)>& window) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const TCommandLineRequest request = Parse(line, arguments, parser);
+    switch (request.Kind) {
+    case TCommandLineRequest::Wrong:
+        return CommandLineFailure(line, request.Message, ExitUsage);
+    case TCommandLineRequest::Help:
+        std::fputs(qPrintable(CommandLineHelp(line)), stdout);
+        return ExitDone;
+    case TCommandLineRequest::Version:
+        std::printf("%s %s\n", qPrintable(line.Program), TESSARY_VERSION);
+        return ExitDone;
+    case TCommandLineRequest::Window:
+        return window(request.File);
+    case TCommandLineRequest::Command:
+        break;
+    }
     // Pictures need no display: Qt's offscreen platform unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tessary"));
-    QGuiApplication::setApplicationVersion(QStringLiteral("2.0"));
-    QCommandLineParser parser;
-    TOptions options;
-    SetUp(parser, options);
-    parser.process(app); // --help and --version end here
-    const QStringList positional = parser.positionalArguments();
-    const auto map = [&](const QCommandLineOption& option) -> std::optional<uint8_t> {
-        return MapNumberOf(parser.value(option));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TESSARY_VERSION));
+    const TCommandLineOption& chosen = *request.Chosen;
+    return chosen.Run(
+        {line, parser, parser.value(chosen.Names.first()), parser.positionalArguments()});
+}
+
+const TCommandLine& BetaCommandLine() {
+    static const TCommandLine line{
+        .Program = QStringLiteral("tessary_beta"),
+        .Summary = QStringLiteral(
+            "The reduced beta build of Tessary, a map editor for the Game Boy game "
+            "Pok\u00e9mon Red/Blue: it opens a ROM file, shows and paints its maps and "
+            "writes nothing back. Qt's own options (-style, -platform ...) are taken too."),
+        .Arguments = {{QStringLiteral("FILE"),
+                       QStringLiteral("A ROM file, opened in the window as File > Open... opens "
+                                      "it; no map is shown until one is chosen.")}},
+        .Options = {},
     };
-    const QCommandLineOption* chosen = nullptr;
-    int given = 0;
-    for (const QCommandLineOption* option :
-         {&options.ExportMap, &options.ExportRegion, &options.Info, &options.Apply})
-        if (parser.isSet(*option)) {
-            chosen = option;
-            ++given;
-        }
-    if (given != 1)
-        return Fail(QStringLiteral("give one of --export-map, --export-region, --info and "
-                                   "--apply (see --help)."));
-    if (parser.isSet(options.Output) && chosen != &options.Apply)
-        return Fail(QStringLiteral("--output goes with --apply only."));
-    const std::optional<uint8_t> number = map(*chosen);
-    if (!number)
-        return Fail(QStringLiteral("\"%1\" names no map: give its number (12, $0C) or its exact "
-                                   "name.")
-                        .arg(parser.value(*chosen)));
-    if (chosen == &options.Info) {
-        if (positional.size() != 1)
-            return Fail(QStringLiteral("--info MAP FILE: give the ROM file."));
-        return Describe(*number, positional[0]);
-    }
-    if (chosen == &options.Apply) {
-        if (positional.size() != 2)
-            return Fail(QStringLiteral("--apply MAP CHANGES.json FILE: give the file of changes "
-                                       "and the ROM file."));
-        return Apply(*number, positional[0], positional[1], parser.value(options.Output));
-    }
-    if (positional.size() != 2)
-        return Fail(
-            QStringLiteral("--%1 MAP OUT.png FILE: give the picture's file and the ROM file.")
-                .arg(chosen->names().first()));
-    return Export(chosen == &options.ExportRegion, *number, positional[0], positional[1]);
-}
-
-QString FileToOpen(const QStringList& arguments) {
-    QCommandLineParser parser;
-    TOptions options;
-    SetUp(parser, options);
-    parser.parse(arguments);
-    const QStringList positional = parser.positionalArguments();
-    return positional.isEmpty() ? QString() : positional.first();
-}
-
-std::optional<uint8_t> MapNumberOf(const QString& text) {
-    bool ok = false;
-    const int number =
-        text.startsWith(QLatin1Char('$')) ? text.mid(1).toInt(&ok, 16) : text.toInt(&ok, 10);
-    if (ok && !text.isEmpty() && text != QLatin1String("$"))
-        return number >= 0 && number < 256 ? std::optional<uint8_t>(uint8_t(number)) : std::nullopt;
-    for (int m = 0; m < MapNameCount; ++m)
-        if (MapName(m) == text && !text.isEmpty())
-            return uint8_t(m);
-    return std::nullopt;
+    return line;
 }

@@ -3,29 +3,87 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
-#include <optional>
+#include <functional>
+#include <vector>
 
-// The full program's command line:
-//   tessary [FILE]                                 the window, with FILE opened as Open does
-//   tessary --export-map MAP OUT.png FILE          the map's picture, without a window
-//   tessary --export-region MAP OUT.png FILE       the region's picture, without a window
-//   tessary --info MAP FILE                        the map's header and events as JSON
-//   tessary --apply MAP CHANGES.json FILE [--output OUT]
-//                                                  changes in --info's shape, saved
-//   tessary --help, tessary --version
-// MAP is a map number, decimal or "$"-hex, or a map's exact name.
+class QCommandLineParser;
 
-// Whether these arguments (argv[1] on) ask for work without a window: an
-// export, the map's description, changes to apply, the help or the version.
-bool RunsWithoutWindow(int argc, char* argv[]);
+// A program's command line, as a table both programs describe theirs with:
+//   PROGRAM [FILE]                   the window, with FILE opened as File > Open... opens it
+//   PROGRAM --COMMAND VALUE ARGS...  work done without a window (the full program's exports)
+//   PROGRAM --help | --version
+// Anything else (an unknown option, a missing value, too many or too few
+// arguments) is one line on standard error and exit status 2, display or not.
 
-// Does that work and returns the program's exit status: 0 once done; on
-// failure the message is on standard error and the status is not 0.
-int RunWithoutWindow(int argc, char* argv[]);
+// Exit statuses.
+enum : int {
+    ExitDone = 0,
+    ExitFailed = 1, // the work could not be done; the reason is on standard error
+    ExitUsage = 2,  // the command line itself was wrong
+};
 
-// The file to open at start, if the arguments name one (for the window).
-QString FileToOpen(const QStringList& arguments);
+// What a command is run with: its option's value and its arguments, and
+// the parsed line for any switch it reads.
+struct TCommandLine;
+struct TCommandLineCall {
+    const TCommandLine& Line;
+    const QCommandLineParser& Parser;
+    QString Value;
+    QStringList Arguments;
+};
 
-// A map number from "12", "$0C" or "Pallet Town"; nothing for anything else.
-std::optional<uint8_t> MapNumberOf(const QString& text);
+// One option. An option with Run is a command: the program does it without
+// a window and ends with its status; a line gives one command at most. An
+// option without Run is a switch that commands read from the parser.
+struct TCommandLineOption {
+    QStringList Names;     // {"export-map"}; a one-letter name is written -x
+    QString ValueName;     // "MAP": the option takes a value; empty: it takes none
+    QStringList Arguments; // a command's arguments after its value, in order: {"OUT.png", "FILE"}
+    QString Description;
+    std::function<int(const TCommandLineCall& call)> Run;
+    // Says what is wrong with a value, before anything is started; empty: nothing.
+    std::function<QString(const QString& value)> CheckValue;
+    // A switch's commands (their first names): it goes with these alone, and
+    // their usage lines show it in brackets; empty: with any command.
+    QStringList With;
+};
+
+// A word of the usage lines, explained under "Arguments:" in the help.
+struct TCommandLineArgument {
+    QString Name; // "FILE", "MAP", "OUT.png"
+    QString Description;
+};
+
+struct TCommandLine {
+    QString Program; // "tessary"
+    QString Summary; // the help's paragraph under the usage lines
+    std::vector<TCommandLineArgument> Arguments;
+    std::vector<TCommandLineOption> Options;
+};
+
+// What a line asks for, once parsed.
+struct TCommandLineRequest {
+    enum { Window, Command, Help, Version, Wrong } Kind = Window;
+    QString File;                               // Window: the file to open; empty for none
+    const TCommandLineOption* Chosen = nullptr; // Command
+    QString Message;                            // Wrong: the one line that says why
+};
+
+// Parses the arguments (program name first), Qt's own options (-style,
+// -platform ...) taken as the window's.
+TCommandLineRequest ParseCommandLine(const TCommandLine& line, const QStringList& arguments);
+
+// The help: usage lines, summary, the arguments, the options, exit statuses.
+QString CommandLineHelp(const TCommandLine& line);
+
+// Runs what the command line asks for: a command, the help or the version
+// without a window or a display, or else window(file to open, or empty),
+// whose status it returns.
+int RunCommandLine(int argc, char* argv[], const TCommandLine& line,
+                   const std::function<int(const QString& file)>& window);
+
+// Writes "PROGRAM: text" as one line on standard error and returns status.
+int CommandLineFailure(const TCommandLine& line, const QString& text, int status = ExitFailed);
+
+// The beta's line: the window with a file, the help and the version.
+const TCommandLine& BetaCommandLine();

@@ -101,8 +101,7 @@ struct TEdition {
     bool WritesRom;         // whether anything is ever written into the image
     bool KeepsHistory;      // edits are undoable commands (the beta's are dropped at each load)
     bool HasEditingTools;   // the tool bar (fill, replace, select and paste) and zoom
-    bool KeepsRecentFiles;  // File > Open Recent, files dropped on the window, a file to open at
-                            // start
+    bool KeepsRecentFiles;  // File > Open Recent and files dropped on the window
     bool PathsInCodePage;   // text held as 8-bit characters of the system's code page
 
     // The document the window edits; a plain one when empty.

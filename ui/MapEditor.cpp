@@ -96,6 +96,7 @@ void TMapEditorForm::BuildWindow() {
     GridItem = MenuItem(QStringLiteral("Grid1"));
     DimItem = MenuItem(QStringLiteral("DimMargin1"));
     UpdateRecentMenu();
+    ReadHistoryLimit();
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);

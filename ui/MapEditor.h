@@ -231,6 +231,7 @@ private:
     void OpenChosen(const QString& path);
     void AddRecentFile(const QString& path);
     void UpdateRecentMenu();
+    void ReadHistoryLimit(); // the setting HistoryLimitMiB, 256 unless set
     QString SavePicturePath(const QString& title, const QString& suggested);
     void BuildMapToolBar();
     void ToolPress(int col, int row);

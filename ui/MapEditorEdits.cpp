@@ -31,9 +31,13 @@ void TMapEditorForm::UpdateEditItems() {
 }
 
 void TMapEditorForm::PushEdit(QUndoCommand* command) {
-    if (Edition.KeepsHistory)
+    if (Edition.KeepsHistory) {
         Doc->History.Push(command);
-    else
+        if (Doc->History.TakeDroppedNotice())
+            SetStatus(1, QStringLiteral("Undo keeps %1 of edits: the oldest can no longer be "
+                                        "undone.")
+                             .arg(ReadableSize(int64_t(Doc->History.LimitBytes()))));
+    } else
         delete command; // the beta keeps no history
     EditsChanged();
 }

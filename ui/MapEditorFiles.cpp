@@ -393,7 +393,7 @@ void TMapEditorForm::SaveMapPic1Click() {
                                          PictureFileName(MapName(Doc->ShownMap)));
     if (path.isEmpty())
         return;
-    const QImage picture = MapPicture(*Doc, PictureOptions());
+    const QImage picture = MapPictureForFile(*Doc, PictureOptions());
     QString error;
     if (picture.isNull() || !WritePng(picture, path, PicturePngLevel, &error)) {
         Dialogs.Error(this, picture.isNull() ? QStringLiteral("There is not enough memory for "
@@ -418,14 +418,15 @@ void TMapEditorForm::SaveRegionPic1Click() {
                              1, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500); // only when it takes more than a moment
-    const TRegionPicture region =
-        RegionPicture(*Doc, uint8_t(Doc->ShownMap), PictureOptions(), PictureOptions().Face,
-                      [&](int done, int total) {
-                          progress.setMaximum(total);
-                          progress.setValue(done);
-                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                          return !progress.wasCanceled();
-                      });
+    const TRegionPicture region = RegionPicture(
+        *Doc, uint8_t(Doc->ShownMap), PictureOptions(), PictureOptions().Face,
+        [&](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return !progress.wasCanceled();
+        },
+        true);
     progress.reset();
     if (region.Cancelled)
         return;
@@ -457,6 +458,16 @@ constexpr int RecentCount = 8;
 void TMapEditorForm::SetSettingsFile(const QString& file) {
     SettingsFile = file;
     UpdateRecentMenu();
+    ReadHistoryLimit();
+}
+
+// How much memory Undo may keep, in MiB (fractions too).
+void TMapEditorForm::ReadHistoryLimit() {
+    const double mib =
+        SettingsAt(SettingsFile)
+            ->value(QStringLiteral("HistoryLimitMiB"), double(TEditHistory::DefaultLimit >> 20))
+            .toDouble();
+    Doc->History.SetLimit(size_t(std::max(mib, 0.0) * 1024 * 1024));
 }
 
 QStringList TMapEditorForm::RecentFiles() const {

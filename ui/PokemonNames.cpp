@@ -1,5 +1,7 @@
 #include "PokemonNames.h"
 
+#include <algorithm>
+
 // Species numbers 0x00..0xBE as the game numbers them internally; the text
 // starts with the number in hex. Unused numbers read "**Bad Pokemon**".
 static const char* const Names[SpeciesNameCount] = {
@@ -200,4 +202,18 @@ QString SpeciesName(int species) {
     if (species < 0 || species >= SpeciesNameCount)
         return QString();
     return QString::fromLatin1(Names[species]);
+}
+
+std::vector<int> SpeciesInNameOrder() {
+    const auto name = [](int species) { return SpeciesName(species).mid(3); };
+    const auto unused = [&](int species) { return name(species).startsWith(QLatin1Char('*')); };
+    std::vector<int> order(SpeciesNameCount);
+    for (int i = 0; i < SpeciesNameCount; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (unused(a) != unused(b))
+            return unused(b);
+        return !unused(a) && name(a).compare(name(b), Qt::CaseInsensitive) < 0;
+    });
+    return order;
 }

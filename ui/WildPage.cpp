@@ -4,10 +4,13 @@
 #include "PokemonNames.h"
 #include "data/WildEdits.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -75,7 +78,64 @@ QString OffsetCaption(int32_t offset) {
     return QStringLiteral("$%1").arg(offset, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString RateCaption(int rate) { return QString::number(rate) + QLatin1Char('%'); }
+// The game draws a random byte at each step and meets a wild Pokémon when it
+// is below the rate: a rate of 25 is a chance of 25 in 256 a step.
+QString RateCaption(int rate) {
+    return QStringLiteral("%1 (%2%)").arg(rate).arg(rate * 100.0 / 256, 0, 'f', 1);
+}
+
+// A label grown around its middle when its caption needs more than its
+// designed width.
+void FitCentred(QLabel* label, const QRect& designed) {
+    const int wide = std::max(designed.width(), label->sizeHint().width());
+    label->setGeometry(designed.center().x() + 1 - (wide + 1) / 2, designed.top(), wide,
+                       designed.height());
+}
+
+const QRect PercentPlace(57, 48, 56, 13);
+
+// The species as the choice holds them: each entry carries its number.
+void FillSpecies(QComboBox* combo, bool byName) {
+    const int chosen = combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
+    std::vector<int> order;
+    if (byName) {
+        order = SpeciesInNameOrder();
+    } else {
+        for (int i = 0; i < SpeciesNameCount; ++i)
+            order.push_back(i);
+    }
+    combo->clear();
+    for (int species : order)
+        combo->addItem(SpeciesName(species), species);
+    combo->setCurrentIndex(combo->findData(chosen));
+}
+
+// The species chosen; -1 for none.
+int ChosenSpecies(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
+}
+
+void ShowSpecies(QComboBox* combo, int species) {
+    combo->setCurrentIndex(species < SpeciesNameCount ? combo->findData(species) : -1);
+}
+
+// What was typed into a species choice becomes the choice: the entry of that
+// text, else the first entry holding it anywhere (any case), else the choice
+// stays as it was and shows its own text again.
+void TakeTypedSpecies(QComboBox* combo) {
+    const QString typed = combo->currentText();
+    if (combo->currentIndex() >= 0 && typed == combo->itemText(combo->currentIndex()))
+        return;
+    int found = typed.isEmpty() ? -1 : combo->findText(typed, Qt::MatchFixedString);
+    for (int i = 0; found < 0 && !typed.isEmpty() && i < combo->count(); ++i)
+        if (combo->itemText(i).contains(typed, Qt::CaseInsensitive))
+            found = i;
+    if (found >= 0)
+        combo->setCurrentIndex(found);
+    else
+        combo->setEditText(combo->currentIndex() < 0 ? QString()
+                                                     : combo->itemText(combo->currentIndex()));
+}
 
 } // namespace
 
@@ -89,7 +149,6 @@ TWildPage::TWildPage(TMapEditorForm& form, QWidget* page)
     setObjectName(QStringLiteral("WildPage"));
     // The page covers its tab sheet; its controls stand where they were
     // designed, and scroll when the window is smaller than they are.
-    setMinimumSize(401, 561);
     auto* scroller = new QScrollArea(page);
     scroller->setObjectName(QStringLiteral("WildPageScrollBox"));
     scroller->setFrameShape(QFrame::NoFrame);
@@ -152,6 +211,15 @@ TWildPage::TWildPage(TMapEditorForm& form, QWidget* page)
     connect(LandPkmnBox, &QListWidget::itemSelectionChanged, this, &TWildPage::LandPkmnBoxClick);
     connect(WaterPkmnBox, &QListWidget::itemClicked, this, &TWildPage::WaterPkmnBoxClick);
     connect(WaterPkmnBox, &QListWidget::itemSelectionChanged, this, &TWildPage::WaterPkmnBoxClick);
+    SpeciesByName = new QCheckBox(QStringLiteral("Species by name"), this);
+    SpeciesByName->setObjectName(QStringLiteral("SpeciesByName"));
+    SpeciesByName->setToolTip(QStringLiteral("Lists the species in the order of their names "
+                                             "rather than the game's numbers."));
+    // Right of the tables, beside the land table's species choice.
+    SpeciesByName->move(404, 62);
+    SpeciesByName->resize(SpeciesByName->sizeHint());
+    setMinimumSize(std::max(401, SpeciesByName->geometry().right() + 9), 561);
+    connect(SpeciesByName, &QCheckBox::toggled, this, &TWildPage::ShowSpeciesOrder);
     connect(LandReplaceBtn, &QPushButton::clicked, this, &TWildPage::LandReplaceBtnClick);
     connect(WaterReplaceBtn, &QPushButton::clicked, this, &TWildPage::WaterReplaceBtnClick);
     LandRateTrack->installEventFilter(this);
@@ -165,10 +233,14 @@ TWildPage::TBuiltTable TWildPage::BuildTable(QGroupBox* box, const QString& kind
     TBuiltTable t{};
     t.PkmnBox = NewList(box, kind + QStringLiteral("PkmnBox"), QRect(16, 24, 105, 137));
     t.PkmnBox->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette black = t.PkmnBox->palette();
-    black.setColor(QPalette::Active, QPalette::Text, Qt::black);
-    black.setColor(QPalette::Inactive, QPalette::Text, Qt::black);
-    t.PkmnBox->setPalette(black);
+    // Black names, as designed, on a light list; a dark desktop's list keeps
+    // its own light text, which black would all but hide.
+    if (t.PkmnBox->palette().color(QPalette::Base).lightness() >= 128) {
+        QPalette black = t.PkmnBox->palette();
+        black.setColor(QPalette::Active, QPalette::Text, Qt::black);
+        black.setColor(QPalette::Inactive, QPalette::Text, Qt::black);
+        t.PkmnBox->setPalette(black);
+    }
     t.LevelBox = NewList(box, kind + QStringLiteral("LevelBox"), QRect(128, 24, 41, 137));
     t.LevelBox->setEnabled(false); // display only
 
@@ -176,13 +248,19 @@ TWildPage::TBuiltTable TWildPage::BuildTable(QGroupBox* box, const QString& kind
                            QRect(200, 24, 169, 49));
     t.PkmnCombo = new QComboBox(t.PkmnGroup);
     t.PkmnCombo->setObjectName(kind + QStringLiteral("PkmnCombo"));
-    t.PkmnCombo->setEditable(false);
     t.PkmnCombo->setGeometry(8, 20, 153, 21);
-    QStringList species;
-    species.reserve(SpeciesNameCount);
-    for (int i = 0; i < SpeciesNameCount; ++i)
-        species << SpeciesName(i);
-    t.PkmnCombo->addItems(species);
+    FillSpecies(t.PkmnCombo, false);
+    // Typing finds a species by any part of its name or number, in any case;
+    // nothing typed becomes an entry of its own.
+    t.PkmnCombo->setEditable(true);
+    t.PkmnCombo->setInsertPolicy(QComboBox::NoInsert);
+    t.PkmnCombo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    t.PkmnCombo->completer()->setFilterMode(Qt::MatchContains);
+    t.PkmnCombo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    t.PkmnCombo->lineEdit()->setPlaceholderText(QStringLiteral("Type a name"));
+    QComboBox* combo = t.PkmnCombo;
+    connect(combo->lineEdit(), &QLineEdit::editingFinished, combo,
+            [combo] { TakeTypedSpecies(combo); });
 
     t.LevelGroup = NewGroup(box, kind + QStringLiteral("LevelGroup"), QStringLiteral("Level"),
                             QRect(200, 80, 169, 49));
@@ -203,8 +281,9 @@ TWildPage::TBuiltTable TWildPage::BuildTable(QGroupBox* box, const QString& kind
     t.RateTrack = new QSlider(Qt::Horizontal, t.RateGroup);
     t.RateTrack->setObjectName(kind + QStringLiteral("RateTrack"));
     t.RateTrack->setGeometry(8, 16, 153, 33);
-    t.RateTrack->setRange(1, 100);
-    t.RateTrack->setTickInterval(10);
+    // The whole byte but 0, which stands for no table; a tick every eighth.
+    t.RateTrack->setRange(1, 255);
+    t.RateTrack->setTickInterval(32);
     t.RateTrack->setTickPosition(QSlider::TicksBelow);
     t.RateTrack->setFocusPolicy(Qt::StrongFocus);
     // Wider than designed when the font in use needs it: "More" then keeps
@@ -216,8 +295,8 @@ TWildPage::TBuiltTable TWildPage::BuildTable(QGroupBox* box, const QString& kind
                       QRect(136, 48, 24, 13));
     if (const int wide = t.More->sizeHint().width(); wide > 24)
         t.More->setGeometry(160 - wide, 48, wide, 13);
-    t.Percent = NewLabel(t.RateGroup, kind + QStringLiteral("Percent"), QStringLiteral("%"),
-                         QRect(57, 48, 56, 13));
+    t.Percent =
+        NewLabel(t.RateGroup, kind + QStringLiteral("Percent"), QStringLiteral("%"), PercentPlace);
     t.Percent->setAlignment(Qt::AlignCenter);
 
     t.OffsetLabel = NewLabel(box, QStringLiteral("OffsetLabel") + number, QStringLiteral("Offset:"),
@@ -228,13 +307,18 @@ TWildPage::TBuiltTable TWildPage::BuildTable(QGroupBox* box, const QString& kind
 }
 
 TWildPage::TTableControls TWildPage::Land() {
-    return {Tables.LandTable, LandPkmnBox,   LandLevelBox, LandPkmnCombo,   LandPkmnLevel,
-            LandReplaceBtn,   LandRateTrack, LandPercent,  LandRatePosition};
+    return {Tables.LandTable, LandPkmnBox,    LandLevelBox,  LandPkmnCombo,
+            LandPkmnLevel,    LandReplaceBtn, LandRateTrack, LandPercent};
 }
 
 TWildPage::TTableControls TWildPage::Water() {
-    return {Tables.WaterTable, WaterPkmnBox,   WaterLevelBox, WaterPkmnCombo,   WaterPkmnLevel,
-            WaterReplaceBtn,   WaterRateTrack, WaterPercent,  WaterRatePosition};
+    return {Tables.WaterTable, WaterPkmnBox,    WaterLevelBox,  WaterPkmnCombo,
+            WaterPkmnLevel,    WaterReplaceBtn, WaterRateTrack, WaterPercent};
+}
+
+void TWildPage::ShowSpeciesOrder() {
+    for (QComboBox* combo : {LandPkmnCombo, WaterPkmnCombo})
+        FillSpecies(combo, SpeciesByName->isChecked());
 }
 
 // How the page looks before the first map: notice shown, nothing to edit.
@@ -251,8 +335,8 @@ void TWildPage::ShowStartSettings() {
         c.PkmnCombo->setCurrentIndex(-1);
         c.PkmnLevel->setValue(1);
         c.RateTrack->setValue(1);
-        c.ShownRatePosition = 1;
         c.Percent->setText(QStringLiteral("%"));
+        c.Percent->setGeometry(PercentPlace);
     }
     NoWildPkmnLabel->show();
     for (QLabel* offset : {LandOffset1, WaterOffset1}) {
@@ -293,9 +377,13 @@ void TWildPage::ShowTable(const TTableControls& c) {
                        static_cast<QWidget*>(c.PkmnLevel), static_cast<QWidget*>(c.RateTrack),
                        static_cast<QWidget*>(c.ReplaceBtn)})
         w->setEnabled(present);
-    c.RateTrack->setValue(c.Table.Rate); // held within 1..100 by the track bar
-    c.ShownRatePosition = c.RateTrack->value();
-    c.Percent->setText(RateCaption(c.Table.Rate));
+    c.RateTrack->setValue(c.Table.Rate); // a rate of 0 (no table) at 1
+    ShowRate(c, c.Table.Rate);
+}
+
+void TWildPage::ShowRate(const TTableControls& c, int rate) {
+    c.Percent->setText(RateCaption(rate));
+    FitCentred(c.Percent, PercentPlace);
 }
 
 int64_t TWildPage::SavePokemon() { return WriteWildTables(*Form.Document().Rom, Tables); }
@@ -313,8 +401,8 @@ void TWildPage::FillLists(const TTableControls& c) {
     if (c.Table.Rate == 0)
         return;
     for (const auto& slot : c.Table.Slots) {
-        // itemText is empty for a species beyond the list's last entry.
-        c.PkmnBox->addItem(c.PkmnCombo->itemText(slot.Species));
+        // Empty for a species beyond the list's last entry.
+        c.PkmnBox->addItem(SpeciesName(slot.Species));
         c.LevelBox->addItem(QString::number(slot.Level));
     }
 }
@@ -327,7 +415,7 @@ void TWildPage::RowSelected(const TTableControls& c) {
     if (row < 0 || row >= SlotCount)
         return;
     const auto& slot = c.Table.Slots[row];
-    c.PkmnCombo->setCurrentIndex(slot.Species < SpeciesNameCount ? slot.Species : -1);
+    ShowSpecies(c.PkmnCombo, slot.Species);
     c.PkmnLevel->setValue(slot.Level); // a level of 0 shows as 1
 }
 
@@ -341,7 +429,8 @@ void TWildPage::Replace(const TTableControls& c) {
         return;
     auto& slot = c.Table.Slots[row];
     const std::array<uint8_t, 2> before = WildValues(c.Table, row);
-    slot.Species = uint8_t(c.PkmnCombo->currentIndex()); // none selected: 0xFF
+    TakeTypedSpecies(c.PkmnCombo);
+    slot.Species = uint8_t(ChosenSpecies(c.PkmnCombo)); // none selected: 0xFF
     bool isNumber = false;
     const int typed = c.PkmnLevel->cleanText().toInt(&isNumber);
     slot.Level = uint8_t(isNumber && typed >= 1 && typed <= 255 ? typed : 1);
@@ -362,11 +451,14 @@ void TWildPage::Record(const TTableControls& c, int slot, std::array<uint8_t, 2>
 void TWildPage::LandRateTrackExit() { TakeOverRate(Land()); }
 void TWildPage::WaterRateTrackExit() { TakeOverRate(Water()); }
 
+// The track bar covers every rate a table can have, so one standing at the
+// table's rate has not been moved: the rate is left as the file holds it.
 void TWildPage::TakeOverRate(const TTableControls& c) {
+    if (c.RateTrack->value() == c.Table.Rate)
+        return;
     const std::array<uint8_t, 2> before = WildValues(c.Table, TWildEditCommand::RateSlot);
     c.Table.Rate = uint8_t(c.RateTrack->value());
-    c.ShownRatePosition = c.RateTrack->value();
-    c.Percent->setText(RateCaption(c.RateTrack->value()));
+    ShowRate(c, c.Table.Rate);
     Record(c, TWildEditCommand::RateSlot, before);
 }
 
@@ -379,11 +471,10 @@ void TWildPage::ShowTables() {
 
 // A track bar the user moved and has not left yet: its position is taken over
 // as leaving it would, so Save and the questions never miss it. One that
-// stands where the page put it hands over nothing, so a rate beyond the bar's
-// range (shown at its end) is not changed by merely saving.
+// stands at its table's rate hands over nothing.
 void TWildPage::TakeOverPendingRates() {
     for (const TTableControls& c : {Land(), Water()})
-        if (c.RateTrack->isEnabled() && c.RateTrack->value() != c.ShownRatePosition)
+        if (c.RateTrack->isEnabled())
             TakeOverRate(c);
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -44,6 +45,7 @@ public:
     TWildTables& Tables; // the document's
 
     QLabel* NoWildPkmnLabel = nullptr;
+    QCheckBox* SpeciesByName = nullptr; // the species choices in name order, not the game's
     QGroupBox* LandGroup1 = nullptr;
     QGroupBox* WaterGroup1 = nullptr;
 
@@ -91,7 +93,6 @@ private:
         QPushButton* ReplaceBtn;
         QSlider* RateTrack;
         QLabel* Percent;
-        int& ShownRatePosition; // where the page last put the track bar
     };
     TTableControls Land();
     TTableControls Water();
@@ -117,13 +118,14 @@ private:
                            const QString& offsetName);
     void ShowStartSettings();
     void ShowTable(const TTableControls& c);
+    void ShowRate(const TTableControls& c, int rate);
     void FillLists(const TTableControls& c);
     void RowSelected(const TTableControls& c);
     void Replace(const TTableControls& c);
     void TakeOverRate(const TTableControls& c);
     void Record(const TTableControls& c, int slot, std::array<uint8_t, 2> before);
     void SetOffsetCaption(QLabel* label, const QString& caption);
+    void ShowSpeciesOrder();
 
     TMapEditorForm& Form;
-    int LandRatePosition = 1, WaterRatePosition = 1;
 };

@@ -1,0 +1,125 @@
+#include "TileEdits.h"
+
+#include "EditorDocument.h"
+
+#include <algorithm>
+#include <array>
+
+TPicturesRedrawn RedrawPictures(TEditorDocument& document, const TByteChanges& changes) {
+    TPicturesRedrawn redrawn;
+    if (!document.Rom || !document.HasTileset() || changes.empty())
+        return redrawn;
+    RomImage& rom = *document.Rom;
+    const int64_t graphics = document.GraphicsOffset, blockset = document.BlocksetOffset;
+    const int composed = std::min(document.BlockCount + 1, 256);
+    std::array<bool, 256> tileRedrawn{}, blockTouched{};
+    for (const TByteChange& c : changes) {
+        const int64_t intoTiles = c.Offset - graphics, intoBlocks = c.Offset - blockset;
+        if (intoTiles >= 0 && intoTiles < int64_t(TilesetTiles) * TileBytes)
+            tileRedrawn[size_t(intoTiles / TileBytes)] = true;
+        if (intoBlocks >= 0 && intoBlocks < int64_t(composed) * 16)
+            blockTouched[size_t(intoBlocks / 16)] = true;
+    }
+    for (int t = 0; t < TilesetTiles; ++t) {
+        if (!tileRedrawn[size_t(t)])
+            continue;
+        rom.Position = graphics + int64_t(TileBytes) * t;
+        DecodeTile(rom, document.TilePalette4, document.TileSheet, 8 * (t % 16), 8 * (t / 16));
+        redrawn.Tiles.push_back(t);
+    }
+    for (int b = 0; b < composed; ++b) {
+        const TBlockDefinition definition = ReadBlockDefinition(rom, int32_t(blockset + 16 * b));
+        const bool shows = std::any_of(definition.begin(), definition.end(),
+                                       [&](uint8_t t) { return tileRedrawn[t]; });
+        if (!shows && !blockTouched[size_t(b)])
+            continue;
+        QImage& image = document.BlockImages[size_t(b)];
+        if (image.isNull())
+            image = NewBitmap(32, 32);
+        ComposeBlock(document.TileSheet, definition.data(), image);
+        redrawn.Blocks.push_back(b);
+    }
+    if (!redrawn.Blocks.empty())
+        NoteBlockImagesChanged(document);
+    return redrawn;
+}
+
+TPicturesRedrawn ApplyByteChanges(TEditorDocument& document, const TByteChanges& changes,
+                                  bool forward) {
+    RomImage& rom = *document.Rom;
+    for (const TByteChange& c : changes) {
+        if (c.Offset < 0 || c.Offset >= rom.Size())
+            continue; // never grows the image
+        rom.Data()[size_t(c.Offset)] = forward ? c.After : c.Before;
+    }
+    return RedrawPictures(document, changes);
+}
+
+TByteChanges TileChanges(RomImage& rom, int32_t offset, const std::vector<TTileData>& tiles) {
+    TByteChanges changes;
+    for (size_t t = 0; t < tiles.size(); ++t) {
+        const int64_t at = offset + int64_t(TileBytes) * int64_t(t);
+        const TTileData now = ReadTileData(rom, at);
+        for (int i = 0; i < TileBytes; ++i)
+            if (now[size_t(i)] != tiles[t][size_t(i)])
+                changes.push_back({int32_t(at + i), now[size_t(i)], tiles[t][size_t(i)]});
+    }
+    return changes;
+}
+
+void MergeByteChanges(TByteChanges& stroke, const TByteChanges& more) {
+    for (const TByteChange& c : more) {
+        const auto known = std::find_if(stroke.begin(), stroke.end(),
+                                        [&](const TByteChange& s) { return s.Offset == c.Offset; });
+        if (known == stroke.end())
+            stroke.push_back(c);
+        else
+            known->After = c.After;
+    }
+    std::erase_if(stroke, [](const TByteChange& s) { return s.Before == s.After; });
+}
+
+std::optional<QString> TilePaintRefusal(const TEditorDocument& document, int tile) {
+    if (!document.Rom || !document.HasTileset())
+        return QStringLiteral("No tileset is loaded: open a ROM and a map first.");
+    if (auto refused = TilesWriteRefusal(document, document.CurrentTileset))
+        return refused;
+    const TTilesetExtent extent = GraphicsExtent(document, document.GraphicsOffset);
+    if (!extent.Holds(tile))
+        return PastTheEndText(extent, document.CurrentTileset, tile);
+    return std::nullopt;
+}
+
+TTileWrite WriteTilePixels(TEditorDocument& document, int tile, const TTilePixels& pixels) {
+    TTileWrite write;
+    write.Refusal = TilePaintRefusal(document, tile);
+    if (write.Refusal)
+        return write;
+    write.Changes = TileChanges(*document.Rom, document.GraphicsOffset + TileBytes * tile,
+                                {TileBytesOf(pixels)});
+    write.Redrawn = ApplyByteChanges(document, write.Changes, true);
+    return write;
+}
+
+TTilePixels CurrentTilePixels(const TEditorDocument& document, int tile) {
+    return TilePixelsOf(
+        ReadTileData(*document.Rom, int64_t(document.GraphicsOffset) + int64_t(TileBytes) * tile));
+}
+
+TTileEditCommand::TTileEditCommand(TEditorDocument& document, TEditView& view, const QString& text,
+                                   TByteChanges changes)
+    : QUndoCommand(text), Document(document), View(view), Made(std::move(changes)) {}
+
+void TTileEditCommand::undo() { Apply(false); }
+
+void TTileEditCommand::redo() {
+    if (AlreadyApplied) {
+        AlreadyApplied = false;
+        return;
+    }
+    Apply(true);
+}
+
+void TTileEditCommand::Apply(bool forward) {
+    View.TilePicturesChanged(ApplyByteChanges(Document, Made, forward));
+}
