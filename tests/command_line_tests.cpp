@@ -21,27 +21,38 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 struct TRun {
     int Status = -1;
     QString Out, Err;
+    QByteArray Bytes; // standard output as it came
 };
 
-TRun RunProgramAt(const char* path, const QStringList& arguments) {
+// appendOutputTo: standard output appended to that file, as ">>" does.
+TRun RunProgramAt(const char* path, const QStringList& arguments,
+                  const QString& appendOutputTo = {}) {
     QProcess program;
+    if (!appendOutputTo.isEmpty())
+        program.setStandardOutputFile(appendOutputTo, QIODevice::Append);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(display)); // no display needed
     program.setProcessEnvironment(environment);
     program.start(QString::fromLocal8Bit(path), arguments);
     EXPECT_TRUE(program.waitForFinished(60000));
+    const QByteArray out = program.readAllStandardOutput();
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2,
-            QString::fromUtf8(program.readAllStandardOutput()),
-            QString::fromUtf8(program.readAllStandardError())};
+            QString::fromUtf8(out), QString::fromUtf8(program.readAllStandardError()), out};
 }
 
-TRun RunTessary(const QStringList& arguments) { return RunProgramAt(TESSARY_PROGRAM, arguments); }
+TRun RunTessary(const QStringList& arguments, const QString& appendOutputTo = {}) {
+    return RunProgramAt(TESSARY_PROGRAM, arguments, appendOutputTo);
+}
 
 struct CommandLine : ::testing::Test {
     QTemporaryDir folder;
@@ -92,6 +103,86 @@ TEST_F(CommandLine, FailuresSayWhyAndEndWithOne) {
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.said))) << run.Err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
+}
+
+// "-" writes the picture to standard output, byte for byte the file's.
+TEST_F(CommandLine, ADashIsStandardOutput) {
+    const QString out = folder.filePath(QStringLiteral("map.png"));
+    ASSERT_EQ(RunTessary({"--export-map", "0", out, rom}).Status, 0);
+    const TRun piped = RunTessary({"--export-map", "0", "-", rom});
+    ASSERT_EQ(piped.Status, 0) << piped.Err.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(piped.Bytes, file.readAll());
+}
+
+// The ROM being read as the output, by its name, through a link, or as
+// standard output (">> rom"), a named pipe and a device: each refused with a
+// word, and left what it was. A pipe is never opened, so nothing waits.
+TEST_F(CommandLine, OutputsThatAreNeverWritten) {
+    const QByteArray original = [&] {
+        QFile file(rom);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QString link = folder.filePath(QStringLiteral("link.gb"));
+    ASSERT_TRUE(QFile::link(rom, link));
+    const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = folder.filePath(QStringLiteral("null.png")); // root only
+    const bool haveDevice =
+        mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const struct {
+        const char* Name;
+        QString Out, Append;
+        const char* Said;
+        bool Run;
+    } cases[] = {
+        {"the ROM itself", rom, {}, "It is the ROM file being read.", true},
+        {"a link to it", link, {}, "It is the ROM file being read.", true},
+        {"standard output appended to it", "-", rom, "Standard output is the ROM file", true},
+        {"a named pipe", pipe, {}, "It is a named pipe (FIFO), not a regular file.", true},
+        {"a device", device, {}, "It is a character device, not a regular file.", haveDevice},
+    };
+    for (const auto& c : cases) {
+        if (!c.Run)
+            continue;
+        SCOPED_TRACE(c.Name);
+        const TRun run = RunTessary({"--export-map", "0", c.Out, rom}, c.Append);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Said))) << run.Err.toStdString();
+        QFile file(rom);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), original);
+    }
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    if (haveDevice) {
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(device).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+}
+
+// A ROM whose name is not UTF-8 is read under its own bytes, and a picture
+// written under such a name.
+TEST_F(CommandLine, NamesThatAreNotUtf8) {
+    const QByteArray native = QFile::encodeName(folder.path()) + "/r\xE9"
+                                                                 "d.gb";
+    ASSERT_EQ(rename(QFile::encodeName(rom).constData(), native.constData()), 0);
+    // QProcess takes arguments as text: the bytes are made by the shell.
+    const QByteArray script = "exec '" TESSARY_PROGRAM "' --export-map 0 \"$(printf '" +
+                              QFile::encodeName(folder.path()) + "/p\\351.png')\" \"$(printf '" +
+                              QFile::encodeName(folder.path()) + "/r\\351d.gb')\"";
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {"-c", QString::fromLatin1(script)});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    const QByteArray picture = QFile::encodeName(folder.path()) + "/p\xE9.png";
+    struct stat st {};
+    EXPECT_EQ(stat(picture.constData(), &st), 0);
+    EXPECT_GT(st.st_size, 0);
+    // QTemporaryDir cannot remove names it cannot decode.
+    std::filesystem::remove(native.constData());
+    std::filesystem::remove(picture.constData());
 }
 
 TEST_F(CommandLine, InfoPrintsTheMapAsJson) {
@@ -254,8 +345,9 @@ TEST_F(TilesCommandLine, APaintedPixelChangesExactlyItsTilesBytes) {
     ASSERT_EQ(after.size(), before.size());
     std::vector<size_t> changed;
     for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != after[i])
+        if (before[i] != after[i] && i != 0x14E && i != 0x14F)
             changed.push_back(i);
+    EXPECT_EQ(after, WithGlobalChecksum(after)); // the header's checksum follows the edit
     // Row 4's two bytes of tile 37 of the graphics at $4000: a shade and its
     // opposite differ in both planes, at the bit of column 6.
     const size_t row = 0x4000 + 16 * tile + 2 * 4;

@@ -3,6 +3,7 @@
 // followed by a double-click, and events dragged into the image as undoable
 // edits.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
 #include "ui/EventsPage.h"
@@ -387,7 +388,7 @@ TEST_F(EventsPage, UndoOfAnotherMapsMoveShowsThatMap) {
     EXPECT_EQ(page->ShownStep({TEventKind::Object, 1}), QPoint(5, 13));
     // The move is in the file with the next save.
     form.MenuItem("SaveRom1")->trigger();
-    EXPECT_TRUE(f.FileBytes() == moved);
+    EXPECT_TRUE(f.FileBytes() == WithGlobalChecksum(moved));
 }
 
 // The page follows every load and is emptied by the Open of another file.

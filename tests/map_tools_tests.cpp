@@ -2,6 +2,7 @@
 // copy, cut, paste and delete, the selected block's mark, and the zoom. Every
 // result is checked cell by cell, undone, and saved byte for byte.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
 #include "ui/EventsPage.h"
@@ -95,7 +96,7 @@ struct Tools : ::testing::Test {
         Item("SaveRom1")->trigger();
         std::vector<uint8_t> expected = ToolsRom().Bytes;
         std::copy(grid.begin(), grid.end(), expected.begin() + GridOffset);
-        EXPECT_EQ(f.FileBytes(), expected);
+        EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
     }
     // Cell (x, y) of the map shows block's picture, its outermost two
     // pixels aside (an outline may lie there).

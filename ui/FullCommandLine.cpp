@@ -1,5 +1,6 @@
 #include "FullCommandLine.h"
 
+#include "CommandOutput.h"
 #include "MapNames.h"
 #include "data/MapChanges.h"
 #include "data/MapInfo.h"
@@ -21,9 +22,10 @@ namespace {
 std::optional<QString> Open(TEditorDocument& document, const QString& path) {
     document.Rom = std::make_unique<RomImage>();
     QString error;
-    if (!document.Rom->LoadFromFile(path, &error))
+    TFileStamp stamp;
+    if (!document.Rom->LoadFromFile(path, &error, &stamp))
         return error;
-    TakeNewImage(document, path);
+    TakeNewImage(document, path, stamp);
     return std::nullopt;
 }
 
@@ -67,9 +69,9 @@ int Export(const TCommandLineCall& call, bool region) {
         if (picture.isNull())
             return fail(QStringLiteral("There is not enough memory for a picture of this map."));
     }
-    QString error;
-    if (!WritePng(picture, out, PicturePngLevel, &error))
-        return fail(error);
+    if (auto failed =
+            WriteCommandOutput(out, PngProducer(picture, PicturePngLevel), call.Arguments[1]))
+        return fail(*failed);
     return ExitDone;
 }
 
@@ -91,9 +93,9 @@ int ExportTiles(const TCommandLineCall& call) {
         return fail(*refused);
     const QImage picture =
         TilesPicture(*document.Rom, TilesetGraphicsOffset(document, uint8_t(tileset)));
-    QString error;
-    if (!WritePng(picture, call.Arguments[0], DefaultPngLevel, &error))
-        return fail(error);
+    if (auto failed = WriteCommandOutput(call.Arguments[0], PngProducer(picture, DefaultPngLevel),
+                                         call.Arguments[1]))
+        return fail(*failed);
     return ExitDone;
 }
 
@@ -116,8 +118,8 @@ int ImportTiles(const TCommandLineCall& call) {
     ApplyByteChanges(document, import.Changes, true);
     const QString output = call.Parser.value(QStringLiteral("output"));
     const QString target = output.isEmpty() ? file : output;
-    if (!document.Rom->SaveToFile(target, &error))
-        return fail(error);
+    if (auto failed = SaveRomFile(document, target))
+        return fail(*failed);
     std::printf("%d %s of tileset %d changed, written to %s\n", int(import.Changes.size()),
                 import.Changes.size() == 1 ? "byte" : "bytes", tileset, qPrintable(target));
     return ExitDone;
@@ -199,7 +201,9 @@ const TCommandLine& FullCommandLine() {
                 {Map, QStringLiteral("A map of FILE: its number, decimal (12) or hexadecimal "
                                      "after a $ ($0C), or its exact name (\"Route 1\").")},
                 {Out, QStringLiteral("The PNG picture an export writes; a file of that name is "
-                                     "replaced.")},
+                                     "replaced as File > Save replaces a ROM, and - writes to "
+                                     "standard output. FILE itself, a folder, a pipe or a "
+                                     "device is never written over.")},
                 {Tileset, QStringLiteral("A tileset of FILE: its number, 0 to 23, decimal or "
                                          "hexadecimal after a $.")},
                 {In, QStringLiteral("A picture of a tileset's tiles as --export-tiles writes it: "
