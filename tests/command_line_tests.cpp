@@ -7,6 +7,8 @@
 #include "data/TilesPicture.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "rom/FileStamp.h"
+#include "rom/GlobalChecksum.h"
 #include "testkit/RomBuilder.h"
 #include "ui/FullCommandLine.h"
 
@@ -437,6 +439,7 @@ TEST_F(Apply, ResizesTheMapAndSavesTheFileAsSaveDoes) {
     const TChangesApplied applied = ApplyMapChanges(*doc, view, 0, json, "Pallet Town");
     ASSERT_FALSE(applied.Refusal);
     EXPECT_EQ(applied.Edits, 1);
+    RefreshGlobalChecksum(doc->Rom->Data(), FileHash(demo)); // as Save makes it right
     EXPECT_EQ(ReadFile(rom), doc->Rom->Data());
     EXPECT_NE(ReadFile(rom), demo);
 }

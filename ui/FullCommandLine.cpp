@@ -8,6 +8,8 @@
 #include "data/MapPicture.h"
 #include "data/RegionPicture.h"
 #include "data/TilesPicture.h"
+#include "rom/FileName.h"
+#include "rom/SafeFile.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -15,6 +17,8 @@
 #include <QPalette>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -149,12 +153,23 @@ int Apply(const TCommandLineCall& call) {
     const auto fail = [&](const QString& text) { return CommandLineFailure(call.Line, text); };
     const QString& changesFile = call.Arguments[0];
     const QString& file = call.Arguments[1];
-    QFile changes(changesFile);
-    if (!changes.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(changesFile, changes.errorString()));
+    // A pipe or a device is never opened: either could keep the reader waiting.
+    const auto cannotRead = [&](const QString& reason) {
+        return fail(QStringLiteral("Cannot read the changes \"%1\". %2")
+                        .arg(ShownPath(changesFile), reason));
+    };
+    QString reason;
+    const int fd = OpenRegularFile(changesFile, &reason);
+    if (fd < 0)
+        return cannotRead(reason);
+    QFile changes;
+    if (!changes.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return cannotRead(changes.errorString());
+    }
     if (changes.size() > MaxChangesFileSize)
-        return fail(QStringLiteral("%1: a file of changes is at most %2.")
-                        .arg(changesFile, ReadableSize(MaxChangesFileSize)));
+        return cannotRead(QStringLiteral("A file of changes is at most %1.")
+                              .arg(ReadableSize(MaxChangesFileSize)));
     const QByteArray json = changes.readAll();
     TEditorDocument document;
     if (auto error = Open(document, file))
@@ -167,9 +182,8 @@ int Apply(const TCommandLineCall& call) {
     for (const QString& warning : applied.Warnings)
         CommandLineFailure(call.Line, warning); // a note, not a failure
     const QString output = call.Parser.value(QStringLiteral("output"));
-    QString error;
-    if (!document.Rom->SaveToFile(output.isEmpty() ? file : output, &error))
-        return fail(error);
+    if (auto failed = SaveRomFile(document, output.isEmpty() ? file : output))
+        return fail(*failed);
     return ExitDone;
 }
 
