@@ -222,6 +222,7 @@ private:
     void BlockDefinitionChanged(int32_t offset) override;
     void EncountersChanged() override;
     void EventsChanged() override;
+    void MapStructureChanged() override;
     // TPageHost
     TEditView& EditView() override { return *this; }
     void RunModal(QDialog& dialog) override { Dialogs.RunModal(dialog); }
