@@ -187,14 +187,17 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
                 .arg(ReadableSize(width * height * 4), ReadableSize(MaxRegionPicturePixels * 4))};
         return result;
     }
-    // Indexed: the background is colour 0; each tileset's colours are added
-    // as it is built, before its maps are drawn.
+    // Indexed: each tileset's colours are added as it is built, before its
+    // maps are drawn in coded colours (TColourIndex).
     TColourIndex colours;
+    std::array<QImage, 256> coded;
+    TMapRenderOptions drawn = options;
+    drawn.Pictures = &coded;
     const QColor face = options.Face;
     indexed = indexed && options.Zoom == 1 && !options.DimMargin && background.isValid() &&
               background.alpha() == 255 && face.isValid() && face.alpha() == 255 &&
-              colours.Add(background.rgb()) && colours.Add(face.rgb()) &&
-              colours.Add(qRgb(0, 0, 0));
+              colours.Add(background.rgb()) && colours.Add(face.rgb());
+    drawn.Face = QColor::fromRgb(colours.Coded(face.rgb()));
     const auto drawnIn32Bits = [&] {
         return RegionPicture(document, startMap, options, background, progress, false);
     };
@@ -213,7 +216,7 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
         return result;
     }
     if (indexed)
-        picture.fill(0);
+        FillIndexed(picture, uchar(colours.Find(background.rgb())));
     else
         picture.fill(background);
 
@@ -239,14 +242,17 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
         // Canvas cell (3, 3), the map's first, lands on the map's place.
         const QRect cells(96, 96, 32 * p.Plan.Header.Width, 32 * p.Plan.Header.Height);
         if (indexed) {
-            for (const QImage& block : scratch.BlockImages)
-                if (!built && !block.isNull() && !colours.AddColoursOf(block))
-                    return drawnIn32Bits(); // more than 256 colours
+            if (!built && !colours.Code(scratch.BlockImages, coded))
+                return drawnIn32Bits(); // more than 256 colours
             const auto draw = [&](QPainter& band, const QRect& clip) {
-                DrawMap(scratch, band, clip, options);
+                DrawMap(scratch, band, clip, drawn);
             };
-            if (!DrawIndexed(picture, at, cells, colours, background.rgb(), draw))
-                return drawnIn32Bits();
+            if (!DrawIndexed(picture, at, cells, colours.Coded(background.rgb()), draw)) {
+                result.Refusal =
+                    TMessage{TMessage::Error, QStringLiteral("There is not enough "
+                                                             "memory for the picture.")};
+                return result;
+            }
         } else {
             painter.setTransform(QTransform::fromTranslate(at.x() - 96, at.y() - 96));
             DrawMap(scratch, painter, cells, options);
