@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -512,6 +513,84 @@ void BM_BareCellMoveWithText(benchmark::State& state) { BareCellMoves(state, tru
 // Within one cell the bare window draws nothing: Qt's delivery of a move.
 void BM_BareCellMoveWithin(benchmark::State& state) { BareCellMoves(state, false, false); }
 
+// ---- Drags ------------------------------------------------------------------
+
+// The processor time of this process so far, every thread.
+double CpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// A drag along row 5 over cells 4 to 4 + Cells - 1 and back, 8 moves a cell,
+// as the window system delivers them (each followed by the event loop's
+// repaint); the processor time per cell entered. painting: with the left
+// button held.
+constexpr int DragCells = 20, MovesPerCell = 8;
+double DragNsPerCell(QWidget* canvas, int zoom, bool painting) {
+    QWidget* top = canvas->window();
+    QWindow* window = top->windowHandle();
+    const int side = 32 * zoom;
+    const auto at = [&](int step) {
+        const int x =
+            step < DragCells * MovesPerCell ? step : 2 * DragCells * MovesPerCell - 1 - step;
+        return canvas->mapTo(top,
+                             QPoint(4 * side + x * side / MovesPerCell + 1, 5 * side + side / 2));
+    };
+    QTest::mouseMove(window, at(1));
+    QTest::mouseMove(window, at(0));
+    if (painting)
+        QTest::mousePress(window, Qt::LeftButton, {}, at(0));
+    QApplication::processEvents();
+    const double t0 = CpuNs();
+    for (int step = 1; step < 2 * DragCells * MovesPerCell; ++step) {
+        MovePointer(window, at(step));
+        QApplication::processEvents();
+    }
+    const double ns = CpuNs() - t0;
+    if (painting)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(0));
+    QApplication::processEvents();
+    return ns / (2 * DragCells - 1);
+}
+
+// Drags painting over the editor's map at a zoom, in turn with the same drag
+// over the bare window at that zoom (which repaints the cell left and the
+// cell entered, as the editor does), so that both see the same machine.
+// Each drag paints another block than the one before, so every cell changes.
+void Drags(benchmark::State& state, int zoom) {
+    TEditor& e = Editor();
+    e.Form.SetZoom(zoom);
+    e.Show(BenchBigMap, DesignedView);
+    TBareCellWindow bare(false, zoom);
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare)) {
+        state.SkipWithError("the bare window was not shown");
+        return;
+    }
+    std::vector<double> editor, floor;
+    int block = 7;
+    for (auto _ : state) {
+        e.Form.SelectBlock(block);
+        block = block == 7 ? 8 : 7;
+        e.Form.activateWindow();
+        editor.push_back(DragNsPerCell(e.Form.Controls().MapBox, zoom, true));
+        floor.push_back(DragNsPerCell(bare.Grid(), zoom, false));
+        state.SetIterationTime(editor.back() / 1e9);
+    }
+    state.counters["editor_ns"] = Median(editor);
+    state.counters["bare_ns"] = Median(floor);
+    bare.close();
+    e.Form.Document().MapDirty = false;
+    e.Form.LoadMap(uint8_t(BenchBigMap));
+    e.Form.Document().History.Clear();
+    e.Form.SetZoom(1);
+    QApplication::processEvents();
+}
+void BM_Drag1x(benchmark::State& state) { Drags(state, 1); }
+void BM_Drag2x(benchmark::State& state) { Drags(state, 2); }
+void BM_Drag4x(benchmark::State& state) { Drags(state, 4); }
+
 // ---- Start-up and memory -----------------------------------------------------
 
 // The shipped program, run with the library that reports its first paint.
@@ -608,6 +687,9 @@ BENCHMARK(BM_DrawCell)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_BareCellMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCellMoveWithText)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCellMoveWithin)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Drag1x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Drag2x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Drag4x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Startup)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -688,6 +770,17 @@ static std::vector<TFigure> Figures() {
     // nanoseconds of set-up, against moves of microseconds.
     add("DrawMap of one cell into the window's image", {"BM_DrawCell", ""},
         "QPainter::drawImage of the cell's block picture", {"BM_DrawCellFloor", ""});
+    // A drag's processor time per cell, against the bare window's at the same
+    // zoom, measured in turn in one run.
+    for (const int zoom : {1, 2, 4}) {
+        const std::string name = "BM_Drag" + std::to_string(zoom) + "x";
+        add("Painting drag at " + std::to_string(zoom) +
+                "×, processor time per cell (8 moves a cell)",
+            {name, "editor_ns"},
+            "the same drag over a bare Qt window at the zoom (2 cells drawn a cell)",
+            {name, "bare_ns"})
+            .GoalRatio = 1.1;
+    }
     TFigure& undo = add("Undo or redo of a 100-cell stroke on a 255×255 map", {"BM_StrokeUndo", ""},
                         cell, {"BM_CellFloor", ""});
     pixels(undo, "BM_StrokeUndo", 100 * 32 * 32, "the stroke's 100 cells");

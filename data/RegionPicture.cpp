@@ -158,9 +158,13 @@ TRegionLayout PlaceRegion(TEditorDocument& document, uint8_t startMap) {
     return layout;
 }
 
-TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
-                             const TMapRenderOptions& options, const QColor& background,
-                             const TRegionProgress& progress, bool indexed) {
+namespace {
+
+// RegionPicture; an indexed picture that cannot be (more than 256 colours)
+// sets fellBack, and what it returns is of no use.
+TRegionPicture Drawn(const TEditorDocument& document, uint8_t startMap,
+                     const TMapRenderOptions& options, const QColor& background,
+                     const TRegionProgress& progress, bool indexed, bool& fellBack) {
     TRegionPicture result;
     if (!document.Rom) {
         result.Refusal = TMessage{TMessage::Error, QStringLiteral("No ROM file is open.")};
@@ -198,9 +202,6 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
               background.alpha() == 255 && face.isValid() && face.alpha() == 255 &&
               colours.Add(background.rgb()) && colours.Add(face.rgb());
     drawn.Face = QColor::fromRgb(colours.Coded(face.rgb()));
-    const auto drawnIn32Bits = [&] {
-        return RegionPicture(document, startMap, options, background, progress, false);
-    };
     QImage picture(int(width), int(height), indexed ? QImage::Format_Indexed8 : BitmapFormat);
     if (picture.isNull()) {
         result.Refusal =
@@ -242,8 +243,10 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
         // Canvas cell (3, 3), the map's first, lands on the map's place.
         const QRect cells(96, 96, 32 * p.Plan.Header.Width, 32 * p.Plan.Header.Height);
         if (indexed) {
-            if (!built && !colours.Code(scratch.BlockImages, coded))
-                return drawnIn32Bits(); // more than 256 colours
+            if (!built && !colours.Code(scratch.BlockImages, coded)) {
+                fellBack = true; // more than 256 colours: what result holds is dropped
+                return result;
+            }
             const auto draw = [&](QPainter& band, const QRect& clip) {
                 DrawMap(scratch, band, clip, drawn);
             };
@@ -268,6 +271,21 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
         painter.end();
     result.Picture = picture;
     return result;
+}
+
+} // namespace
+
+TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
+                             const TMapRenderOptions& options, const QColor& background,
+                             const TRegionProgress& progress, bool indexed) {
+    bool fellBack = false;
+    if (indexed) {
+        TRegionPicture picture =
+            Drawn(document, startMap, options, background, progress, true, fellBack);
+        if (!fellBack)
+            return picture;
+    }
+    return Drawn(document, startMap, options, background, progress, false, fellBack);
 }
 
 namespace {
