@@ -80,9 +80,17 @@ TBlockUses BlockUses(const TEditorDocument& document, uint8_t block) {
     return uses;
 }
 
-QString BlockUsesText(const TBlockUses& uses, const std::function<QString(int map)>& mapName) {
+QString BlockUsesText(const TBlockUses& uses, const std::function<QString(int map)>& mapName,
+                      int listed) {
     const auto name = [&](int map) {
         return mapName ? mapName(map) : QStringLiteral("map %1").arg(map);
+    };
+    const auto join = [&](const QStringList& names) {
+        if (listed < 0 || names.size() <= listed)
+            return names.join(QStringLiteral(", "));
+        return QStringLiteral("%1 and %2 more")
+            .arg(names.mid(0, listed).join(QStringLiteral(", ")))
+            .arg(names.size() - listed);
     };
     QStringList onMaps, borders;
     for (const TBlockUse& u : uses.Maps) {
@@ -101,8 +109,8 @@ QString BlockUsesText(const TBlockUses& uses, const std::function<QString(int ma
                    .arg(uses.Cells == 1 ? QStringLiteral("time") : QStringLiteral("times"))
                    .arg(maps)
                    .arg(maps == 1 ? QStringLiteral("map") : QStringLiteral("maps"))
-                   .arg(onMaps.join(QStringLiteral(", ")));
+                   .arg(join(onMaps));
     if (!borders.isEmpty())
-        text += QStringLiteral("; the border block of %1").arg(borders.join(QStringLiteral(", ")));
+        text += QStringLiteral("; the border block of %1").arg(join(borders));
     return text;
 }

@@ -30,5 +30,7 @@ TBlockUses BlockUses(const TEditorDocument& document, uint8_t block);
 
 // "used 12 times on 3 maps: Pallet Town (4), Route 1 (6), Viridian City (2)",
 // "not used on any map", and the maps whose border it is. mapName names a
-// map by its number ("map 12" when not given).
-QString BlockUsesText(const TBlockUses& uses, const std::function<QString(int map)>& mapName = {});
+// map by its number ("map 12" when not given); listed: how many maps each
+// list names at most before "and 5 more" (all when negative).
+QString BlockUsesText(const TBlockUses& uses, const std::function<QString(int map)>& mapName = {},
+                      int listed = -1);

@@ -1,8 +1,10 @@
 #include "MapFile.h"
 
+#include "rom/FileName.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+
+#include <unistd.h>
 
 namespace {
 
@@ -18,25 +20,30 @@ QString Sentence(QString text) {
 }
 
 TMapFileRead Refused(const QString& path, const QString& reason) {
-    return {{},
-            TMessage{TMessage::Error,
-                     QStringLiteral("Cannot load map file \"%1\": %2").arg(path, reason)}};
+    return {
+        {},
+        TMessage{TMessage::Error,
+                 QStringLiteral("Cannot load map file \"%1\": %2").arg(ShownPath(path), reason)}};
 }
 
 } // namespace
 
 TMapFileRead ReadMapFile(const QString& path, QSize blocks) {
     const int64_t needed = int64_t(std::max(blocks.width(), 0)) * std::max(blocks.height(), 0);
-    const QFileInfo info(path);
-    if (info.isDir())
-        return Refused(path, QStringLiteral("it is a folder, not a file."));
     // Opening a pipe waits for a writer and a device may never end: neither
-    // can be a map file.
-    if (info.exists() && !info.isFile())
-        return Refused(path, QStringLiteral("it is not a regular file."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // can be a map file, and neither is opened.
+    QString reason;
+    const int fd = OpenRegularFile(path, &reason);
+    if (fd < 0) {
+        if (reason.startsWith(QLatin1String("It is")))
+            reason[0] = reason[0].toLower(); // "...: it is a folder, not a file."
+        return Refused(path, reason);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
         return Refused(path, Sentence(file.errorString()));
+    }
 
     // One byte more than the map needs tells a longer file, whatever its size.
     QByteArray content(qsizetype(needed + 1), Qt::Uninitialized);
@@ -63,28 +70,15 @@ TMapFileRead ReadMapFile(const QString& path, QSize blocks) {
     return read;
 }
 
-std::optional<TMessage> WriteMapFile(const QString& path, const std::vector<uint8_t>& blocks) {
-    QSaveFile file(path);
-    const auto written = [&] {
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const char* data = reinterpret_cast<const char*>(blocks.data());
-        qint64 left = qint64(blocks.size());
-        while (left > 0) {
-            const qint64 put = file.write(data, left);
-            if (put <= 0)
-                return false;
-            data += put;
-            left -= put;
-        }
-        // Qt's commit() misses a failure to write what its buffer still
-        // holds (a full disk); flush() reports it.
-        return file.flush() && file.commit();
-    };
-    if (written())
+std::optional<TMessage> WriteMapFile(const QString& path, const std::vector<uint8_t>& blocks,
+                                     const TWriteOptions& options) {
+    const auto reason = WriteFileSafely(
+        path,
+        QByteArrayView(reinterpret_cast<const char*>(blocks.data()), qsizetype(blocks.size())),
+        options);
+    if (!reason)
         return std::nullopt;
-    const QString reason = Sentence(file.errorString());
-    file.cancelWriting();
-    return TMessage{TMessage::Error,
-                    QStringLiteral("Cannot save map file \"%1\": %2").arg(path, reason)};
+    return TMessage{
+        TMessage::Error,
+        QStringLiteral("Cannot save map file \"%1\": %2").arg(ShownPath(path), *reason)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MapLoad.h"
+#include "rom/SafeFile.h"
 
 #include <QSize>
 #include <QString>
@@ -26,6 +27,9 @@ struct TMapFileRead {
 // byte past the map's size is read.
 TMapFileRead ReadMapFile(const QString& path, QSize blocks);
 
-// Writes the block array as a map file, atomically: a failed write leaves an
-// existing file as it was. The error naming the file, or nothing once written.
-std::optional<TMessage> WriteMapFile(const QString& path, const std::vector<uint8_t>& blocks);
+// Writes the block array as a map file, as every file is written
+// (WriteFileSafely: only over a regular file, never over a protected one, a
+// failed write leaves an existing file as it was). The error naming the file,
+// or nothing once written.
+std::optional<TMessage> WriteMapFile(const QString& path, const std::vector<uint8_t>& blocks,
+                                     const TWriteOptions& options = {});

@@ -5,7 +5,6 @@
 
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <array>
 
@@ -97,44 +96,40 @@ QImage Indexed(const QImage& picture) {
 // compression * 9 / 91; the smallest value for each level.
 static int QtCompression(int level) { return (level * 91 + 8) / 9; }
 
-bool WritePng(const QImage& picture, const QString& path, int level, QString* error) {
-    const auto fail = [&](const QString& reason) {
+bool WritePngTo(const QImage& picture, QIODevice& out, int level, QString* error) {
+    if (picture.isNull()) {
         if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+            *error = QStringLiteral("There is not enough memory for the picture.");
         return false;
-    };
-    if (picture.isNull())
-        return fail(QStringLiteral("There is not enough memory for the picture."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (picture.format() == QImage::Format_Indexed8) {
-        QString reason;
-        if (!WriteIndexedPng(picture, file, level, &reason) || !file.flush()) {
-            if (file.error() != QFileDevice::NoError)
-                reason = file.errorString();
-            file.cancelWriting();
-            return fail(reason);
-        }
-        return file.commit() || fail(file.errorString());
     }
-    QImageWriter writer(&file, "png");
+    if (picture.format() == QImage::Format_Indexed8)
+        return WriteIndexedPng(picture, out, level, error);
+    QImageWriter writer(&out, "png");
     if (level >= 0)
         writer.setCompression(QtCompression(std::min(level, 9)));
-    // The last bytes sit in the file's buffer: Qt's commit() does not see a
-    // failure to write them (a full disk), flush() does.
     // Of at most 256 colours, a palette PNG: the same pixels in a third of
     // the bytes, which zlib goes through three times as fast.
     const QImage indexed = Indexed(picture);
-    if (!writer.write(indexed.isNull() ? picture : indexed) || !file.flush()) {
-        // A failing device says why; the writer's own text is the fallback.
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        return fail(reason);
+    if (writer.write(indexed.isNull() ? picture : indexed))
+        return true;
+    if (error)
+        *error = writer.errorString();
+    return false;
+}
+
+TFileProducer PngProducer(const QImage& picture, int level) {
+    return [picture, level](QIODevice& out, QString* reason) {
+        return WritePngTo(picture, out, level, reason);
+    };
+}
+
+bool WritePng(const QImage& picture, const QString& path, int level, QString* error,
+              const TWriteOptions& options) {
+    if (const auto refused = WriteFileSafely(path, PngProducer(picture, level), options)) {
+        if (error)
+            *error = CannotCreateFile(path, *refused);
+        return false;
     }
-    if (!file.commit())
-        return fail(file.errorString());
     return true;
 }
 

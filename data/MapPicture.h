@@ -2,6 +2,7 @@
 
 #include "EditorDocument.h"
 #include "MapRenderer.h"
+#include "rom/SafeFile.h"
 
 #include <QImage>
 #include <QString>
@@ -26,14 +27,23 @@ QImage MapPictureForFile(const TEditorDocument& document, const TMapRenderOption
 constexpr int PicturePngLevel = 1;
 constexpr int DefaultPngLevel = -1; // zlib's default level, 6
 
-// Writes picture as a PNG file whatever the name ends in, at a zlib level
-// from 0 (stored) to 9 (smallest) or DefaultPngLevel, atomically: a failed
-// write leaves an existing file as it was. An 8-bit indexed picture (as
+// Writes picture as a PNG into out, at a zlib level from 0 (stored) to 9
+// (smallest) or DefaultPngLevel. An 8-bit indexed picture (as
 // MapPictureForFile makes) is written by WriteIndexedPng, over the cores, at
 // the fewest bits a pixel its colours allow; any other picture of at most 256
-// colours (any map's) with a palette, one byte a pixel. On failure error
+// colours (any map's) with a palette, one byte a pixel. False, with the
+// reason in error, when it cannot be.
+bool WritePngTo(const QImage& picture, QIODevice& out, int level, QString* error);
+
+// The same as the producer of a file (SafeFile.h).
+TFileProducer PngProducer(const QImage& picture, int level);
+
+// Writes picture as a PNG file whatever the name ends in, as every file is
+// written (WriteFileSafely: only over a regular file, never over a protected
+// one, a failed write leaves an existing file as it was). On failure error
 // receives a message naming the file.
-bool WritePng(const QImage& picture, const QString& path, int level, QString* error);
+bool WritePng(const QImage& picture, const QString& path, int level, QString* error,
+              const TWriteOptions& options = {});
 
 // The file name a picture of the map is offered under: "Pallet Town" gives
 // "Pallet Town.png". Characters that a file name cannot hold on common file

@@ -165,11 +165,13 @@ namespace {
 TRegionPicture Drawn(const TEditorDocument& document, uint8_t startMap,
                      const TMapRenderOptions& options, const QColor& background,
                      const TRegionProgress& progress, bool indexed, bool& fellBack) {
+    if (!document.Rom) // made whole at once: gcc's sanitizer build misreads an assignment here
+        return {QImage(),
+                {},
+                {},
+                TMessage{TMessage::Error, QStringLiteral("No ROM file is open.")},
+                false};
     TRegionPicture result;
-    if (!document.Rom) {
-        result.Refusal = TMessage{TMessage::Error, QStringLiteral("No ROM file is open.")};
-        return result;
-    }
     TEditorDocument scratch(document.Addressing, document.BlocksListed);
     CopyDocument(document, scratch);
     TPlacement placement = Place(scratch, startMap);

@@ -1,8 +1,13 @@
 #include "TilesPicture.h"
 
 #include "MapLoad.h"
+#include "rom/FileName.h"
+#include "rom/SafeFile.h"
 
+#include <QFile>
 #include <QImageReader>
+
+#include <unistd.h>
 
 const std::array<QRgb, 4> PictureShades = {qRgb(0xFF, 0xFF, 0xFF), qRgb(0xAA, 0xAA, 0xAA),
                                            qRgb(0x55, 0x55, 0x55), qRgb(0x00, 0x00, 0x00)};
@@ -84,10 +89,21 @@ TPictureTiles TilesOfPicture(const QImage& picture) {
 QImage ReadTilesPicture(const QString& path, QString* error) {
     const auto fail = [&](const QString& reason) {
         if (error)
-            *error = QStringLiteral("Cannot read the picture \"%1\". %2").arg(path, reason);
+            *error =
+                QStringLiteral("Cannot read the picture \"%1\". %2").arg(ShownPath(path), reason);
         return QImage();
     };
-    QImageReader reader(path);
+    // A pipe or a device is never opened: either could keep the reader waiting.
+    QString refused;
+    const int fd = OpenRegularFile(path, &refused);
+    if (fd < 0)
+        return fail(refused);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return fail(file.errorString());
+    }
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (size.isValid() && size != TilesPictureSize)
         return fail(WrongSizeText(size));

@@ -14,6 +14,7 @@
 #include "data/EditHistory.h"
 #include "data/EventEdits.h"
 #include "data/MapStrips.h"
+#include "rom/GlobalChecksum.h"
 #include "ui/Abort.h"
 #include "ui/BlockEditor.h"
 #include "ui/BlockPaletteBox.h"
@@ -507,6 +508,24 @@ int VisitAllMaps(TMapEditorForm& form, bool deep, const TBytes& opened) {
 
 // Save into a file of its own and compare with the bytes before the edit:
 // only [from, to) may differ; past the old end only that range may appear.
+// Whether saved is expected, or expected with the header's global checksum
+// made right, as Save writes an edited image.
+bool SavedAs(const TBytes& saved, const TBytes& expected) {
+    if (saved == expected)
+        return true;
+    if (saved.size() != expected.size() || !GlobalChecksum(saved) ||
+        StoredGlobalChecksum(saved) != GlobalChecksum(saved))
+        return false;
+    TBytes unsummed = saved;
+    unsummed[GlobalChecksumOffset] = expected[GlobalChecksumOffset];
+    unsummed[GlobalChecksumOffset + 1] = expected[GlobalChecksumOffset + 1];
+    return unsummed == expected;
+}
+
+// Save into a file of its own and compare with the bytes before the edit:
+// only [from, to) may differ; past the old end only that range may appear.
+// A file that changed carries the right global checksum; one that did not
+// is the same byte for byte.
 struct TSaves {
     TMapEditorForm& Form;
     TBytes Before;
@@ -518,6 +537,15 @@ struct TSaves {
         if (!QFile::exists(path))
             Finding("saving into a temporary folder failed");
         const TBytes after = ReadFile(path);
+        if (from == to && after != Before)
+            Finding(edit, -1);
+        TBytes compared = after;
+        if (after != Before && GlobalChecksum(after)) {
+            if (StoredGlobalChecksum(after) != GlobalChecksum(after))
+                Finding("an edited file was saved with a wrong global checksum");
+            for (int64_t i : {GlobalChecksumOffset, GlobalChecksumOffset + 1})
+                compared[size_t(i)] = i < int64_t(Before.size()) ? Before[size_t(i)] : 0;
+        }
         const int64_t oldSize = int64_t(Before.size()), newSize = int64_t(after.size());
         if (newSize != oldSize && newSize != std::max(oldSize, to))
             Finding(edit, newSize - oldSize);
@@ -528,9 +556,11 @@ struct TSaves {
             begin = std::clamp<int64_t>(begin, 0, newSize);
             end = std::clamp<int64_t>(end, begin, newSize);
             const int64_t kept = std::clamp<int64_t>(common, begin, end);
-            if (!std::equal(after.begin() + begin, after.begin() + kept, Before.begin() + begin))
+            if (!std::equal(compared.begin() + begin, compared.begin() + kept,
+                            Before.begin() + begin))
                 Finding(edit, begin);
-            if (std::any_of(after.begin() + kept, after.begin() + end, [](uint8_t v) { return v; }))
+            if (std::any_of(compared.begin() + kept, compared.begin() + end,
+                            [](uint8_t v) { return v; }))
                 Finding(edit, kept);
         };
         same(0, from);
@@ -711,11 +741,11 @@ void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& ed
     int steps = 0;
     for (; undo->isEnabled() && steps < 100; ++steps)
         undo->trigger();
-    if (saved() != opened)
+    if (!SavedAs(saved(), opened))
         Finding("undoing every edit did not give the file back", steps);
     for (int i = 0; i < steps; ++i)
         redo->trigger();
-    if (redo->isEnabled() || (!overlapping && saved() != edited))
+    if (redo->isEnabled() || (!overlapping && !SavedAs(saved(), edited)))
         Finding("redoing every edit did not give the edited file back", steps);
 }
 

@@ -1,9 +1,9 @@
 #include "FileStamp.h"
 
+#include "FileName.h"
 #include "RomLimits.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,7 +33,7 @@ static TFileStamp FromStat(const struct stat& st) {
 
 static TFileStamp MetadataOfPath(const QString& path) {
     struct stat st {};
-    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (stat(NativePath(path).constData(), &st) != 0)
         return {};
     return FromStat(st);
 }
@@ -48,7 +48,7 @@ TFileStamp MetadataOf(int fd) {
 // The hash of the file's content, read in pieces; empty when it cannot be
 // read or is longer than any ROM the editor opens (its size tells already).
 static QByteArray HashOfFile(const QString& path) {
-    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {};
     QCryptographicHash hash(StampAlgorithm);
@@ -88,19 +88,15 @@ TFileStamp StampOfContent(const QString& path, const std::vector<uint8_t>& conte
 
 TDiskChange CompareWithDisk(const QString& path, const TFileStamp& known, TFileStamp* now) {
     TFileStamp current = MetadataOfPath(path);
-    TDiskChange change = TDiskChange::Changed;
+    TDiskChange change = TDiskChange::None;
     if (!current.Exists) {
         change = known.Exists ? TDiskChange::Gone : TDiskChange::None;
-    } else if (current.SameMetadata(known)) {
-        current.Hash = known.Hash;
-        change = TDiskChange::None;
-    } else if (!known.Exists || current.Size != known.Size) {
-        if (now) // what the caller keeps from now on
-            current.Hash = HashOfFile(path);
     } else {
+        // Always read: another program's patch may keep both the size and the
+        // time (tools that keep times do, as do file systems of coarse times).
         current.Hash = HashOfFile(path);
-        if (!current.Hash.isEmpty() && current.Hash == known.Hash)
-            change = TDiskChange::None;
+        if (!known.Exists || current.Hash.isEmpty() || current.Hash != known.Hash)
+            change = TDiskChange::Changed;
     }
     if (now)
         *now = current;

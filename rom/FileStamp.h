@@ -7,9 +7,8 @@
 #include <vector>
 
 // What a file on disk was when the editor last read or wrote it, so that a
-// change made by another program can be noticed. Size, modification time and
-// identity are cheap to compare; the content hash settles whether a file
-// whose metadata moved (touched, copied back, replaced) really differs.
+// change made by another program can be noticed: its metadata, and the hash
+// of its content that settles whether it really differs.
 struct TFileStamp {
     bool Exists = false;
     qint64 Size = 0;
@@ -50,9 +49,10 @@ enum class TDiskChange {
     Gone,    // it existed then and exists no more (or is no longer a regular file)
 };
 
-// Compares the file at path as it is now with known. Equal metadata is taken
-// as no change without reading; otherwise a file of the same size is read and
-// its hash decides, so a mere touch is no change. now, when given, receives
-// the current stamp with its hash (the stamp to keep from then on).
+// Compares the file at path as it is now with known: the content's hash
+// decides, read every time (a few MiB take about a millisecond), so a patch
+// that keeps the size and the time is a change and a mere touch is none.
+// now, when given, receives the current stamp with its hash (the stamp to
+// keep from then on).
 TDiskChange CompareWithDisk(const QString& path, const TFileStamp& known,
                             TFileStamp* now = nullptr);

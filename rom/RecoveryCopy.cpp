@@ -1,21 +1,24 @@
 #include "RecoveryCopy.h"
 
+#include "FileName.h"
 #include "RomImage.h"
+#include "SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Layout, little-endian:
 //   8 magic, u32 version, i64 written (ms since the epoch, UTC),
-//   u32 path length + UTF-8 path, i64 original size, u8 hash length + hash,
+//   u32 path length + the path's bytes (NativePath), i64 original size, u8 hash length + hash,
 //   i32 map number, i64 image size, u32 length + image as qCompress made it,
 //   8 bytes: FileHash of everything before them.
 static constexpr char Magic[8] = {'T', 'S', 'R', 'Y', 'R', 'C', 'V', '\n'};
@@ -24,21 +27,20 @@ static constexpr quint32 MaxPathBytes = 16 * 1024;
 static constexpr int ChecksumBytes = 8;
 // A compressed image is at most a little longer than the image.
 static constexpr int64_t MaxRecoveryFileSize = MaxRomFileSize + MaxRomFileSize / 64 + (1 << 20);
+// The times a copy may have been written at: from 1970 to the end of 9999,
+// which a date can show and which leaves room for any arithmetic on them.
+static constexpr qint64 LatestWritten = 253402300799999; // 9999-12-31 23:59:59.999 UTC
 
 QString DefaultRecoveryFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/recovery");
 }
 
-QString RecoveryRomPath(const QString& romPath) {
-    const QFileInfo info(romPath);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
+QString RecoveryRomPath(const QString& romPath) { return CanonicalPath(romPath); }
 
 QString RecoveryFilePath(const QString& folder, const QString& romPath) {
     const QByteArray key =
-        QCryptographicHash::hash(RecoveryRomPath(romPath).toUtf8(), QCryptographicHash::Sha256)
+        QCryptographicHash::hash(NativePath(RecoveryRomPath(romPath)), QCryptographicHash::Sha256)
             .toHex()
             .left(32);
     return QDir(folder).filePath(QString::fromLatin1(key) + QStringLiteral(".recovery"));
@@ -86,7 +88,7 @@ static QByteArray Serialize(const TRecoveryCopy& copy, const QString& romPath,
     if (int64_t(copy.Image.size()) > MaxRomFileSize)
         return {};
     try {
-        const QByteArray path = romPath.toUtf8();
+        const QByteArray path = NativePath(romPath);
         if (path.size() > qsizetype(MaxPathBytes) || copy.OriginalHash.size() > 255)
             return {};
         CheckFileBufferSize(int64_t(copy.Image.size()));
@@ -144,7 +146,8 @@ std::optional<TRecoveryCopy> ParseRecoveryCopy(const QByteArray& bytes) {
     const char* checksum = in.Take(ChecksumBytes);
     if (in.Failed || in.At != bytes.size() || copy.OriginalSize < 0 ||
         copy.OriginalSize > MaxRomFileSize || imageSize < 0 || imageSize > MaxRomFileSize ||
-        copy.MapNumber < -1 || copy.MapNumber > 255 || compressedLength < 4)
+        copy.MapNumber < -1 || copy.MapNumber > 255 || compressedLength < 4 || written < 0 ||
+        written > LatestWritten)
         return std::nullopt;
     if (Checksum(bytes.constData(), payloadEnd) != QByteArray(checksum, ChecksumBytes))
         return std::nullopt;
@@ -156,7 +159,7 @@ std::optional<TRecoveryCopy> ParseRecoveryCopy(const QByteArray& bytes) {
             qUncompress(reinterpret_cast<const uchar*>(compressed), qsizetype(compressedLength));
         if (image.size() != imageSize)
             return std::nullopt;
-        copy.RomPath = QString::fromUtf8(path, qsizetype(pathLength));
+        copy.RomPath = PathFromNative(QByteArray(path, qsizetype(pathLength)));
         copy.OriginalHash = QByteArray(hash, hashLength);
         copy.Image.assign(image.begin(), image.end());
     } catch (const std::bad_alloc&) {
@@ -170,7 +173,7 @@ bool WriteRecoveryCopy(const QString& folder, const TRecoveryCopy& copy, QString
     const QString file = RecoveryFilePath(folder, copy.RomPath);
     const auto fail = [&](const QString& reason) {
         if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(file, reason);
+            *error = CannotCreateFile(file, reason);
         return false;
     };
     if (int64_t(copy.Image.size()) > MaxRomFileSize)
@@ -183,18 +186,24 @@ bool WriteRecoveryCopy(const QString& folder, const TRecoveryCopy& copy, QString
         return fail(QStringLiteral("There is not enough memory for the copy."));
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Its folder cannot be made."));
-    QSaveFile out(file);
-    // flush() before commit(): commit() misses a write of the last buffered
-    // bytes that fails (a full disk) and would keep a cut file.
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.flush() ||
-        !out.commit())
-        return fail(out.errorString());
+    TWriteOptions options;
+    options.Protected = {copy.RomPath}; // a folder that leads back to the ROM itself
+    options.ProtectedReason = QStringLiteral("It is the ROM file itself.");
+    if (const auto reason = WriteFileSafely(file, content, options))
+        return fail(*reason);
     return true;
 }
 
 std::optional<TRecoveryCopy> FindRecoveryCopy(const QString& folder, const QString& romPath) {
-    QFile file(RecoveryFilePath(folder, romPath));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxRecoveryFileSize)
+    const int fd = OpenRegularFile(RecoveryFilePath(folder, romPath), nullptr);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return std::nullopt;
+    }
+    if (file.size() > MaxRecoveryFileSize)
         return std::nullopt;
     std::optional<TRecoveryCopy> copy;
     try {
@@ -208,13 +217,23 @@ std::optional<TRecoveryCopy> FindRecoveryCopy(const QString& folder, const QStri
     return copy;
 }
 
+bool RecoveryCopyExists(const QString& folder, const QString& romPath) {
+    struct stat st {};
+    return lstat(NativePath(RecoveryFilePath(folder, romPath)).constData(), &st) == 0;
+}
+
 bool RemoveRecoveryCopy(const QString& folder, const QString& romPath) {
-    const QString file = RecoveryFilePath(folder, romPath);
-    return QFile::remove(file) || !QFileInfo::exists(file);
+    const QByteArray file = NativePath(RecoveryFilePath(folder, romPath));
+    return unlink(file.constData()) == 0 || errno == ENOENT;
 }
 
 bool RecoveryCopyMatches(const TRecoveryCopy& copy, const QString& romPath,
                          const TFileStamp& fileNow) {
+    return RecoveryCopyFits(copy, romPath, fileNow) && copy.OriginalHash == fileNow.Hash;
+}
+
+bool RecoveryCopyFits(const TRecoveryCopy& copy, const QString& romPath,
+                      const TFileStamp& fileNow) {
     return fileNow.Exists && !fileNow.Hash.isEmpty() && copy.RomPath == RecoveryRomPath(romPath) &&
-           copy.OriginalSize == fileNow.Size && copy.OriginalHash == fileNow.Hash;
+           int64_t(copy.Image.size()) == fileNow.Size;
 }

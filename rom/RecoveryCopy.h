@@ -38,20 +38,32 @@ QString RecoveryFilePath(const QString& folder, const QString& romPath);
 // image is larger than MaxRomFileSize or memory runs out.
 QByteArray SerializeRecoveryCopy(const TRecoveryCopy& copy, const QDateTime& written);
 
-// The copy held in bytes; nullopt for anything damaged, cut short or too large.
+// The copy held in bytes; nullopt for anything damaged, cut short or too
+// large, and for fields out of their range (a written time outside the years
+// 1970 to 9999, a map number outside -1 to 255).
 std::optional<TRecoveryCopy> ParseRecoveryCopy(const QByteArray& bytes);
 
-// Writes copy (its RomPath made RecoveryRomPath) atomically into folder,
-// which is made when missing. On failure error names the file.
+// Writes copy (its RomPath made RecoveryRomPath) into folder, which is made
+// when missing, as every file is written (WriteFileSafely). On failure error
+// names the file.
 bool WriteRecoveryCopy(const QString& folder, const TRecoveryCopy& copy, QString* error);
 
 // The copy kept for the ROM at romPath, if there is an intact one.
 std::optional<TRecoveryCopy> FindRecoveryCopy(const QString& folder, const QString& romPath);
 
+// Whether there is a file for the ROM's copy, intact or not.
+bool RecoveryCopyExists(const QString& folder, const QString& romPath);
+
 // Removes the copy for the ROM at romPath; true when none is left.
 bool RemoveRecoveryCopy(const QString& folder, const QString& romPath);
 
-// Whether copy was made on the file at romPath as it is now (fileNow, with
-// its hash): same path, size and content. Only such a copy may be applied.
+// Whether copy can be put in place of the image of the file at romPath as it
+// is now (fileNow, with its hash): the same path, and an image of exactly the
+// file's size. Nothing else may ever be applied.
+bool RecoveryCopyFits(const TRecoveryCopy& copy, const QString& romPath, const TFileStamp& fileNow);
+
+// Whether, besides, it was made on the file as it is now: the content the
+// edits were made on is the file's content. A copy that fits but does not
+// match was made on an earlier state of the file.
 bool RecoveryCopyMatches(const TRecoveryCopy& copy, const QString& romPath,
                          const TFileStamp& fileNow);

@@ -35,12 +35,8 @@ public:
     // reading and the hash of the bytes read.
     bool LoadFromFile(const QString& path, QString* error, TFileStamp* stamp = nullptr);
 
-    // Write all bytes to the file; symbolic links are followed and stay. An
-    // existing file keeps its owner, group, mode and links: it is replaced
-    // atomically (a temporary file in its folder, renamed over it) only when
-    // the folder may be written, the file has no other link and the new one
-    // can be given its owner and group; else it is written in place, and a
-    // write that fails part-way puts the old content back. Either way a
+    // Write all bytes to the file as WriteFileSafely does (SafeFile.h):
+    // only over a regular file, keeping its owner, group, mode and links; a
     // failed save leaves the file as it was and error names it. stamp, when
     // given, receives the saved file's stamp.
     bool SaveToFile(const QString& path, QString* error, TFileStamp* stamp = nullptr) const;

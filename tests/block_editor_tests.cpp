@@ -1,3 +1,4 @@
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
 #include "ui/BlockEditor.h"
@@ -591,7 +592,7 @@ TEST_F(BlockEditor, UpdateWritesTheBlockAndShowsItEverywhereAndSaveWritesIt) {
     form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
     std::vector<uint8_t> saved = file;
     std::copy(edited.begin(), edited.end(), saved.begin() + Blockset + 16 * ConnectedBorder);
-    EXPECT_EQ(f.FileBytes(), saved);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(saved));
     EXPECT_TRUE(script.Messages().isEmpty());
     EXPECT_TRUE(script.Questions.isEmpty());
 }

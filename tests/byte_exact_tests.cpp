@@ -3,6 +3,7 @@
 // kind of edit changes exactly its own bytes of the file.
 
 #include "fuzz/Seeds.h"
+#include "rom/GlobalChecksum.h"
 #include "testkit/FormFixture.h"
 #include "ui/BlockEditor.h"
 #include "ui/DeferredWildPage.h"
@@ -62,9 +63,20 @@ struct ByteExact : ::testing::Test {
         f.Open(rom);
         Original = rom.Bytes;
     }
+    // What Save changed in the file, besides the header's global checksum
+    // that follows every edit: an edited file carries the right checksum, an
+    // unedited one is the original byte for byte.
     TChanges Saved() {
         form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
-        return Changes(Original, f.FileBytes());
+        const std::vector<uint8_t> file = f.FileBytes();
+        TChanges changes = Changes(Original, file);
+        TChanges edits = changes;
+        edits.erase(GlobalChecksumOffset);
+        edits.erase(GlobalChecksumOffset + 1);
+        if (edits.empty())
+            return changes;
+        EXPECT_EQ(StoredGlobalChecksum(file), GlobalChecksum(file));
+        return edits;
     }
     TWildPage& Page() { return *WildPageOf(form.Encounters()); }
 

@@ -3,9 +3,12 @@
 // error and ends with 1, a wrong line is one line there and status 2;
 // --info prints the map as JSON; the help explains every word it uses.
 
+#include "data/MapChanges.h"
 #include "data/TilesPicture.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "rom/FileStamp.h"
+#include "rom/GlobalChecksum.h"
 #include "testkit/RomBuilder.h"
 #include "ui/FullCommandLine.h"
 
@@ -20,27 +23,38 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 struct TRun {
     int Status = -1;
     QString Out, Err;
+    QByteArray Bytes; // standard output as it came
 };
 
-TRun RunProgramAt(const char* path, const QStringList& arguments) {
+// appendOutputTo: standard output appended to that file, as ">>" does.
+TRun RunProgramAt(const char* path, const QStringList& arguments,
+                  const QString& appendOutputTo = {}) {
     QProcess program;
+    if (!appendOutputTo.isEmpty())
+        program.setStandardOutputFile(appendOutputTo, QIODevice::Append);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(display)); // no display needed
     program.setProcessEnvironment(environment);
     program.start(QString::fromLocal8Bit(path), arguments);
     EXPECT_TRUE(program.waitForFinished(60000));
+    const QByteArray out = program.readAllStandardOutput();
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2,
-            QString::fromUtf8(program.readAllStandardOutput()),
-            QString::fromUtf8(program.readAllStandardError())};
+            QString::fromUtf8(out), QString::fromUtf8(program.readAllStandardError()), out};
 }
 
-TRun RunTessary(const QStringList& arguments) { return RunProgramAt(TESSARY_PROGRAM, arguments); }
+TRun RunTessary(const QStringList& arguments, const QString& appendOutputTo = {}) {
+    return RunProgramAt(TESSARY_PROGRAM, arguments, appendOutputTo);
+}
 
 struct CommandLine : ::testing::Test {
     QTemporaryDir folder;
@@ -91,6 +105,86 @@ TEST_F(CommandLine, FailuresSayWhyAndEndWithOne) {
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.said))) << run.Err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
+}
+
+// "-" writes the picture to standard output, byte for byte the file's.
+TEST_F(CommandLine, ADashIsStandardOutput) {
+    const QString out = folder.filePath(QStringLiteral("map.png"));
+    ASSERT_EQ(RunTessary({"--export-map", "0", out, rom}).Status, 0);
+    const TRun piped = RunTessary({"--export-map", "0", "-", rom});
+    ASSERT_EQ(piped.Status, 0) << piped.Err.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(piped.Bytes, file.readAll());
+}
+
+// The ROM being read as the output, by its name, through a link, or as
+// standard output (">> rom"), a named pipe and a device: each refused with a
+// word, and left what it was. A pipe is never opened, so nothing waits.
+TEST_F(CommandLine, OutputsThatAreNeverWritten) {
+    const QByteArray original = [&] {
+        QFile file(rom);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QString link = folder.filePath(QStringLiteral("link.gb"));
+    ASSERT_TRUE(QFile::link(rom, link));
+    const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = folder.filePath(QStringLiteral("null.png")); // root only
+    const bool haveDevice =
+        mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const struct {
+        const char* Name;
+        QString Out, Append;
+        const char* Said;
+        bool Run;
+    } cases[] = {
+        {"the ROM itself", rom, {}, "It is the ROM file being read.", true},
+        {"a link to it", link, {}, "It is the ROM file being read.", true},
+        {"standard output appended to it", "-", rom, "Standard output is the ROM file", true},
+        {"a named pipe", pipe, {}, "It is a named pipe (FIFO), not a regular file.", true},
+        {"a device", device, {}, "It is a character device, not a regular file.", haveDevice},
+    };
+    for (const auto& c : cases) {
+        if (!c.Run)
+            continue;
+        SCOPED_TRACE(c.Name);
+        const TRun run = RunTessary({"--export-map", "0", c.Out, rom}, c.Append);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Said))) << run.Err.toStdString();
+        QFile file(rom);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), original);
+    }
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    if (haveDevice) {
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(device).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+}
+
+// A ROM whose name is not UTF-8 is read under its own bytes, and a picture
+// written under such a name.
+TEST_F(CommandLine, NamesThatAreNotUtf8) {
+    const QByteArray native = QFile::encodeName(folder.path()) + "/r\xE9"
+                                                                 "d.gb";
+    ASSERT_EQ(rename(QFile::encodeName(rom).constData(), native.constData()), 0);
+    // QProcess takes arguments as text: the bytes are made by the shell.
+    const QByteArray script = "exec '" TESSARY_PROGRAM "' --export-map 0 \"$(printf '" +
+                              QFile::encodeName(folder.path()) + "/p\\351.png')\" \"$(printf '" +
+                              QFile::encodeName(folder.path()) + "/r\\351d.gb')\"";
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {"-c", QString::fromLatin1(script)});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    const QByteArray picture = QFile::encodeName(folder.path()) + "/p\xE9.png";
+    struct stat st {};
+    EXPECT_EQ(stat(picture.constData(), &st), 0);
+    EXPECT_GT(st.st_size, 0);
+    // QTemporaryDir cannot remove names it cannot decode.
+    std::filesystem::remove(native.constData());
+    std::filesystem::remove(picture.constData());
 }
 
 TEST_F(CommandLine, InfoPrintsTheMapAsJson) {
@@ -253,8 +347,9 @@ TEST_F(TilesCommandLine, APaintedPixelChangesExactlyItsTilesBytes) {
     ASSERT_EQ(after.size(), before.size());
     std::vector<size_t> changed;
     for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != after[i])
+        if (before[i] != after[i] && i != 0x14E && i != 0x14F)
             changed.push_back(i);
+    EXPECT_EQ(after, WithGlobalChecksum(after)); // the header's checksum follows the edit
     // Row 4's two bytes of tile 37 of the graphics at $4000: a shade and its
     // opposite differ in both planes, at the bit of column 6.
     const size_t row = 0x4000 + 16 * tile + 2 * 4;
@@ -304,6 +399,104 @@ TEST_F(TilesCommandLine, RefusalsSayWhyAndWriteNothing) {
     const TRun unwritable = Import(rom, {QStringLiteral("--output"), folder.filePath("no/x.gb")});
     EXPECT_EQ(unwritable.Status, ExitFailed);
     EXPECT_TRUE(unwritable.Err.contains("x.gb")) << unwritable.Err.toStdString();
+}
+
+// --apply on a copy of the demo ROM, whose maps have all that a resize touches.
+struct Apply : ::testing::Test {
+    QTemporaryDir folder;
+    QString rom = folder.filePath(QStringLiteral("demo.gb"));
+    QString changes = folder.filePath(QStringLiteral("changes.json"));
+    std::vector<uint8_t> demo;
+    void SetUp() override {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_ROM), rom));
+        demo = ReadFile(rom);
+    }
+    void Changes(const QByteArray& json) {
+        QFile file(changes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+    }
+    QJsonObject Info(const QString& file, const QString& map = QStringLiteral("0")) {
+        const TRun run = RunTessary({QStringLiteral("--info"), map, file});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        return QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    }
+};
+
+TEST_F(Apply, ResizesTheMapAndSavesTheFileAsSaveDoes) {
+    const QByteArray json = R"({"width": 14, "height": 11, "fillBlock": 3})";
+    Changes(json);
+    const TRun run = RunTessary({"--apply", "Pallet Town", changes, rom});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject info = Info(rom);
+    EXPECT_EQ(info.value("width").toInt(), 14);
+    EXPECT_EQ(info.value("height").toInt(), 11);
+    // The file holds the image the same changes make in the editor.
+    TRomBuilder built(0);
+    built.Bytes = demo;
+    auto doc = DocumentOf(built);
+    TDocumentView view(*doc);
+    const TChangesApplied applied = ApplyMapChanges(*doc, view, 0, json, "Pallet Town");
+    ASSERT_FALSE(applied.Refusal);
+    EXPECT_EQ(applied.Edits, 1);
+    RefreshGlobalChecksum(doc->Rom->Data(), FileHash(demo)); // as Save makes it right
+    EXPECT_EQ(ReadFile(rom), doc->Rom->Data());
+    EXPECT_NE(ReadFile(rom), demo);
+}
+
+TEST_F(Apply, OutputLeavesTheFileAsItIs) {
+    Changes(R"({"height": 12})");
+    const QString out = folder.filePath(QStringLiteral("out.gb"));
+    const TRun run = RunTessary({"--apply", "32", changes, rom, "--output", out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(rom), demo);
+    EXPECT_EQ(Info(out, "32").value("height").toInt(), 12);
+    EXPECT_EQ(Info(out, "32").value("width").toInt(), 12);
+}
+
+TEST_F(Apply, InfosOwnOutputChangesNothing) {
+    const TRun info = RunTessary({"--info", "0", rom});
+    ASSERT_EQ(info.Status, 0);
+    Changes(info.Out.toUtf8());
+    const TRun run = RunTessary({"--apply", "0", changes, rom});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(rom), demo);
+}
+
+TEST_F(Apply, BadChangesAreRefusedAndTheFileStaysAsItWas) {
+    const struct {
+        QByteArray Json;
+        QStringList Arguments; // after --apply MAP CHANGES FILE
+        const char* Said;
+    } cases[] = {
+        {R"({"widht": 14})", {}, "\"widht\" is not a key --apply knows."},
+        {R"({"bank": 3})", {}, "\"bank\" cannot be changed with --apply: the map's is 10, not 3."},
+        {R"({"width": "wide"})",
+         {},
+         "\"width\" must be a whole number from 1 to 127, not \"wide\"."},
+        {R"({"width": 12.5})", {}, "\"width\" must be a whole number from 1 to 127, not 12.5."},
+        {R"({"fillBlock": 256, "width": 13})",
+         {},
+         "\"fillBlock\" must be a whole number from 0 to 255"},
+        {R"({"width": 2, "height": 2})", {}, "these events would lie outside it"},
+        {R"({"width": 14)", {}, "The changes are not JSON"},
+        {R"([{"width": 14}])", {}, "The changes must be one JSON object"},
+        {R"({"width": 14})", {"--output", "/no/such/folder/out.gb"}, "out.gb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Json.toStdString());
+        Changes(c.Json);
+        const TRun run = RunTessary(QStringList{"--apply", "0", changes, rom} + c.Arguments);
+        EXPECT_NE(run.Status, 0);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Said))) << run.Err.toStdString();
+        EXPECT_EQ(ReadFile(rom), demo);
+    }
+    const TRun missing = RunTessary({"--apply", "0", folder.filePath("none.json"), rom});
+    EXPECT_NE(missing.Status, 0);
+    EXPECT_TRUE(missing.Err.contains("none.json")) << missing.Err.toStdString();
+    const TRun stray = RunTessary({"--info", "0", rom, "--output", rom});
+    EXPECT_NE(stray.Status, 0);
+    EXPECT_TRUE(stray.Err.contains("--output goes with")) << stray.Err.toStdString();
 }
 
 TEST(CommandLineMaps, NumbersHexAndNames) {

@@ -3,6 +3,7 @@
 // followed by a double-click, and events dragged into the image as undoable
 // edits.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
 #include "ui/EventsPage.h"
@@ -13,8 +14,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -383,7 +388,7 @@ TEST_F(EventsPage, UndoOfAnotherMapsMoveShowsThatMap) {
     EXPECT_EQ(page->ShownStep({TEventKind::Object, 1}), QPoint(5, 13));
     // The move is in the file with the next save.
     form.MenuItem("SaveRom1")->trigger();
-    EXPECT_TRUE(f.FileBytes() == moved);
+    EXPECT_TRUE(f.FileBytes() == WithGlobalChecksum(moved));
 }
 
 // The page follows every load and is emptied by the Open of another file.
@@ -407,6 +412,82 @@ TEST_F(EventsPage, FollowsLoadsAndIsEmptiedByOpen) {
 }
 
 // The beta's Events tab shows nothing, and it has no Headers tab.
+// The scroll bars move the way the view moves and are sized for the map:
+// at the top the handle is at the top, a wheel down moves the map up and
+// the handle down, and the handle stands for the part of the map in view.
+TEST_F(EventsPage, ScrollBarsFollowTheView) {
+    // Zoomed on the Map tab, while the page is hidden and its view has no
+    // size yet: 16 x 15 cells of 96 pixels, larger than the view both ways.
+    form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet1);
+    form.SetZoom(3);
+    form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+    QApplication::processEvents();
+    QScrollArea* view = page->EventScrollBox;
+    const QSize canvas = box->size();
+    ASSERT_EQ(canvas, CanvasSize(form.Document().MapHeader, 3));
+    const QSize port = view->viewport()->size();
+    ASSERT_LT(port.width(), canvas.width());
+    ASSERT_LT(port.height(), canvas.height());
+    for (Qt::Orientation o : {Qt::Vertical, Qt::Horizontal}) {
+        SCOPED_TRACE(o == Qt::Vertical ? "vertical" : "horizontal");
+        QScrollBar* bar =
+            o == Qt::Vertical ? view->verticalScrollBar() : view->horizontalScrollBar();
+        const auto along = [o](QPoint p) { return o == Qt::Vertical ? p.y() : p.x(); };
+        const auto length = [o](QSize s) { return o == Qt::Vertical ? s.height() : s.width(); };
+        EXPECT_FALSE(bar->invertedAppearance());
+        bar->setValue(0); // the zoom kept the middle in place
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), length(canvas) - length(port));
+        EXPECT_EQ(bar->pageStep(), length(port));
+        ASSERT_EQ(bar->value(), 0);
+        EXPECT_EQ(along(box->pos()), 0);
+
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = o;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        const auto handle = [&] {
+            option.sliderPosition = option.sliderValue = bar->value();
+            return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                QStyle::SC_ScrollBarSlider, bar);
+        };
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                          QStyle::SC_ScrollBarGroove, bar);
+        const QRect top = handle();
+        EXPECT_EQ(along(top.topLeft()), along(groove.topLeft()));
+        // The handle's share of the groove is the view's share of the map.
+        EXPECT_NEAR(double(length(top.size())) / length(groove.size()),
+                    double(length(port)) / length(canvas), 0.05);
+
+        // A notch of the wheel (a sideways one for the horizontal bar) scrolls
+        // towards the map's bottom or right: the map moves up or left, the
+        // handle down or right.
+        // The canvas leaves a plain wheel to the view beneath it, as Qt
+        // hands on what a widget ignores.
+        const QPoint middle = view->viewport()->rect().center();
+        const auto notch = [&](QWidget* to) {
+            const QPointF at = to->mapFrom(view->viewport(), middle);
+            QWheelEvent wheel(at, to->mapToGlobal(at), QPoint(),
+                              o == Qt::Vertical ? QPoint(0, -120) : QPoint(-120, 0), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(to, &wheel);
+            return wheel.isAccepted();
+        };
+        EXPECT_FALSE(notch(box));
+        EXPECT_TRUE(notch(view->viewport()));
+        EXPECT_GT(bar->value(), 0);
+        EXPECT_EQ(along(box->pos()), -bar->value());
+        EXPECT_GT(along(handle().topLeft()), along(top.topLeft()));
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(along(box->pos()) + length(canvas), length(port)); // the map's end in view
+        EXPECT_EQ(along(handle().bottomRight()), along(groove.bottomRight()));
+        bar->setValue(0);
+    }
+}
+
 TEST(BetaEventsPage, ShowsNothing) {
     TFormFixture f(BetaEdition());
     f.Form->show();

@@ -8,6 +8,7 @@
 // does): the test thread gives up the capabilities that let root ignore file
 // permissions while the fault is in force.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/Privileges.h"
 #include "testkit/FormFixture.h"
 
@@ -78,10 +79,11 @@ struct FileFaults : ::testing::Test {
         form.Document().MapBlocks[7] = 0x42;
         form.Document().MapDirty = true;
     }
+    // The image after the edit, as Save writes it.
     std::vector<uint8_t> Edited() const {
         std::vector<uint8_t> bytes = StandardRom().Bytes;
         bytes[StandardMap0Data + 7] = 0x42;
-        return bytes;
+        return WithGlobalChecksum(bytes);
     }
     void Save() { form.MenuItem(QStringLiteral("SaveRom1"))->trigger(); }
     static std::vector<uint8_t> Bytes(const QString& path) {

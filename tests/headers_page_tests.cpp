@@ -4,6 +4,7 @@
 #include "testkit/FormFixture.h"
 #include "ui/HeadersPage.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -40,9 +41,9 @@ TRomBuilder HeadersRom() {
 }
 
 const char* const Names[THeadersPage::RowCount] = {
-    "TilesetValue",     "HeightValue", "WidthValue",       "DataPointerValue",
-    "TextPointerValue", "Label7",      "ConnectionsValue", "NorthValue",
-    "SouthValue",       "WestValue",   "EastValue",        "ObjectPointerValue",
+    "TilesetValue",     "HeightValue",        "WidthValue",       "DataPointerValue",
+    "TextPointerValue", "ScriptPointerValue", "ConnectionsValue", "NorthValue",
+    "SouthValue",       "WestValue",          "EastValue",        "ObjectPointerValue",
     "BorderBlockValue", "EventsValue",
 };
 
@@ -70,33 +71,65 @@ struct HeadersPage : ::testing::Test {
     }
 };
 
-// The designed captions stay where they were designed, values right of them.
-TEST_F(HeadersPage, CaptionsKeepTheirPlaces) {
-    const auto* group = sheet->findChild<QGroupBox*>();
+// Every caption in one column at x = 19, every value in one column right of
+// the captions, each row whole inside the group's frame, below its title and
+// apart from the next: at the designed places where the font leaves room
+// for them, lower and further apart where it does not, at any font size.
+TEST_F(HeadersPage, RowsInTwoColumnsClippedByNothing) {
+    auto* group = sheet->findChild<QGroupBox*>();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), "Primary Map Header");
-    EXPECT_EQ(group->geometry(), QRect(4, 3, 345, 289));
-    const char* captions[] = {"Tileset:", "Height:", "Width:", "Data Pointer:", "Text Pointer:"};
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(captions[i]);
-        QLabel* caption = nullptr;
-        for (QLabel* label : group->findChildren<QLabel*>())
-            if (label->text() == captions[i])
-                caption = label;
-        ASSERT_NE(caption, nullptr);
-        EXPECT_EQ(caption->pos(), QPoint(19, 19 + 19 * i));
-        const auto* value = group->findChild<QLabel*>(Names[i]);
-        ASSERT_NE(value, nullptr);
-        EXPECT_EQ(value->y(), caption->y());
-        EXPECT_GE(value->x(), caption->x() + caption->sizeHint().width());
+    f.Open(HeadersRom());
+    const char* captions[] = {
+        "Tileset:", "Height:", "Width:", "Data Pointer:", "Text Pointer:", "Script Pointer:"};
+    for (int pixels : {9, 11, 15, 22}) {
+        SCOPED_TRACE(pixels);
+        QFont font = group->font();
+        font.setPixelSize(pixels);
+        group->setFont(font);
+        EXPECT_EQ(group->pos(), QPoint(4, 3));
+        EXPECT_GE(group->width(), 345);
+        EXPECT_GE(group->height(), 289);
+        const QRect inside = group->contentsRect();
+        const bool designedFits = inside.top() < 19 && QFontMetrics(font).height() <= 17;
+        int valueColumn = -1, lastBottom = inside.top();
+        for (int i = 0; i < THeadersPage::RowCount; ++i) {
+            SCOPED_TRACE(Names[i]);
+            const auto* value = group->findChild<QLabel*>(Names[i]);
+            ASSERT_NE(value, nullptr);
+            const QLabel* caption = nullptr;
+            for (const QLabel* label : group->findChildren<QLabel*>())
+                if (label != value && label->y() == value->y())
+                    caption = label;
+            ASSERT_NE(caption, nullptr);
+            if (i < 6) {
+                EXPECT_EQ(caption->text(), captions[i]);
+            }
+            EXPECT_EQ(caption->x(), 19);
+            if (designedFits) {
+                EXPECT_EQ(caption->y(), 19 + 19 * i);
+            }
+            if (valueColumn < 0)
+                valueColumn = value->x();
+            EXPECT_EQ(value->x(), valueColumn);
+            EXPECT_GE(value->x(), caption->x() + caption->sizeHint().width());
+            for (const QLabel* label : {caption, value}) {
+                EXPECT_TRUE(inside.contains(label->geometry()));
+                EXPECT_GE(label->height(), label->sizeHint().height());
+                EXPECT_GT(label->y(), lastBottom - (label == value ? label->height() : 0));
+            }
+            EXPECT_GE(value->width(), value->sizeHint().width());
+            lastBottom = caption->geometry().bottom();
+        }
     }
-    const auto* label7 = group->findChild<QLabel*>("Label7");
+}
+
+TEST_F(HeadersPage, Label7UntilAMapIsShown) {
+    const auto* label7 = sheet->findChild<QLabel*>("Label7");
     ASSERT_NE(label7, nullptr);
-    EXPECT_EQ(label7->pos(), QPoint(19, 19 + 19 * 5));
     EXPECT_EQ(label7->text(), "Label7");
-    // Every row lies inside the group.
-    for (const char* name : Names)
-        EXPECT_LE(group->findChild<QLabel*>(name)->geometry().bottom(), group->height()) << name;
+    f.Open(HeadersRom());
+    EXPECT_EQ(label7->text(), "Script Pointer:");
 }
 
 TEST_F(HeadersPage, ShowsTheHeaderOfEveryMapLoaded) {
@@ -108,13 +141,12 @@ TEST_F(HeadersPage, ShowsTheHeaderOfEveryMapLoaded) {
         QString Problem;
     } cases[] = {
         {0,
-         {"0", "9", "10", "$4100", "$4321", "Script Pointer: $4123", "$0A: north, west",
-          "1 (Viridian City)", "none", "2 (Pewter City)", "none", "$4600", "$05",
-          "2 warps, 1 sign, 3 objects"},
+         {"0", "9", "10", "$4100", "$4321", "$4123", "north, west (flags $0A)", "1 (Viridian City)",
+          "none", "2 (Pewter City)", "none", "$4600", "$05", "2 warps, 1 sign, 3 objects"},
          ""},
         {1,
-         {"1", "3", "4", "$4200", "$4ABC", "Script Pointer: $4DEF", "$00: none", "none", "none",
-          "none", "none", "$7FFE", "$09", "0 warps, 0 signs, 0 objects"},
+         {"1", "3", "4", "$4200", "$4ABC", "$4DEF", "none (flags $00)", "none", "none", "none",
+          "none", "$7FFE", "$09", "0 warps, 0 signs, 0 objects"},
          "Object data of map 1 ends at the end of the file: 0 of 1 warps read."},
     };
     for (int pass = 0; pass < 2; ++pass)
@@ -132,9 +164,8 @@ TEST_F(HeadersPage, ShowsTheHeaderOfEveryMapLoaded) {
     empty.Height = 0, empty.Width = 0;
     refused.PutMapHeader(6, 0x4000, empty);
     f.Open(refused);
-    QStringList cleared(THeadersPage::RowCount, QString());
-    cleared[5] = "Label7";
-    EXPECT_EQ(Shown(), cleared);
+    EXPECT_EQ(Shown(), QStringList(THeadersPage::RowCount, QString()));
+    EXPECT_EQ(sheet->findChild<QLabel*>("Label7")->text(), "Label7");
     EXPECT_EQ(Problem(), "");
 }
 

@@ -2,6 +2,7 @@
 // across map changes, back to the saved state; strokes that miss no cell and
 // moves that repaint nothing they did not change.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/WildFixtures.h"
 #include "testkit/FormFixture.h"
@@ -76,7 +77,7 @@ TEST_F(Edits, AStrokeUndoneAndRedonePixelAndByteExact) {
     std::vector<uint8_t> expected = ConnectedRom().Bytes;
     for (size_t i = 0; i < after.size(); ++i)
         expected[0x18100 + i] = after[i];
-    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
 }
 
 // Undoing back to the state last saved: no unsaved marker, MapDirty clear,

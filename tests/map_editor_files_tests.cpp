@@ -3,7 +3,9 @@
 // a crash in a recovery copy, names from outside are shown as plain text, and
 // running out of memory changes nothing.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/PipeWatch.h"
 #include "rom/RecoveryCopy.h"
 #include "testkit/FormFixture.h"
 #include "ui/MapCanvas.h"
@@ -25,6 +27,9 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,7 +100,7 @@ TEST_F(FileCommands, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
             ASSERT_EQ(script.OverwriteQuestions.size(), 1);
             EXPECT_TRUE(script.OverwriteQuestions[0].contains("game.gb"));
             EXPECT_TRUE(script.Errors.isEmpty());
-            EXPECT_EQ(f.FileBytes(), overwrite ? Edited() : theirs);
+            EXPECT_EQ(f.FileBytes(), overwrite ? WithGlobalChecksum(Edited()) : theirs);
             EXPECT_EQ(form.isWindowModified(), !overwrite);
             EXPECT_EQ(form.Document().MapBlocks[0], 1);
         }
@@ -114,7 +119,7 @@ TEST_F(FileCommands, TouchedOrDeletedFilesAreNoQuestion) {
     touched.close();
     Item("SaveRom1")->trigger();
     EXPECT_TRUE(script.OverwriteQuestions.isEmpty());
-    EXPECT_EQ(f.FileBytes(), Edited());
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(Edited()));
 
     Paint(1, 0);
     ASSERT_TRUE(QFile::remove(f.RomFile));
@@ -140,7 +145,7 @@ TEST_F(FileCommands, ComingBackToTheWindowNamesAChangeOnce) {
     script.OverwriteAnswers = {true};
     Item("SaveRom1")->trigger();
     EXPECT_EQ(script.OverwriteQuestions.size(), 2);
-    EXPECT_EQ(f.FileBytes(), Edited());
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(Edited()));
 
     // Overwrite when coming back saves at once.
     Paint(1, 0);
@@ -289,7 +294,7 @@ TEST_F(Recovery, DiscardAndACleanExitRemoveTheCopy) {
     script.SaveChoices = {TSaveChoice::Save};
     form.close();
     EXPECT_FALSE(CopyKept());
-    EXPECT_EQ(f.FileBytes(), Edited());
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(Edited()));
 }
 
 // ---- Save As, map files, pictures, recent files ----
@@ -319,7 +324,7 @@ TEST_F(FileCommands, SaveAsMakesTheNewFileTheWindowsFile) {
     QFile written(copy + ".gb");
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), Edited());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), WithGlobalChecksum(Edited()));
     EXPECT_EQ(f.FileBytes(), StandardRom().Bytes); // the file opened first is as it was
     EXPECT_EQ(form.RecentFiles().value(0), copy + ".gb");
 
@@ -387,6 +392,105 @@ TEST_F(FileCommands, MapPictureIsTheCanvasAsDrawn) {
     const QImage picture(file + ".png");
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), RenderCanvas(form));
+}
+
+// The cartridge header's global checksum ($14E-$14F, big-endian: the sum of
+// every other byte): an edited Save and Save As write it right; a Save
+// without edits gives the file back byte for byte, wrong checksum and all.
+TEST_F(FileCommands, SaveKeepsTheGlobalChecksumRight) {
+    const auto checksumRight = [](const std::vector<uint8_t>& bytes) {
+        uint16_t sum = 0;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (i != 0x14E && i != 0x14F)
+                sum = uint16_t(sum + bytes[i]);
+        return bytes[0x14E] == (sum >> 8) && bytes[0x14F] == (sum & 0xFF);
+    };
+    TRomBuilder rom = StandardRom();
+    rom.Bytes[0x14E] = 0x12;
+    rom.Bytes[0x14F] = 0x34;
+    ASSERT_FALSE(checksumRight(rom.Bytes));
+    f.Open(rom);
+    form.ChooseMap(1);
+    form.ChooseMap(0);
+    form.SaveRom(f.RomFile);
+    EXPECT_EQ(f.FileBytes(), rom.Bytes);
+
+    Paint(0, 0);
+    Item("SaveRom1")->trigger();
+    EXPECT_TRUE(checksumRight(f.FileBytes()));
+    EXPECT_EQ(f.FileBytes()[StandardMap0Data], 1);
+    EXPECT_EQ(form.Document().Rom->Data(), f.FileBytes());
+
+    Paint(1, 0);
+    const QString copy = f.Folder.filePath(QStringLiteral("copy.gb"));
+    script.NextSavePath = copy;
+    Item("SaveRomAs1")->trigger();
+    const std::vector<uint8_t> saved = ReadFile(copy);
+    EXPECT_TRUE(checksumRight(saved));
+    EXPECT_EQ(saved[StandardMap0Data + 1], 1);
+}
+
+// Map files and pictures are written as Save writes the ROM: a second hard
+// link sees the new file, another owner's file keeps its owner, and neither
+// the ROM (by any name) nor a named pipe is ever the output; those are
+// refused with a word and left as they were.
+TEST_F(FileCommands, MapFilesAndPicturesAreWrittenAsSaveWrites) {
+    f.Open(ConnectedRom());
+    const std::vector<uint8_t> rom = f.FileBytes();
+    const QString out = f.Folder.filePath(QStringLiteral("out.bin"));
+    const QString other = f.Folder.filePath(QStringLiteral("other name.bin"));
+    const QString romLink = f.Folder.filePath(QStringLiteral("game link.gb"));
+    const QString pipe = f.Folder.filePath(QStringLiteral("pipe.bin"));
+    ASSERT_EQ(
+        link(QFile::encodeName(f.RomFile).constData(), QFile::encodeName(romLink).constData()), 0);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto statOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st;
+    };
+    for (const char* command : {"SaveMap1", "SaveMapPic1", "SaveRegionPic1", "SaveTilesetPic1"}) {
+        SCOPED_TRACE(command);
+        QFile::remove(out);
+        QFile::remove(other);
+        WriteFile(out, {'o', 'l', 'd'});
+        ASSERT_EQ(link(QFile::encodeName(out).constData(), QFile::encodeName(other).constData()),
+                  0);
+        const bool otherOwner = chown(QFile::encodeName(out).constData(), 4242, 4242) == 0;
+        script.Errors.clear();
+        script.NextSavePath = out;
+        Item(command)->trigger();
+        EXPECT_TRUE(script.Errors.isEmpty()) << script.Errors.join(' ').toStdString();
+        const struct stat written = statOf(out);
+        EXPECT_EQ(written.st_ino, statOf(other).st_ino);
+        EXPECT_EQ(written.st_nlink, 2u);
+        EXPECT_GT(written.st_size, 3);
+        if (otherOwner) {
+            EXPECT_EQ(written.st_uid, 4242u);
+            EXPECT_EQ(written.st_gid, 4242u);
+        }
+        // Alone, another owner's file is replaced and still that owner's.
+        QFile::remove(other);
+        if (otherOwner) {
+            Item(command)->trigger();
+            EXPECT_EQ(statOf(out).st_uid, 4242u);
+        }
+
+        for (const QString& refused : {f.RomFile, romLink, pipe}) {
+            SCOPED_TRACE(refused.toStdString());
+            script.Errors.clear();
+            script.NextSavePath = refused;
+            {
+                TPipeWatch watch(pipe);
+                Item(command)->trigger();
+                EXPECT_FALSE(watch.Expired());
+            }
+            ASSERT_EQ(script.Errors.size(), 1);
+            EXPECT_TRUE(script.Errors[0].contains(refused)) << script.Errors[0].toStdString();
+            EXPECT_EQ(f.FileBytes(), rom);
+        }
+        EXPECT_TRUE(S_ISFIFO(statOf(pipe).st_mode));
+    }
 }
 
 // Open Recent lists what was opened, newest first, and opens it as Open does;

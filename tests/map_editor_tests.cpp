@@ -2,6 +2,7 @@
 // unsaved work is closed or replaced, the title with its modified marker,
 // and the texts that must fit.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/MenuLines.h"
 #include "testkit/FormFixture.h"
@@ -349,7 +350,7 @@ TEST_F(Window, UnreadableFileChangesNothing) {
     Item("SaveRom1")->trigger();
     std::vector<uint8_t> expected = image;
     expected[StandardMap0Data] = 0x42;
-    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
 }
 
 // Files of any length are taken as they are; Save writes back exactly them
@@ -393,6 +394,7 @@ TEST_F(Window, SaveWritesTheImageOverTheFile) {
     Item("SaveRom1")->trigger();
     std::vector<uint8_t> expected = rom.Bytes;
     expected[StandardMap0Data + 5] = 0x42;
+    expected = WithGlobalChecksum(expected); // the image is the file it was saved as
     EXPECT_EQ(f.FileBytes(), expected);
     EXPECT_EQ(form.Document().Rom->Data(), expected);
     EXPECT_FALSE(form.Document().MapDirty);
@@ -436,7 +438,7 @@ TEST_F(Window, FailedSaveKeepsFileAndImage) {
     EXPECT_EQ(script.Errors.size(), 2);
     std::vector<uint8_t> expected = original;
     expected[StandardMap0Data + 5] = 0x42;
-    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
 }
 
 // ---- About, DebugLog ----
@@ -585,7 +587,8 @@ TEST_F(UnsavedWork, EveryWayOutAsksAndDoesWhatWasAnswered) {
                 break;
             }
             EXPECT_EQ(script.SaveQuestions, QStringList{"Save changes to game.gb?"});
-            EXPECT_EQ(f.FileBytes(), choice == TSaveChoice::Save ? edited : original);
+            EXPECT_EQ(f.FileBytes(),
+                      choice == TSaveChoice::Save ? WithGlobalChecksum(edited) : original);
             if (choice == TSaveChoice::Cancel) {
                 EXPECT_TRUE(form.isVisible());
                 EXPECT_EQ(form.Document().RomPath, f.RomFile);
@@ -622,7 +625,7 @@ TEST_F(UnsavedWork, YesToTheMapChangeThenExitStillAsks) {
     EXPECT_FALSE(form.isVisible());
     std::vector<uint8_t> expected = StandardRom().Bytes;
     expected[StandardMap0Data + 10 + 2] = 1;
-    EXPECT_EQ(f.FileBytes(), expected);
+    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
 }
 
 // A block editor Update changes the image: the file is unsaved until Save.

@@ -91,7 +91,8 @@ TEST_F(MapFile, AnythingButAFileOfTheMapsSizeIsRefused) {
 
     ASSERT_TRUE(QDir(Folder.path()).mkdir("maps.blk"));
     expectRefused(Path("maps.blk"), QStringLiteral("it is a folder, not a file."));
-    expectRefused(QStringLiteral("/dev/zero"), QStringLiteral("it is not a regular file."));
+    expectRefused(QStringLiteral("/dev/zero"),
+                  QStringLiteral("it is a character device, not a regular file."));
     expectRefused(Path("none.blk"), QStringLiteral("No such file or directory."));
 
     Put(file, QByteArray(90, '\x07'));
@@ -129,12 +130,16 @@ TEST_F(MapFile, AFailedWriteLeavesTheFileAsItWas) {
     ASSERT_TRUE(QDir(Folder.path()).mkdir("maps"));
     const QString folder = Path("maps"), path = Path("maps/route.blk");
     const QByteArray before(90, '\x2A');
+    // A file that may be written is written in place in a folder that may not
+    // (as Save does); with both locked, the write fails.
     const auto readOnlyFolder = [&] {
+        chmod(QFile::encodeName(path).constData(), 0444);
         chmod(QFile::encodeName(folder).constData(), 0555);
         auto apply = std::make_shared<TPermissionsApply>();
-        return std::shared_ptr<void>(apply.get(), [folder, apply](void*) mutable {
+        return std::shared_ptr<void>(apply.get(), [folder, path, apply](void*) mutable {
             apply.reset();
             chmod(QFile::encodeName(folder).constData(), 0755);
+            chmod(QFile::encodeName(path).constData(), 0644);
         });
     };
     const struct {
@@ -142,7 +147,7 @@ TEST_F(MapFile, AFailedWriteLeavesTheFileAsItWas) {
         std::function<std::shared_ptr<void>()> Fault; // in force while alive
         QSize Map;
     } faults[] = {
-        {"read-only folder", readOnlyFolder, QSize(10, 9)},
+        {"read-only file and folder", readOnlyFolder, QSize(10, 9)},
         {"disk full", [] { return std::make_shared<TDiskFull>(4096); }, QSize(255, 255)},
         {"disk full at the end", [] { return std::make_shared<TDiskFull>(64); }, QSize(10, 9)},
     };

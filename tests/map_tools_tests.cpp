@@ -2,6 +2,7 @@
 // copy, cut, paste and delete, the selected block's mark, and the zoom. Every
 // result is checked cell by cell, undone, and saved byte for byte.
 
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
 #include "ui/EventsPage.h"
@@ -95,7 +96,7 @@ struct Tools : ::testing::Test {
         Item("SaveRom1")->trigger();
         std::vector<uint8_t> expected = ToolsRom().Bytes;
         std::copy(grid.begin(), grid.end(), expected.begin() + GridOffset);
-        EXPECT_EQ(f.FileBytes(), expected);
+        EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
     }
     // Cell (x, y) of the map shows block's picture, its outermost two
     // pixels aside (an outline may lie there).
@@ -448,6 +449,49 @@ TEST_F(Tools, DimmedMarginOnScreenOnly) {
     Item("SaveMapPic1")->trigger();
     QImage picture(f.Folder.filePath("map.png"));
     EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), plain);
+}
+
+// The tool icons are drawn in the palette's colours: on a light and on a dark
+// desktop a good part of each icon (its outline at least) stands out from
+// the tool bar, and a palette change draws them again.
+TEST(ToolIcons, StandOutOnLightAndDarkPalettes) {
+    const QPalette before = QApplication::palette();
+    TMapToolBar bar([](TMapTool) {}, nullptr);
+    const struct {
+        const char* name;
+        QColor face, text, base;
+    } palettes[] = {
+        {"light", QColor(0xEF, 0xEF, 0xEF), QColor(0x10, 0x10, 0x10), Qt::white},
+        {"dark", QColor(0x35, 0x35, 0x35), QColor(0xE6, 0xE6, 0xE6), QColor(0x23, 0x23, 0x23)},
+    };
+    for (const auto& p : palettes) {
+        QPalette palette = before;
+        palette.setColor(QPalette::Window, p.face);
+        palette.setColor(QPalette::Button, p.face);
+        palette.setColor(QPalette::ButtonText, p.text);
+        palette.setColor(QPalette::WindowText, p.text);
+        palette.setColor(QPalette::Base, p.base);
+        QApplication::setPalette(palette);
+        for (TMapTool tool :
+             {TMapTool::Pencil, TMapTool::Fill, TMapTool::ReplaceAll, TMapTool::Select}) {
+            SCOPED_TRACE(std::string(p.name) + " " +
+                         bar.ToolAction(tool)->objectName().toStdString());
+            const QImage icon = bar.ToolAction(tool)->icon().pixmap(16, 16).toImage();
+            ASSERT_EQ(icon.size(), QSize(16, 16));
+            int drawn = 0, standing = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const QRgb pixel = icon.pixel(x, y);
+                    if (qAlpha(pixel) < 128)
+                        continue;
+                    ++drawn;
+                    standing += std::abs(QColor(pixel).lightness() - p.face.lightness()) >= 80;
+                }
+            EXPECT_GE(standing, 20);
+            EXPECT_GE(standing * 4, drawn) << standing << " of " << drawn;
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 TEST(BetaTools, NoToolBarNoZoom) {

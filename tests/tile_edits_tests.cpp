@@ -120,6 +120,16 @@ TEST_F(Painting, EveryPictureShowingTheTileIsDrawnAgainAsAFreshLoadWould) {
     for (int b = 0; b <= 128; ++b)
         ASSERT_EQ(doc->BlockImages[size_t(b)], fresh->BlockImages[size_t(b)]) << b;
     EXPECT_NE(doc->BlockImages[5], DocumentWithMap(rom)->BlockImages[5]);
+
+    // Bytes of a block's definition changed by the same kind of edit: the
+    // block is composed again, and only it.
+    const int32_t at = doc->BlocksetOffset + 16 * 7 + 3;
+    const TPicturesRedrawn definition =
+        ApplyByteChanges(*doc, {{at, doc->Rom->Data()[size_t(at)], 30}}, true);
+    EXPECT_TRUE(definition.Tiles.empty());
+    EXPECT_EQ(definition.Blocks, std::vector<int>{7});
+    changed.Bytes = doc->Rom->Data();
+    EXPECT_EQ(doc->BlockImages[7], DocumentWithMap(changed)->BlockImages[7]);
 }
 
 TEST_F(Painting, AStrokeIsOneEditThatUndoesToTheSameBytes) {

@@ -236,6 +236,11 @@ TEST_F(BlockUsesTest, CountedOverEveryMapOfTheBlockset) {
     EXPECT_EQ(BlockUsesText(border), QStringLiteral("used %1 times on 1 map: map 0 (%1); the "
                                                     "border block of map 1")
                                          .arg(OnMapZero(9)));
+    EXPECT_EQ(BlockUsesText(uses, {}, 2), QStringLiteral("used %1 times on 3 maps: map 0 (%2), "
+                                                         "map 1 (12) and 1 more; the border "
+                                                         "block of map 2")
+                                              .arg(OnMapZero(7) + 24)
+                                              .arg(OnMapZero(7)));
     EXPECT_EQ(BlockUsesText(BlockUses(*doc, 200)), "not used on any map");
     ASSERT_EQ(OnMapZero(17), 1);
     EXPECT_EQ(BlockUsesText(BlockUses(*doc, 17)), "used 1 time on 1 map: map 0 (1)");

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "rom/FileName.h"
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
@@ -219,9 +221,8 @@ int CommandLineFailure(const TCommandLine& line, const QString& text, int status
 
 int RunCommandLine(int argc, char* argv[], const TCommandLine& line,
                    const std::function<int(const QString& file)>& window) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // Each argument with its bytes: a file name need not be UTF-8.
+    const QStringList arguments = ArgumentsAsPaths(argc, argv);
     QCommandLineParser parser;
     const TCommandLineRequest request = Parse(line, arguments, parser);
     switch (request.Kind) {

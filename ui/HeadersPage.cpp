@@ -2,6 +2,7 @@
 
 #include "MapNames.h"
 
+#include <QEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ const struct {
     {"Width", "Width:"},
     {"DataPointer", "Data Pointer:"},
     {"TextPointer", "Text Pointer:"},
-    {"Label7", "Label7"},
+    {"ScriptPointer", "Label7"},
     {"Connections", "Connections:"},
     {"North", "North:"},
     {"South", "South:"},
@@ -57,49 +58,72 @@ QString Counted(size_t count, const char* one, const char* many) {
 
 } // namespace
 
+// Where the design puts the group and its rows.
+const QRect GroupPlace(4, 3, 345, 289);
+constexpr int CaptionX = 19, FirstRowY = 19, RowPitch = 19, ValueColumn = 110;
+
 THeadersPage::THeadersPage(QWidget* sheet)
     : QGroupBox(QStringLiteral("Primary Map Header"), sheet) {
     setObjectName(QStringLiteral("PrimaryMapHeader"));
-    setGeometry(4, 3, 345, 289);
-    std::array<QLabel*, RowCount> captions{};
-    int widest = 0;
+    setGeometry(GroupPlace);
     for (int i = 0; i < RowCount; ++i) {
+        auto* caption = new QLabel(QString::fromLatin1(Rows[i].Caption), this);
         if (i == ScriptPointer)
-            continue; // Label7 is its own value
-        captions[size_t(i)] = new QLabel(QString::fromLatin1(Rows[i].Caption), this);
-        captions[size_t(i)]->move(19, 19 + 19 * i);
-        widest = std::max(widest, captions[size_t(i)]->sizeHint().width());
-    }
-    // The values line up right of the widest caption, in whatever font is in use.
-    const int column = std::max(110, 19 + widest + 8);
-    for (int i = 0; i < RowCount; ++i) {
+            caption->setObjectName(QStringLiteral("Label7"));
         auto* value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(Rows[i].Name) + QStringLiteral("Value"));
         value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        if (i == ScriptPointer) {
-            value->setObjectName(QStringLiteral("Label7"));
-            value->setGeometry(19, 19 + 19 * i, width() - 19 - 8, 15);
-        } else {
-            value->setObjectName(QString::fromLatin1(Rows[i].Name) + QStringLiteral("Value"));
-            value->setGeometry(column, 19 + 19 * i, width() - column - 8, 15);
-        }
+        Captions[size_t(i)] = caption;
         Values[size_t(i)] = value;
     }
     Problem = new QLabel(sheet);
     Problem->setObjectName(QStringLiteral("ObjectDataProblem"));
     Problem->setTextFormat(Qt::PlainText);
     Problem->setWordWrap(true);
-    Problem->setGeometry(8, 3 + 289 + 6, 345, 45);
     Problem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Clear();
+}
+
+void THeadersPage::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        Arrange();
+}
+
+// The captions in their column at x = 19, the values in one column right of
+// the widest caption; rows 19 pixels apart from y = 19, or lower and further
+// apart when the group's title or the font's height needs it.
+void THeadersPage::Arrange() {
+    int widestCaption = 0, widestValue = 0, tallest = 0;
+    for (int i = 0; i < RowCount; ++i) {
+        widestCaption = std::max(widestCaption, Captions[size_t(i)]->sizeHint().width());
+        widestValue = std::max(widestValue, Values[size_t(i)]->sizeHint().width());
+        tallest = std::max({tallest, Captions[size_t(i)]->sizeHint().height(),
+                            Values[size_t(i)]->sizeHint().height()});
+    }
+    const int column = std::max(ValueColumn, CaptionX + widestCaption + 8);
+    const int pitch = std::max(RowPitch, tallest + 2);
+    const int top = std::max(FirstRowY, contentsRect().top() + 1);
+    const int margin = std::max(8, width() - contentsRect().right());
+    const QSize needed(column + widestValue + margin, top + RowCount * pitch + 4);
+    resize(std::max(GroupPlace.width(), needed.width()),
+           std::max(GroupPlace.height(), needed.height()));
+    for (int i = 0; i < RowCount; ++i) {
+        const int y = top + i * pitch;
+        Captions[size_t(i)]->setGeometry(CaptionX, y, column - CaptionX, tallest);
+        Values[size_t(i)]->setGeometry(column, y, width() - column - margin, tallest);
+    }
+    Problem->setGeometry(GroupPlace.left() + 4, geometry().bottom() + 7, width(), 45);
 }
 
 void THeadersPage::Clear() {
     for (QLabel* value : Values)
         value->clear();
-    Values[ScriptPointer]->setText(QStringLiteral("Label7"));
+    Captions[ScriptPointer]->setText(QStringLiteral("Label7"));
     Problem->clear();
     Problem->hide();
+    Arrange();
 }
 
 void THeadersPage::ShowHeader(const TMapHeader& header, const TMapObjects& objects) {
@@ -109,7 +133,8 @@ void THeadersPage::ShowHeader(const TMapHeader& header, const TMapObjects& objec
     set(Width, QString::number(header.Width));
     set(DataPointer, Hex(header.DataPtr, 4));
     set(TextPointer, Hex(header.TextPtr, 4));
-    set(ScriptPointer, QStringLiteral("Script Pointer: ") + Hex(header.OtherPtr, 4));
+    Captions[ScriptPointer]->setText(QStringLiteral("Script Pointer:"));
+    set(ScriptPointer, Hex(header.OtherPtr, 4));
 
     QStringList directions;
     for (int d = North; d <= East; ++d) {
@@ -123,9 +148,11 @@ void THeadersPage::ShowHeader(const TMapHeader& header, const TMapObjects& objec
         }
         set(NorthMap + d, shown);
     }
-    set(Connections, Hex(header.ConnectionFlags, 2) + QStringLiteral(": ") +
-                         (directions.isEmpty() ? QStringLiteral("none")
-                                               : directions.join(QStringLiteral(", "))));
+    // The flags byte by the directions it sets, so that it reads as no map number.
+    set(Connections, QStringLiteral("%1 (flags %2)")
+                         .arg(directions.isEmpty() ? QStringLiteral("none")
+                                                   : directions.join(QStringLiteral(", ")),
+                              Hex(header.ConnectionFlags, 2)));
     set(ObjectPointer, Hex(header.ObjectPtr, 4));
     set(BorderBlock, Hex(header.BorderBlock, 2));
     set(Events, Counted(objects.Warps.size(), "warp", "warps") + QStringLiteral(", ") +
@@ -133,6 +160,7 @@ void THeadersPage::ShowHeader(const TMapHeader& header, const TMapObjects& objec
                     Counted(objects.Objects.size(), "object", "objects"));
     Problem->setText(objects.Problem.value_or(QString()));
     Problem->setVisible(objects.Problem.has_value());
+    Arrange();
 }
 
 QString THeadersPage::Value(int row) const {

@@ -11,13 +11,17 @@
 class QLabel;
 
 // The "Headers" page's group "Primary Map Header": the current map's header
-// as the game stores it, read-only. Beside the designed captions "Tileset:",
-// "Height:", "Width:" (decimal), "Data Pointer:" and "Text Pointer:" (the
-// 16-bit pointers in $-hex, as stored, within the map's bank), and "Label7",
-// which becomes "Script Pointer: $4123"; below them the connection flags,
-// each direction's connected map (number and name), the object data
-// pointer, the border block and the number of warps, signs and objects. A
-// problem reading the object data shows beneath the group.
+// as the game stores it, read-only, as rows of a caption and a value in two
+// columns. The designed captions "Tileset:", "Height:", "Width:" (decimal),
+// "Data Pointer:" and "Text Pointer:" (the 16-bit pointers in $-hex, as
+// stored, within the map's bank), and "Label7", which reads "Script
+// Pointer:" once a map is shown; below them the connection flags with the
+// directions they name, each direction's connected map (number and name),
+// the object data pointer, the border block and the number of warps, signs
+// and objects. The rows keep their designed places where the font and the
+// group's title leave room, and move down and apart where they do not; the
+// group grows to hold them whole. A problem reading the object data shows
+// beneath the group.
 class THeadersPage : public QGroupBox {
 public:
     // The group, at its designed place on sheet (the window's TabSheet4).
@@ -26,16 +30,22 @@ public:
     void ShowHeader(const TMapHeader& header, const TMapObjects& objects);
     void Clear(); // no map: captions only
 
-    // The value beside each row, by the names of the rows in order: "Tileset",
-    // "Height", "Width", "DataPointer", "TextPointer", then "Label7" itself
-    // (caption and value in one), "Connections", "North", "South", "West",
-    // "East", "ObjectPointer", "BorderBlock", "Events". Their labels carry the
-    // object names "<name>Value" ("Label7" for Label7).
+    // The value of each row, by the names of the rows in order: "Tileset",
+    // "Height", "Width", "DataPointer", "TextPointer", "ScriptPointer",
+    // "Connections", "North", "South", "West", "East", "ObjectPointer",
+    // "BorderBlock", "Events". Their labels carry the object names
+    // "<name>Value"; the script pointer's caption is "Label7".
     static constexpr int RowCount = 14;
     QString Value(int row) const;
     QString ProblemText() const; // empty when the object data was read whole
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void Arrange(); // every row in its place, whole, for the font in use
+
+    std::array<QLabel*, RowCount> Captions{};
     std::array<QLabel*, RowCount> Values{};
     QLabel* Problem = nullptr;
 };

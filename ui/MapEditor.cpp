@@ -12,6 +12,7 @@
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapLoad.h"
 #include "data/MapObjects.h"
+#include "data/MapPicture.h"
 #include "rom/RecoveryCopy.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -532,12 +532,11 @@ void TMapEditorForm::SaveTilesetPic1Click() {
     if (path.isEmpty())
         return;
     path = WithDefaultSuffix(path, QStringLiteral("png"));
-    QSaveFile file(path);
+    QString error;
     // PNG whatever the name ends in: the filter offers nothing else.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !BlocksPicture(*Doc, GridlinesOn()).save(&file, "PNG") || !file.flush() || !file.commit()) {
-        Dialogs.Error(
-            this, QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    if (!WritePng(BlocksPicture(*Doc, GridlinesOn()), path, DefaultPngLevel, &error,
+                  OtherFileOptions())) {
+        Dialogs.Error(this, error);
         Abandon();
     }
 }

@@ -6,6 +6,7 @@
 #include "data/EditorDocument.h"
 #include "data/MapEdits.h"
 #include "data/MapRenderer.h"
+#include "rom/SafeFile.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -233,6 +234,7 @@ private:
     void UpdateRecentMenu();
     void ReadHistoryLimit(); // the setting HistoryLimitMiB, 256 unless set
     QString SavePicturePath(const QString& title, const QString& suggested);
+    TWriteOptions OtherFileOptions() const;
     void BuildMapToolBar();
     void ToolPress(int col, int row);
     void ExtendSelection(int col, int row);
@@ -256,6 +258,7 @@ private:
     void BlockDefinitionChanged(int32_t offset) override;
     void EncountersChanged() override;
     void EventsChanged() override;
+    void MapStructureChanged() override;
 
     std::unique_ptr<TEditorDocument> Doc;
     TDialogs Dialogs;

@@ -12,6 +12,8 @@
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
 #include "data/RegionPicture.h"
+#include "rom/FileName.h"
+#include "rom/GlobalChecksum.h"
 #include "rom/RecoveryCopy.h"
 
 #include <QAction>
@@ -34,7 +36,15 @@ static const QString OpenRomTitle = QStringLiteral("Select Pok\u00e9mon Gold or 
 static const QString OpenRomFilter =
     QStringLiteral("GameBoy roms (*.gb),(*.gbc)|*.gb;*.gbc|Any file (*.*)|*.*");
 
-static QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
+static QString NameOf(const QString& path) { return ShownPath(QFileInfo(path).fileName()); }
+
+// Map files and pictures are never written over the ROM being edited.
+TWriteOptions TMapEditorForm::OtherFileOptions() const {
+    TWriteOptions options;
+    if (Doc->Rom)
+        options.Protected = {Doc->RomPath};
+    return options;
+}
 
 bool TMapEditorForm::MaybeSave() {
     if (!Edition.WritesRom || !Doc->Rom)
@@ -167,6 +177,9 @@ void TMapEditorForm::SaveRomTo(const QString& fileName, bool overwriteConfirmed,
     if (!overwriteConfirmed && !MayOverwrite(fileName))
         Abandon();
     WriteEditsIntoImage();
+    // An edited image gets its header's checksum right; an unedited one is
+    // written back byte for byte.
+    RefreshGlobalChecksum(Doc->Rom->Data(), Doc->FileStamp.Hash);
     // A failed write leaves the edits in the image and the file unsaved.
     QString error;
     TFileStamp saved;
@@ -346,7 +359,7 @@ void TMapEditorForm::SaveMap1Click() {
     if (path.isEmpty())
         return;
     path = WithDefaultSuffix(path, QStringLiteral("map"));
-    if (auto refused = WriteMapFile(path, Doc->MapBlocks)) {
+    if (auto refused = WriteMapFile(path, Doc->MapBlocks, OtherFileOptions())) {
         ShowMessage(*refused);
         Abandon();
     }
@@ -395,7 +408,7 @@ void TMapEditorForm::SaveMapPic1Click() {
         return;
     const QImage picture = MapPictureForFile(*Doc, PictureOptions());
     QString error;
-    if (picture.isNull() || !WritePng(picture, path, PicturePngLevel, &error)) {
+    if (picture.isNull() || !WritePng(picture, path, PicturePngLevel, &error, OtherFileOptions())) {
         Dialogs.Error(this, picture.isNull() ? QStringLiteral("There is not enough memory for "
                                                               "a picture of this map.")
                                              : error);
@@ -435,7 +448,7 @@ void TMapEditorForm::SaveRegionPic1Click() {
         Abandon();
     }
     QString error;
-    if (!WritePng(region.Picture, path, PicturePngLevel, &error)) {
+    if (!WritePng(region.Picture, path, PicturePngLevel, &error, OtherFileOptions())) {
         Dialogs.Error(this, error);
         Abandon();
     }

@@ -10,8 +10,9 @@
 
 namespace {
 
-// The tools' icons, 16 x 16 pixel drawings: '#' outline, 'o' colour, 'w'
-// light, '.' clear.
+// The tools' icons, 16 x 16 pixel drawings in the palette's colours: '#'
+// outline (the text's), 'o' colour (the highlight's), 'w' body (the base's),
+// '.' clear.
 using TDrawing = const char* const[16];
 
 const TDrawing PencilDrawing = {
@@ -40,9 +41,9 @@ const TDrawing SelectDrawing = {
 };
 
 QIcon ToolIcon(const TDrawing& rows) {
-    const QImage drawing =
-        PixelDrawing(rows, {{'#', 0xFF202020}, {'o', 0xFF2F7FD8}, {'w', 0xFFF2E6C8}});
-    return PixelArtIcon(drawing, {16, 32, 48});
+    return PaletteArtIcon(
+        rows, {{'#', QPalette::ButtonText}, {'o', QPalette::Highlight}, {'w', QPalette::Base}},
+        {16, 32, 48});
 }
 
 struct TToolSpec {

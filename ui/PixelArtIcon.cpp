@@ -1,6 +1,7 @@
 #include "PixelArtIcon.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -9,20 +10,26 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
+// The drawing for a palette and an icon mode; Disabled by the palette's
+// disabled colours or, for a drawing of its own colours, by the style.
+using TDraw = std::function<QImage(const QPalette& palette, QIcon::Mode mode)>;
+
 class TPixelArtIconEngine final : public QIconEngine {
 public:
-    TPixelArtIconEngine(const QImage& drawing, const QList<int>& sizes)
-        : Drawing(drawing.convertToFormat(QImage::Format_ARGB32)) {
+    TPixelArtIconEngine(TDraw draw, bool followsPalette, const QList<int>& sizes)
+        : Draw(std::move(draw)), FollowsPalette(followsPalette) {
         for (int s : sizes)
             Sizes << QSize(s, s);
     }
 
     QIconEngine* clone() const override { return new TPixelArtIconEngine(*this); }
     QString key() const override { return QStringLiteral("TPixelArtIconEngine"); }
-    bool isNull() override { return Drawing.isNull(); }
+    bool isNull() override { return !Draw; }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return Sizes; }
 
     // The icon is square and never larger than asked.
@@ -33,16 +40,25 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         const int side = actualSize(size, mode, state).width();
-        if (side == 0 || Drawing.isNull())
+        if (side == 0 || !Draw)
             return QPixmap();
+        const QPalette palette = QGuiApplication::palette();
+        // A drawing of the palette's colours is made again for another palette.
+        if (FollowsPalette && palette.cacheKey() != CachedPalette) {
+            Cache.clear();
+            CachedPalette = palette.cacheKey();
+        }
         const quint64 key = (quint64(side) << 8) | quint64(mode);
         if (const auto found = Cache.constFind(key); found != Cache.constEnd())
             return *found;
-        QPixmap made = QPixmap::fromImage(EnlargedDrawing(Drawing, side));
-        if (mode == QIcon::Disabled)
+        const QImage drawing = Draw(palette, mode).convertToFormat(QImage::Format_ARGB32);
+        if (drawing.isNull())
+            return QPixmap();
+        QPixmap made = QPixmap::fromImage(EnlargedDrawing(drawing, side));
+        if (mode == QIcon::Disabled && !FollowsPalette)
             if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
                 QStyleOption option;
-                option.palette = QApplication::palette();
+                option.palette = palette;
                 made = app->style()->generatedIconPixmap(QIcon::Disabled, made, &option);
             }
         Cache.insert(key, made);
@@ -64,15 +80,40 @@ public:
     }
 
 private:
-    QImage Drawing;
+    TDraw Draw;
+    bool FollowsPalette;
     QList<QSize> Sizes;
     QHash<quint64, QPixmap> Cache;
+    qint64 CachedPalette = 0;
 };
 
 } // namespace
 
 QIcon PixelArtIcon(const QImage& drawing, const QList<int>& sizes) {
-    return QIcon(new TPixelArtIconEngine(drawing, sizes));
+    if (drawing.isNull())
+        return QIcon(new TPixelArtIconEngine({}, false, sizes));
+    return QIcon(new TPixelArtIconEngine(
+        [drawing](const QPalette&, QIcon::Mode) { return drawing; }, false, sizes));
+}
+
+QIcon PaletteArtIcon(const char* const (&rows)[16], std::initializer_list<TRoleInk> inks,
+                     const QList<int>& sizes) {
+    const char* const* drawing = rows;
+    const std::vector<TRoleInk> roles(inks);
+    return QIcon(new TPixelArtIconEngine(
+        [drawing, roles](const QPalette& palette, QIcon::Mode mode) {
+            const QPalette::ColorGroup group =
+                mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16 && drawing[y][x]; ++x)
+                    for (const TRoleInk& ink : roles)
+                        if (drawing[y][x] == ink.Symbol)
+                            image.setPixel(x, y, palette.color(group, ink.Role).rgba());
+            return image;
+        },
+        true, sizes));
 }
 
 QImage PixelDrawing(const char* const (&rows)[16], std::initializer_list<TInk> inks) {

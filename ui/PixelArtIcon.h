@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QPalette>
 
 #include <initializer_list>
 
@@ -19,6 +20,17 @@ QImage PixelDrawing(const char* const (&rows)[16], std::initializer_list<TInk> i
 // the installed PNGs do; other sizes are scaled smoothly. Nothing is scaled
 // before a size is asked for, so making the icon costs no start-up time.
 QIcon PixelArtIcon(const QImage& drawing, const QList<int>& sizes);
+
+// A drawing whose inks are colours of the application's palette (an outline
+// in the text colour, a body in the base colour, ...), so that it reads on a
+// dark desktop as on a light one: drawn again whenever the palette changes,
+// and a disabled icon in the palette's disabled colours.
+struct TRoleInk {
+    char Symbol;
+    QPalette::ColorRole Role;
+};
+QIcon PaletteArtIcon(const char* const (&rows)[16], std::initializer_list<TRoleInk> inks,
+                     const QList<int>& sizes);
 
 // The drawing at size x size. The build renders the installed icon files
 // with this too.
