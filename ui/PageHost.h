@@ -19,12 +19,13 @@ struct TMessage;
 // The pages that show the map zoomed.
 enum class TZoomPage { Map, Events };
 
-// What the window's pages and dialogs (the events, encounter and headers
-// pages, the block editor, the map finder) may ask of the window, and no
-// more: the document and the view its edits report to (an edit reaches the
-// document through data/DocumentEdits.h with both), the status bar and
-// messages, how the map is shown, and the map list. The main window
-// implements it; a page never sees the window itself.
+// What the window's pages and dialogs (the events and encounter pages, the
+// block editor) may ask of the window, and no more: the document and the
+// view its edits report to (an edit reaches the document through
+// data/DocumentEdits.h with both), the status bar and messages, how the map
+// is shown, and the map list. The main window implements it; a page never
+// sees the window itself. The headers page and the map finder need less
+// still: the header to show, the list and a way to choose a map.
 class TPageHost {
 public:
     virtual ~TPageHost() = default;
