@@ -189,8 +189,9 @@ private:
     void ShowTileset();
     void ForgetPreviousFile();
     void UpdateTitle();
-    void EditsChanged();   // the history moved: the title, the commands, the recovery copy
-    void UpdateCommands(); // enabled as the document, the tool and the page stand now
+    void EditsChanged();       // the history moved: the title, the commands, the recovery copy
+    void UpdateCommands();     // enabled as the document, the tool and the page stand now
+    void UpdateHistoryItems(); // Undo and Redo, as the history stands
     void KeepHistoryShortcuts(QWidget* focus);
     void EndStroke();
     void EndStrokeBeforeModals();

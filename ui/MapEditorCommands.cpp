@@ -117,7 +117,7 @@ void TMapEditorForm::EditsChanged() {
     const bool unsaved = Doc->IsUnsaved();
     if (Edition.TitleNamesFile)
         setWindowModified(unsaved);
-    UpdateCommands();
+    UpdateHistoryItems();
     if (unsaved)
         ScheduleRecoveryCopy();
 }

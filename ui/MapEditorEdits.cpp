@@ -19,12 +19,10 @@
 
 #include <algorithm>
 
-// Every command whose use depends on the state of things is enabled from
-// that state alone, however it was reached: Undo and Redo name the edit they
-// would undo or redo; Cut, Copy, Delete and Select All act on the map page
-// only, where the selection shows; Paste needs a rectangle of blocks on the
-// clipboard; the zoom needs a map.
-void TMapEditorForm::UpdateCommands() {
+// Undo and Redo name the edit they would undo or redo, and are enabled only
+// when there is one. A step through the history changes nothing else the
+// commands depend on (a map it shows is loaded, and that updates them all).
+void TMapEditorForm::UpdateHistoryItems() {
     const struct {
         const char* Name;
         QString Caption, Edit;
@@ -40,6 +38,15 @@ void TMapEditorForm::UpdateCommands() {
         item->setEnabled(i.Enabled);
         item->setText(i.Enabled ? i.Caption + QLatin1Char(' ') + i.Edit : i.Caption);
     }
+}
+
+// Every command whose use depends on the state of things is enabled from
+// that state alone, however it was reached: the history's commands as
+// above; Cut, Copy, Delete and Select All act on the map page only, where
+// the selection shows; Paste needs a rectangle of blocks on the clipboard;
+// the zoom needs a map.
+void TMapEditorForm::UpdateCommands() {
+    UpdateHistoryItems();
     if (!Ui.MapToolBar || !ToolSet)
         return;
     const bool shown = Doc->HasMap();

@@ -102,8 +102,8 @@ void TToolManager::Move(int X, int Y, Qt::MouseButtons held) {
     // The release may have gone to another window (a menu, a message box):
     // a move without the left button held ends what a press began.
     const bool dragging = held & Qt::LeftButton;
-    if (!dragging)
-        Current().Release();
+    if (!dragging && Pressed)
+        Release();
     if (Doc.MapHeader.Width * Doc.MapHeader.Height == 0)
         return;
     // Described first: while painting, the status text shows the block the
@@ -156,8 +156,10 @@ void TToolManager::Press(Qt::MouseButton button, int X, int Y) {
     if (W * Doc.MapHeader.Height == 0)
         return;
     const QPoint cell = CellAt(X, Y);
-    if (button == Qt::LeftButton && Current().Press(cell))
+    if (button == Qt::LeftButton && Current().Press(cell)) {
+        Pressed = true;
         return;
+    }
     if (OnMap(cell)) {
         if (button == Qt::LeftButton)
             return;
@@ -181,9 +183,12 @@ void TToolManager::Press(Qt::MouseButton button, int X, int Y) {
         Reports.OpenMap(Doc.MapHeader.Connections[d].MapIndex);
 }
 
-void TToolManager::Release() { Current().Release(); }
+void TToolManager::Release() {
+    Pressed = false;
+    Current().Release();
+}
 
-void TToolManager::EndDrag() { Current().Release(); }
+void TToolManager::EndDrag() { Release(); }
 
 void TToolManager::Choose(TToolKind kind) {
     EndPaste();

@@ -113,6 +113,7 @@ private:
     std::unique_ptr<TPasteTool> Paste;
     TToolKind ChosenKind = TToolKind::Pencil;
     bool Pasting = false;
+    bool Pressed = false; // the current tool took a left press not yet let go
     int32_t Hover = 0;
     int Block = 0;
     QRect Selected;
