@@ -61,7 +61,7 @@ size_t EditCells(TEditorDocument& document, TEditView& view, const QString& capt
 }
 
 size_t PaintCells(TEditorDocument& document, TEditView& view, const QString& caption,
-                  TBlockChanges changes, uint64_t& stroke) {
+                  TBlockChanges changes, uint32_t& stroke) {
     // The stroke's edit, while nothing came after it and no save lies
     // between: otherwise the history would not tell the cells added to it.
     const QUndoStack& stack = document.History.Stack;

@@ -45,7 +45,7 @@ size_t EditCells(TEditorDocument& document, TEditView& view, const QString& capt
 // latest edit and not the saved state, the changes are added to it, else
 // they begin a new one. Returns the cells changed.
 size_t PaintCells(TEditorDocument& document, TEditView& view, const QString& caption,
-                  TBlockChanges changes, uint64_t& stroke);
+                  TBlockChanges changes, uint32_t& stroke);
 
 // A block editor Update: the definition at offset takes the 16 tile numbers,
 // as one edit; the refusal when the file cannot hold it (nothing written).

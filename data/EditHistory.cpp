@@ -224,14 +224,14 @@ bool TEditHistory::Drop(int mapIndex, int session) {
 // ---- Painted cells ----
 
 // Serials of every document's commands come from one count.
-static uint64_t NewCellsSerial() {
-    static std::atomic<uint64_t> last{0};
+static uint32_t NewCellsSerial() {
+    static std::atomic<uint32_t> last{0};
     return ++last;
 }
 
 TCellsCommand::TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
                              TBlockChanges cells)
-    : TMapEditCommand(document, view, text), Changes(std::move(cells)), Number(NewCellsSerial()) {}
+    : TMapEditCommand(document, view, text), Number(NewCellsSerial()), Changes(std::move(cells)) {}
 
 void TCellsCommand::Apply(bool forward) {
     ApplyChanges(Document.MapBlocks, Changes, forward);

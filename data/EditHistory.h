@@ -155,7 +155,7 @@ public:
     void Append(const TBlockChanges& more) {
         Changes.insert(Changes.end(), more.begin(), more.end());
     }
-    uint64_t Serial() const { return Number; }
+    uint32_t Serial() const { return Number; }
     // The memory the command holds.
     size_t Bytes() const { return sizeof *this + Changes.capacity() * sizeof(TBlockChange); }
     // Frees the cells of a command that will never run again (obsolete).
@@ -163,8 +163,8 @@ public:
 
 private:
     void Apply(bool forward) override;
+    uint32_t Number; // first: it fits beside the base's last members
     TBlockChanges Changes;
-    uint64_t Number;
 };
 
 // A block editor Update: the block's 16 tile numbers before and after, at the

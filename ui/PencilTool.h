@@ -23,5 +23,5 @@ private:
 
     bool Active = false;
     QPoint Last;         // the canvas cell the stroke reached last
-    uint64_t Stroke = 0; // the stroke's edit, once it changed a cell
+    uint32_t Stroke = 0; // the stroke's edit, once it changed a cell
 };
