@@ -1,6 +1,8 @@
 #include "MapChanges.h"
 
 #include "EditorDocument.h"
+#include "EventChanges.h"
+#include "EventJson.h"
 #include "MapInfo.h"
 #include "MapResize.h"
 
@@ -62,6 +64,7 @@ QString Shown(const QJsonValue& value) {
 
 const std::vector<TChangeKind>& ChangeKinds() {
     static const std::vector<TChangeKind> kinds = {
+        {EventListKeys(), &PlanEventChanges},
         {{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("fillBlock")},
          &PlanSize},
     };
