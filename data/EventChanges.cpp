@@ -31,7 +31,7 @@ TStructuralPlan PlanEventChanges(const TEditorDocument& document, int map,
     if (plan.LeavesReferences())
         plan.Warnings << QStringLiteral("Left as they are, naming warps or objects of %1 by "
                                         "numbers that now mean others or none: %2.")
-                             .arg(named(map), LeftReferenceLines(plan, name).join(
-                                                  QStringLiteral("; ")));
+                             .arg(named(map),
+                                  LeftReferenceLines(plan, name).join(QStringLiteral("; ")));
     return plan;
 }

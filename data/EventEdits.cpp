@@ -3,6 +3,8 @@
 #include "EditorDocument.h"
 #include "NewEvents.h"
 
+#include <type_traits>
+
 namespace {
 
 const char* KindName(TEventKind kind) {
@@ -27,10 +29,11 @@ TEventListPlan Refused(const QString& text, int map, const QString& why) {
     return plan;
 }
 
-// The map's size and events, or the refusal its plan would give.
+// The map's size and events; a map without them is left to the plan to refuse.
 struct TCurrent {
     TMapHeader Header;
     TMapObjects Objects;
+    bool Readable = false;
 };
 
 TCurrent CurrentOf(const TEditorDocument& document, int map) {
@@ -42,12 +45,15 @@ TCurrent CurrentOf(const TEditorDocument& document, int map) {
         ReadMapHeader(*document.Rom, document.MapDirectory, uint8_t(map), document.Addressing);
     now.Objects = ReadMapObjects(*document.Rom, document.MapDirectory, uint8_t(map), now.Header,
                                  document.Addressing);
+    now.Readable = now.Header.Width * now.Header.Height != 0 && !now.Objects.Problem;
     return now;
 }
 
+// The lists as a helper changed them; the planner's own refusals of the map
+// come first.
 TEventListPlan PlanAdded(const TEditorDocument& document, int map, const QString& text,
                          const TEventAdded& added, const TMapNamer& name) {
-    if (added.Refusal)
+    if (added.Refusal && CurrentOf(document, map).Readable)
         return Refused(text, map, *added.Refusal);
     return PlanEventLists(document, {map, text, added.Lists, added.Origins}, name);
 }
@@ -59,11 +65,15 @@ TEventListPlan PlanChange(const TEditorDocument& document, int map, int index, c
     const QString text = QStringLiteral("Change %1").arg(QLatin1String(kind));
     TEventLists lists = ListsOf(CurrentOf(document, map).Objects);
     std::vector<T>& events = lists.*list;
+    if (!CurrentOf(document, map).Readable) // the plan says why
+        return PlanEventLists(document, {map, text, lists, {}}, name);
+    // Numbered as the Events page numbers them: warps from 0, the others from 1.
+    const int number = std::is_same_v<T, TWarp> ? index : index + 1;
     if (index < 0 || index >= int(events.size()))
         return Refused(text, map,
                        QStringLiteral("%1 has no %2 %3.")
                            .arg(NameOf(name, map), QLatin1String(kind).toString().toLower())
-                           .arg(index));
+                           .arg(number));
     events[size_t(index)] = event;
     return PlanEventLists(document, {map, text, lists, SameOrigins(lists)}, name);
 }
@@ -89,19 +99,18 @@ TEventListPlan PlanObjectChange(const TEditorDocument& document, int map, int in
     return PlanChange(document, map, index, object, &TEventLists::Objects, "Object", name);
 }
 
-TEventListPlan PlanAddEvent(const TEditorDocument& document, int map, TEventKind kind,
-                            QPoint near, const TMapNamer& name) {
+TEventListPlan PlanAddEvent(const TEditorDocument& document, int map, TEventKind kind, QPoint near,
+                            const TMapNamer& name) {
     const TCurrent now = CurrentOf(document, map);
     return PlanAdded(document, map, QStringLiteral("Add %1").arg(QLatin1String(KindName(kind))),
-                     AddEvent(ListsOf(now.Objects), kind, now.Header.Width, now.Header.Height,
-                              near, NameOf(name, map)),
+                     AddEvent(ListsOf(now.Objects), kind, now.Header.Width, now.Header.Height, near,
+                              NameOf(name, map)),
                      name);
 }
 
-TEventListPlan PlanRemoveEvent(const TEditorDocument& document, int map, TEventKind kind,
-                               int index, const TMapNamer& name) {
-    return PlanAdded(document, map,
-                     QStringLiteral("Remove %1").arg(QLatin1String(KindName(kind))),
+TEventListPlan PlanRemoveEvent(const TEditorDocument& document, int map, TEventKind kind, int index,
+                               const TMapNamer& name) {
+    return PlanAdded(document, map, QStringLiteral("Remove %1").arg(QLatin1String(KindName(kind))),
                      RemoveEvent(ListsOf(CurrentOf(document, map).Objects), kind, index), name);
 }
 
@@ -118,8 +127,8 @@ TEventListPlan PlanPasteEvents(const TEditorDocument& document, int map, const T
                                const TMapNamer& name) {
     const TCurrent now = CurrentOf(document, map);
     return PlanAdded(document, map, QStringLiteral("Paste Events"),
-                     PasteEvents(ListsOf(now.Objects), pasted, now.Header.Width,
-                                 now.Header.Height, NameOf(name, map)),
+                     PasteEvents(ListsOf(now.Objects), pasted, now.Header.Width, now.Header.Height,
+                                 NameOf(name, map)),
                      name);
 }
 

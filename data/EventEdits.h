@@ -33,11 +33,11 @@ TEventListPlan PlanObjectChange(const TEditorDocument& document, int map, int in
                                 const TMapObject& object, const TMapNamer& name = {});
 
 // A new event of kind at the free step nearest to near (NewEvents.h).
-TEventListPlan PlanAddEvent(const TEditorDocument& document, int map, TEventKind kind,
-                            QPoint near, const TMapNamer& name = {});
+TEventListPlan PlanAddEvent(const TEditorDocument& document, int map, TEventKind kind, QPoint near,
+                            const TMapNamer& name = {});
 // Event index of kind removed; those after it move up one.
-TEventListPlan PlanRemoveEvent(const TEditorDocument& document, int map, TEventKind kind,
-                               int index, const TMapNamer& name = {});
+TEventListPlan PlanRemoveEvent(const TEditorDocument& document, int map, TEventKind kind, int index,
+                               const TMapNamer& name = {});
 // Tools > Reconstruct Events: these numbers of each kind, events removed
 // from the end of their lists or added near near.
 TEventListPlan PlanEventCounts(const TEditorDocument& document, int map, int warps, int signs,

@@ -6,7 +6,9 @@ QJsonObject WarpJson(const TWarp& w) {
     return QJsonObject{{"x", w.X}, {"y", w.Y}, {"map", w.DestMap}, {"warp", w.DestWarp}};
 }
 
-QJsonObject SignJson(const TSign& s) { return QJsonObject{{"x", s.X}, {"y", s.Y}, {"text", s.Text}}; }
+QJsonObject SignJson(const TSign& s) {
+    return QJsonObject{{"x", s.X}, {"y", s.Y}, {"text", s.Text}};
+}
 
 QJsonObject ObjectJson(const TMapObject& o) {
     QJsonObject object{{"x", o.X},           {"y", o.Y},

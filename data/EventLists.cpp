@@ -250,9 +250,8 @@ void TEventListPlanner::CheckTextIds() {
         const bool before = o >= 0 && Old.Signs[size_t(o)].Text == s.Text && s.Text <= oldCount;
         if (s.Text <= count && !before)
             Refuse(CannotBe() + QStringLiteral("sign %1's text id %2 would be taken for an "
-                                               "object's, as the map would have %3 objects. A "
-                                               "sign's text id must be greater than the number "
-                                               "of objects.")
+                                               "object's. A sign's text id must be greater than "
+                                               "the number of objects, which would be %3.")
                                     .arg(i + 1)
                                     .arg(s.Text)
                                     .arg(count));
@@ -264,8 +263,9 @@ void TEventListPlanner::CheckTextIds() {
             o >= 0 && Old.Objects[size_t(o)].Text == object.Text && object.Text > oldCount;
         if (object.Text > count && !before)
             Refuse(CannotBe() + QStringLiteral("object %1's text id %2 would be greater than the "
-                                               "number of objects, %3. An object's text id must "
-                                               "be at most the number of objects.")
+                                               "number of objects, which would be %3. An "
+                                               "object's text id must be at most the number of "
+                                               "objects.")
                                     .arg(i + 1)
                                     .arg(object.Text)
                                     .arg(count));
@@ -285,8 +285,8 @@ void TEventListPlanner::Place() {
     const TByteRange old = Own->Objects;
     // In place only where no other map reads these bytes, nor the map's own
     // header or block array (a malformed file).
-    bool shared = !Layout.SharingObjects(Request.Map).empty() ||
-                  old.Overlaps(Own->HeaderBytes) || old.Overlaps(Own->Blocks);
+    bool shared = !Layout.SharingObjects(Request.Map).empty() || old.Overlaps(Own->HeaderBytes) ||
+                  old.Overlaps(Own->Blocks);
     for (const TByteRange& r : Layout.InUse(Request.Map))
         shared = shared || r.Overlaps(old);
     // Without the game's arrival table, whatever follows the people is left
@@ -361,8 +361,8 @@ void TEventListPlanner::MoveDungeonSpots() {
             s.Warp >= int(Old.Warps.size()))
             continue;
         const TWarp &was = Old.Warps[size_t(s.Warp)], &now = New.Warps[size_t(s.Warp)];
-        if ((was.X == now.X && was.Y == now.Y) || s.X != was.X || s.Y != was.Y ||
-            !s.FitsWidth(W) || !done.insert(s.Offset).second)
+        if ((was.X == now.X && was.Y == now.Y) || s.X != was.X || s.Y != was.Y || !s.FitsWidth(W) ||
+            !done.insert(s.Offset).second)
             continue;
         const bool others = std::any_of(spots.begin(), spots.end(), [&](const TSpecialSpot& o) {
             return o.Offset == s.Offset && (!IsThisMap(o.Map) || o.Warp != s.Warp);
@@ -408,10 +408,8 @@ void TEventListPlanner::NoteOddEvents() {
     const int X = 2 * Own->Header.Width, Y = 2 * Own->Header.Height;
     const auto outside = [&](int x, int y) { return x < 0 || y < 0 || x >= X || y >= Y; };
     const auto note = [&](const QString& what, int x, int y) {
-        Plan.Warnings << QStringLiteral("%1 stands outside the map (X: %2, Y: %3).")
-                             .arg(what)
-                             .arg(x)
-                             .arg(y);
+        Plan.Warnings
+            << QStringLiteral("%1 stands outside the map (X: %2, Y: %3).").arg(what).arg(x).arg(y);
     };
     for (size_t i = 0; i < New.Warps.size(); ++i) {
         const TWarp& w = New.Warps[i];
@@ -423,14 +421,15 @@ void TEventListPlanner::NoteOddEvents() {
         if (w.DestMap == PreviousMapWarp || !Layout.IsMap(w.DestMap))
             continue;
         const TMapPlace& dest = Layout.Maps[w.DestMap];
-        const int count = IsThisMap(w.DestMap) ? int(New.Warps.size()) : int(dest.Events.Warps.size());
+        const int count =
+            IsThisMap(w.DestMap) ? int(New.Warps.size()) : int(dest.Events.Warps.size());
         if (dest.Readable && w.DestWarp >= count)
             Plan.Warnings << QStringLiteral("Warp %1 leads to warp %2 of %3, which has %4.")
                                  .arg(i)
                                  .arg(w.DestWarp)
-                                 .arg(Name(w.DestMap),
-                                      count == 1 ? QStringLiteral("1 warp")
-                                                 : QStringLiteral("%1 warps").arg(count));
+                                 .arg(Name(w.DestMap), count == 1
+                                                           ? QStringLiteral("1 warp")
+                                                           : QStringLiteral("%1 warps").arg(count));
     }
     for (size_t i = 0; i < New.Signs.size(); ++i) {
         const TSign& s = New.Signs[i];
@@ -441,8 +440,7 @@ void TEventListPlanner::NoteOddEvents() {
     for (size_t i = 0; i < New.Objects.size(); ++i) {
         const TMapObject& m = New.Objects[i];
         const int o = Plan.Origins.Objects[i];
-        if ((o < 0 || ObjectRecord(Old.Objects[size_t(o)]) != ObjectRecord(m)) &&
-            outside(m.X, m.Y))
+        if ((o < 0 || ObjectRecord(Old.Objects[size_t(o)]) != ObjectRecord(m)) && outside(m.X, m.Y))
             note(QStringLiteral("Object %1").arg(i + 1), m.X, m.Y);
     }
 }

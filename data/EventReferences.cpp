@@ -22,7 +22,9 @@ std::vector<TWarpReference> WarpReferencesTo(const TImageLayout& layout,
                                              const std::vector<uint8_t>& image, int map) {
     std::vector<TWarpReference> found;
     const std::vector<int> names = layout.SameHeader(map);
-    const auto isMap = [&](int m) { return std::find(names.begin(), names.end(), m) != names.end(); };
+    const auto isMap = [&](int m) {
+        return std::find(names.begin(), names.end(), m) != names.end();
+    };
     if (names.empty())
         return found;
     for (int m : layout.DistinctMaps()) {
@@ -32,13 +34,14 @@ std::vector<TWarpReference> WarpReferencesTo(const TImageLayout& layout,
         for (size_t i = 0; i < p.Events.Warps.size(); ++i) {
             const TWarp& w = p.Events.Warps[i];
             if (isMap(w.DestMap))
-                found.push_back({TWarpReferenceKind::Warp, m, int(i), w.DestWarp,
-                                 w.PositionOffset + 2});
+                found.push_back(
+                    {TWarpReferenceKind::Warp, m, int(i), w.DestWarp, w.PositionOffset + 2});
         }
     }
     for (const TSpecialSpot& s : ReadSpecialSpots(image))
         if (s.Kind == TSpotKind::DungeonWarp && isMap(s.Map))
-            found.push_back({TWarpReferenceKind::DungeonWarp, s.Map, s.Index, s.Warp, s.EntryAt + 1});
+            found.push_back(
+                {TWarpReferenceKind::DungeonWarp, s.Map, s.Index, s.Warp, s.EntryAt + 1});
     return found;
 }
 
@@ -59,8 +62,8 @@ std::vector<TToggleEntry> ToggleablePeople(const TImageLayout& layout,
             const int32_t entry = list + EntrySize * i;
             if (entry + EntrySize > size || image[size_t(entry)] != m)
                 break; // the list's $FF, or the next map's entries
-            found.push_back({i, entry, uint8_t(m), image[size_t(entry) + 1],
-                             image[size_t(entry) + 2]});
+            found.push_back(
+                {i, entry, uint8_t(m), image[size_t(entry) + 1], image[size_t(entry) + 2]});
         }
     }
     return found;

@@ -2,6 +2,7 @@
 
 #include "MapLayout.h"
 #include "StructuralEdit.h"
+#include "ToggleLocations.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,25 +15,16 @@
 //  - warps, this map's own and other maps', whose destination is a warp of
 //    this map (counted from 0);
 //  - the dungeon warp list of bank 1 (map, warp number);
-//  - the toggleable-people list: at $C8F5 one pointer a map into bank 3, to
-//    that map's 3-byte entries (map, person counted from 1, shown or hidden),
-//    which go on while they name the map and end at $FF.
+//  - the toggleable-people list (ToggleLocations.h).
 // The game looks them up by number, and nothing here renumbers them.
-
-namespace ToggleLocations {
-constexpr int32_t Pointers = 0xC8F5;
-constexpr int Bank = 3;
-constexpr int EntrySize = 3;
-constexpr int MaxEntries = 256; // a map's list never comes near it
-} // namespace ToggleLocations
 
 enum class TWarpReferenceKind { Warp, DungeonWarp };
 
 struct TWarpReference {
     TWarpReferenceKind Kind = TWarpReferenceKind::Warp;
-    int Map = 0;   // the map whose warp it is (Warp); the map named (DungeonWarp)
-    int Index = 0; // its warp number on that map, or its entry in the dungeon warp list
-    int Warp = 0;  // the warp of the map named
+    int Map = 0;        // the map whose warp it is (Warp); the map named (DungeonWarp)
+    int Index = 0;      // its warp number on that map, or its entry in the dungeon warp list
+    int Warp = 0;       // the warp of the map named
     int32_t Offset = 0; // of the byte holding that warp number
 
     // "warp 0 of Route 21, to warp 1", "entry 0 of the dungeon warp list, to warp 1"

@@ -278,25 +278,20 @@ TEventAdded SetEventCounts(const TEventLists& lists, int warps, int signs, int o
     signs = std::min(signs, MaxSigns + 1);
     objects = std::min(objects, MaxObjects + 1);
     // Objects first: a new sign's text follows from their number.
-    for (const auto& [kind, count] : {std::pair{TEventKind::Object, objects},
-                                      std::pair{TEventKind::Warp, warps},
-                                      std::pair{TEventKind::Sign, signs}}) {
-        const auto size = [&] {
-            return kind == TEventKind::Warp   ? int(l.Warps.size())
-                   : kind == TEventKind::Sign ? int(l.Signs.size())
-                                              : int(l.Objects.size());
-        };
-        while (size() < count) {
+    const std::pair<TEventKind, int> counts[] = {
+        {TEventKind::Object, objects}, {TEventKind::Warp, warps}, {TEventKind::Sign, signs}};
+    for (const auto& [kind, count] : counts) {
+        std::vector<int>& origins = kind == TEventKind::Warp   ? set.Origins.Warps
+                                    : kind == TEventKind::Sign ? set.Origins.Signs
+                                                               : set.Origins.Objects;
+        while (int(origins.size()) < count) {
             TEventAdded one = AddEvent(l, kind, width, height, near, name);
             if (one.Refusal) {
                 set.Refusal = one.Refusal;
                 return set;
             }
             l = std::move(one.Lists);
-            (kind == TEventKind::Warp   ? set.Origins.Warps
-             : kind == TEventKind::Sign ? set.Origins.Signs
-                                        : set.Origins.Objects)
-                .push_back(-1);
+            origins.push_back(-1);
         }
     }
     return set;
