@@ -2,6 +2,8 @@
 
 #include "DocumentEdits.h"
 #include "EditorDocument.h"
+#include "EventChanges.h"
+#include "EventJson.h"
 #include "MapInfo.h"
 #include "MapResize.h"
 
@@ -63,6 +65,7 @@ QString Shown(const QJsonValue& value) {
 
 const std::vector<TChangeKind>& ChangeKinds() {
     static const std::vector<TChangeKind> kinds = {
+        {EventListKeys(), &PlanEventChanges},
         {{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("fillBlock")},
          &PlanSize},
     };
