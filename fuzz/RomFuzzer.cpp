@@ -130,6 +130,7 @@ struct TFuzzDialogs {
         d.AskToSave = [this](QWidget*, const QString&) { return CloseFile; };
         d.AskOverwrite = [](QWidget*, const QString&) { return true; };
         d.AskRecovery = [](QWidget*, const QString&) { return TRecoveryChoice::Keep; };
+        d.AskReload = [](QWidget*, const QString&) { return false; };
         d.RunModal = [this](QDialog& dialog) {
             if (OnModal)
                 OnModal(dialog);
