@@ -469,6 +469,27 @@ TEST_F(Recovery, CopiesThatCannotBeAppliedAreNeverOffered) {
     }
 }
 
+// A copy is offered also where map 0 no longer loads: the edits may be on
+// another map, which the restored changes show.
+TEST_F(Recovery, OfferedWhereMapZeroIsRefused) {
+    TRomBuilder rom = StandardRom();
+    rom.SetMapEntry(0, 6, 0x4F00); // a header of zeros: map 0 is refused
+    f.Open(rom);
+    ASSERT_EQ(script.Errors.size() + script.Warnings.size(), 1);
+    form.ChooseMap(1);
+    ASSERT_EQ(form.Document().ShownMap, 1);
+    form.SelectBlock(3);
+    Paint(0, 0);
+    form.FlushRecoveryCopy();
+    ASSERT_TRUE(CopyKept());
+    script.RecoveryChoices = {TRecoveryChoice::Restore};
+    auto again = Restart();
+    EXPECT_EQ(script.RecoveryQuestions.size(), 1);
+    EXPECT_EQ(again->Document().ShownMap, 1);
+    EXPECT_EQ(again->Document().MapBlocks[0], 3);
+    EXPECT_TRUE(again->isWindowModified());
+}
+
 // Discard and a clean exit leave no copy behind.
 TEST_F(Recovery, DiscardAndACleanExitRemoveTheCopy) {
     f.Open(StandardRom());

@@ -105,10 +105,17 @@ void TDocumentManager::OpenChosen(const QString& path) {
     TakeNewImage(Doc, path, stamp);
     DismissedChange = TFileStamp();
     AddRecentFile(path);
-    // A refused map 0 ends the command here; a recovery copy then waits for
-    // the next Open of this file.
-    Window.ImageReplaced(0);
+    // A recovery copy is offered also where map 0 is refused: the edits may
+    // be on another map, and the file may never show map 0.
+    bool refused = false;
+    try {
+        Window.ImageReplaced(0);
+    } catch (const TAbort&) {
+        refused = true;
+    }
     OfferRecovery();
+    if (refused)
+        Abandon();
 }
 
 // ---- Save ----
