@@ -13,6 +13,7 @@
 #include "data/BlockPaletteRenderer.h"
 #include "data/EditHistory.h"
 #include "data/EventEdits.h"
+#include "data/MapPicture.h"
 #include "data/MapStrips.h"
 #include "data/RegionPicture.h"
 #include "rom/FileName.h"
@@ -111,7 +112,7 @@ struct TFuzzDialogs {
     std::function<void(QDialog&)> OnModal;
     TRecoveryChoice Recovery = TRecoveryChoice::Keep;
     bool ReloadOverEdits = false;
-    int RecoveryQuestions = 0, ReloadQuestions = 0;
+    int RecoveryQuestions = 0, ReloadQuestions = 0, OverwriteQuestions = 0;
     TAnswer MapChange = TAnswer::No;
     TSaveChoice CloseFile = TSaveChoice::Discard;
     bool FileErrorsExpected = false;
@@ -145,7 +146,10 @@ struct TFuzzDialogs {
         d.Error = [this](QWidget*, const QString& text) { Expect(text); };
         d.Question = [this](QWidget*, const QString&) { return MapChange; };
         d.AskToSave = [this](QWidget*, const QString&) { return CloseFile; };
-        d.AskOverwrite = [](QWidget*, const QString&) { return true; };
+        d.AskOverwrite = [this](QWidget*, const QString&) {
+            ++OverwriteQuestions;
+            return true;
+        };
         d.AskRecovery = [this](QWidget*, const QString&) {
             ++RecoveryQuestions;
             return Recovery;
@@ -909,21 +913,30 @@ void WriteOtherFiles(TMapEditorForm& form, TFuzzDialogs& script, const QString& 
             commands.push_back("SaveRegionPic1");
         break;
     }
-    const QString out = Folder->filePath(QStringLiteral("out.bin"));
+    // A name without a suffix: a map file gets ".map", a picture ".png".
+    const QString out = Folder->filePath(QStringLiteral("out"));
     const TBytes rom = ReadFile(romPath);
+    if (small) {
+        // The picture for a file, drawn as indexes in bands, is the canvas.
+        const QImage forFile = MapPictureForFile(doc, form.PictureOptions());
+        if (forFile.convertToFormat(QImage::Format_RGB32) != MapPicture(doc, form.PictureOptions()))
+            Finding("the map's picture for a file is not the canvas as drawn");
+    }
     const QString pipe = Pipe();
     script.FileErrorsExpected = true;
     for (const char* command : commands) {
         QAction* item = form.MenuItem(QString::fromLatin1(command));
         if (!item || !item->isEnabled())
             continue;
-        QFile::remove(out);
+        const bool mapFile = std::strcmp(command, "SaveMap1") == 0;
+        const QString written = out + (mapFile ? QStringLiteral(".map") : QStringLiteral(".png"));
+        QFile::remove(written);
         script.FileErrors = 0;
         script.SavePath = out;
         item->trigger();
-        if (script.FileErrors != 0 || QFileInfo(out).size() <= 0)
+        if (script.FileErrors != 0 || QFileInfo(written).size() <= 0)
             Finding("a map file or picture could not be written into the scratch folder");
-        if (std::strcmp(command, "SaveMap1") == 0 && ReadFile(out) != doc.MapBlocks)
+        if (mapFile && ReadFile(written) != doc.MapBlocks)
             Finding("the map file is not the map's block array");
         for (const QString& refused : {pipe, romPath}) {
             script.FileErrors = 0;
@@ -989,9 +1002,29 @@ void ReloadChanges(TMapEditorForm& form, TFuzzDialogs& script, const QString& ro
     comeBack(); // the same change: no second question
     if (script.ReloadQuestions > 1)
         Finding("the same change on disk was asked about twice");
+    if (!reloaded) {
+        // The edits kept: Save asks before it overwrites the other program's.
+        script.OverwriteQuestions = 0;
+        form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
+        if (script.OverwriteQuestions != 1 || ReadFile(romPath) != doc.Rom->Data())
+            Finding("Save after keeping edits over a change on disk did not ask and overwrite");
+        patch();
+    }
+    // Reload of a file gone is an error, and everything stays.
+    const QString away = romPath + QStringLiteral(".away");
+    const TBytes before = doc.Rom->Data();
+    QFile::remove(away);
+    QFile::rename(romPath, away);
+    script.FileErrorsExpected = true;
+    script.FileErrors = 0;
     script.ReloadOverEdits = true;
     form.MenuItem(QStringLiteral("Reload1"))->trigger();
-    if (doc.Rom->Data() != theirs || doc.IsUnsaved())
+    if (script.FileErrors != 1 || doc.Rom->Data() != before)
+        Finding("File > Reload of a file gone was not one error that changed nothing");
+    script.FileErrorsExpected = false;
+    QFile::rename(away, romPath);
+    form.MenuItem(QStringLiteral("Reload1"))->trigger();
+    if (doc.Rom->Data() != ReadFile(romPath) || doc.IsUnsaved())
         Finding("File > Reload did not read the file as it is");
     script.ReloadOverEdits = false;
 }
@@ -1024,12 +1057,18 @@ void RestoreCopies(TMapEditorForm& form, const QString& romPath, const TBytes& i
     if (!made)
         Finding("no recovery copy was made of an unsaved edit");
     const TBytes file = ReadFile(romPath);
-    // The copy as made, or forged: one window a run, as the input chooses.
+    // The copy as made, made on an earlier state of the file, or forged: one
+    // window a run, as the input chooses.
     {
-        const int forged = int(seed / 3 % 2);
+        const int mode = int(seed / 3 % 3);
         TRecoveryCopy copy = *made;
         QByteArray bytes = SerializeRecoveryCopy(copy, QDateTime::currentDateTimeUtc());
-        if (forged) {
+        if (mode == 1 && !file.empty()) {
+            // Another program changes a byte of the file since.
+            TBytes changed = file;
+            changed[seed % changed.size()] ^= 0x3C;
+            WriteFile(romPath, changed.data(), changed.size());
+        } else if (mode == 2) {
             // Eight bytes of the input in place of the field the seed picks.
             QByteArray field(8, '\0');
             for (int i = 0; i < 8 && !input.empty(); ++i)
@@ -1050,34 +1089,64 @@ void RestoreCopies(TMapEditorForm& form, const QString& romPath, const TBytes& i
                 break;
             }
         }
+        const TBytes onDisk = ReadFile(romPath);
         QFile out(RecoveryFilePath(form.RecoveryFolder, romPath));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             out.write(bytes) != bytes.size())
             Finding("cannot write a recovery copy");
         out.close();
         const std::optional<TRecoveryCopy> kept = ParseRecoveryCopy(bytes);
-        const bool fits = kept && kept->Image.size() == file.size() && kept->MapNumber < 255;
+        // Offered: a copy that fits the file, unless it was made on an earlier
+        // state of the file and the file holds its image by now.
+        const bool matches = kept && kept->OriginalHash == FileHash(onDisk);
+        const bool fits = kept && kept->Image.size() == onDisk.size() && kept->MapNumber < 255 &&
+                          (matches || kept->Image != onDisk);
+        const TRecoveryChoice choices[] = {TRecoveryChoice::Restore, TRecoveryChoice::Keep,
+                                           TRecoveryChoice::Discard};
         TFuzzDialogs script;
         script.OpenPath = romPath;
-        script.Recovery = TRecoveryChoice::Restore;
+        script.Recovery = choices[seed / 13 % 3];
         TMapEditorForm again(FullEdition(), script.Make());
         again.RecoveryFolder = form.RecoveryFolder;
-        again.MenuItem(QStringLiteral("LoadRom1"))->trigger();
+        again.SetSettingsFile(Folder->filePath(QStringLiteral("settings.ini")));
+        if (seed % 2)
+            again.OpenPath(romPath); // a recent file, one dropped, one on the command line
+        else
+            again.MenuItem(QStringLiteral("LoadRom1"))->trigger();
+        if (!again.Document().Rom)
+            Finding("a second window did not open the file");
         if (script.RecoveryQuestions != (fits ? 1 : 0))
             Finding("a recovery copy was offered that does not fit the file, or one that does "
                     "was not",
-                    forged);
+                    mode);
+        const bool restored = fits && script.Recovery == TRecoveryChoice::Restore;
         const TBytes& shown = again.Document().Rom->Data();
-        if (fits ? shown != kept->Image : shown != file)
-            Finding("a restored copy is not the copy's image, or a refused one changed it", forged);
-        if (int64_t(shown.size()) != int64_t(file.size()))
-            Finding("a recovery copy changed the image's size");
-        if (ReadFile(romPath) != file)
+        if (restored ? shown != kept->Image : shown != onDisk)
+            Finding("a restored copy is not the copy's image, or a refused one changed it", mode);
+        if (restored != again.Document().IsUnsaved())
+            Finding("restored changes are not unsaved, or others are");
+        const bool left = FindRecoveryCopy(form.RecoveryFolder, romPath).has_value();
+        if (left != (fits && script.Recovery != TRecoveryChoice::Discard))
+            Finding("a recovery copy was kept or removed against the answer", mode);
+        if (ReadFile(romPath) != onDisk)
             Finding("restoring a recovery copy wrote the file");
-        // The restored edits are given up: the next window is the file's own.
+        if (restored) {
+            // Saved under another name, the restored image is that file's.
+            const QString copyPath = Folder->filePath(QStringLiteral("restored"));
+            QFile::remove(copyPath + QStringLiteral(".gb"));
+            script.SavePath = copyPath;
+            again.MenuItem(QStringLiteral("SaveRomAs1"))->trigger();
+            if (!SavedAs(ReadFile(copyPath + QStringLiteral(".gb")), kept->Image) ||
+                again.Document().RomPath != copyPath + QStringLiteral(".gb") ||
+                again.Document().IsUnsaved())
+                Finding("Save As of restored changes did not write them to the new file");
+        }
+        // Whatever is left unsaved is given up: the next window is the file's own.
         script.CloseFile = TSaveChoice::Discard;
         again.close();
+        RemoveRecoveryCopy(form.RecoveryFolder, romPath);
     }
+    WriteFile(romPath, file.data(), file.size());
 }
 
 } // namespace
@@ -1113,6 +1182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         script.OpenPath = romPath;
         TMapEditorForm form(FullEdition(), script.Make());
         form.RecoveryFolder = Folder->filePath(QStringLiteral("recovery"));
+        form.SetSettingsFile(Folder->filePath(QStringLiteral("settings.ini")));
         form.resize(983, 700);
         form.show();
         // The events page at the zoom the input chooses.
