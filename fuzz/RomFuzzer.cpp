@@ -930,11 +930,18 @@ void WriteOtherFiles(TMapEditorForm& form, TFuzzDialogs& script, const QString& 
             continue;
         const bool mapFile = std::strcmp(command, "SaveMap1") == 0;
         const QString written = out + (mapFile ? QStringLiteral(".map") : QStringLiteral(".png"));
+        // Over an older file with a second name, written in place as Save
+        // writes a ROM with hard links: both names see the new bytes.
+        const QString other = written + QStringLiteral(".link");
         QFile::remove(written);
+        QFile::remove(other);
+        WriteFile(written, reinterpret_cast<const uint8_t*>("old"), 3);
+        link(QFile::encodeName(written).constData(), QFile::encodeName(other).constData());
         script.FileErrors = 0;
         script.SavePath = out;
         item->trigger();
-        if (script.FileErrors != 0 || QFileInfo(written).size() <= 0)
+        if (script.FileErrors != 0 || QFileInfo(written).size() <= 0 ||
+            ReadFile(other) != ReadFile(written))
             Finding("a map file or picture could not be written into the scratch folder");
         if (mapFile && ReadFile(written) != doc.MapBlocks)
             Finding("the map file is not the map's block array");
