@@ -52,12 +52,12 @@ QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const 
     return info;
 }
 
-QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& name,
-                       QString* error) {
+QJsonObject ReadMapInfo(TEditorDocument& document, uint8_t map, const QString& name,
+                        QString* error) {
     const auto fail = [&](const QString& message) {
         if (error)
             *error = message;
-        return QByteArray();
+        return QJsonObject();
     };
     if (!document.Rom)
         return fail(QStringLiteral("No ROM file is open."));
@@ -67,7 +67,13 @@ QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& na
         return fail(HeaderErrorText);
     const TMapObjects objects =
         ReadMapObjects(rom, document.MapDirectory, map, header, document.Addressing);
-    const QJsonObject info =
-        MapInfoObject(map, name, document.MapDirectory.Bank(map), header, objects);
+    return MapInfoObject(map, name, document.MapDirectory.Bank(map), header, objects);
+}
+
+QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& name,
+                       QString* error) {
+    const QJsonObject info = ReadMapInfo(document, map, name, error);
+    if (info.isEmpty())
+        return QByteArray();
     return QJsonDocument(info).toJson(QJsonDocument::Indented);
 }

@@ -29,3 +29,7 @@ QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const 
 // refused with HeaderErrorText, the loader's message: the result is empty and
 // *error receives it.
 QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& name, QString* error);
+
+// The same object, not yet printed; empty on a refusal.
+QJsonObject ReadMapInfo(TEditorDocument& document, uint8_t map, const QString& name,
+                        QString* error);

@@ -8,7 +8,8 @@
 // and flood filled on a small map made of the bytes), and the region of map
 // 0 placed as the region picture places it; a tileset's real length found,
 // its tiles taken out as a picture and back, and a picture made of the bytes
-// planned into it, applied and undone.
+// planned into it, applied and undone; and a few maps resized to sizes the
+// input chooses, applied and undone.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise is a finding: writing back tables read unchanged must give
@@ -21,12 +22,18 @@
 // within its size, and what is left out comes from a map placed; a tileset
 // holds at most 96 tiles, all within its extent and the file; its picture
 // reads back as its bytes and imports as no change; an import changes only
-// bytes of its tiles and is undone byte for byte.
+// bytes of its tiles and is undone byte for byte; a resize that is not
+// refused reads back as the size asked with the old cells where they fit and
+// the fill block elsewhere, leaves every other map's blocks and object data
+// as they were, and its undo gives the image back byte for byte (its redo
+// the resized one).
 
 #include "data/EditorDocument.h"
 #include "data/Map.h"
 #include "data/MapEdits.h"
+#include "data/MapLayout.h"
 #include "data/MapObjects.h"
+#include "data/MapResize.h"
 #include "data/MapStrips.h"
 #include "data/RegionPicture.h"
 #include "data/Sprites.h"
@@ -300,6 +307,98 @@ void RoundTripTiles(RomImage& rom, const uint8_t* data, size_t size) {
         Finding("an import undone does not give the image back");
 }
 
+// A byte of the input chosen by position: the input decides the resizes.
+uint8_t Choice(const uint8_t* data, size_t size, size_t at) {
+    return size ? data[(0x100 + at) % size] : 0;
+}
+
+// The edits' view: no map is shown, so none is loaded (a tileset's pictures
+// would cost more than the rest of the run).
+struct TNoView : TEditView {
+    bool ShowMapFor(int) override { return true; }
+    void MapCellsChanged(const std::vector<int>&) override {}
+    void BlockDefinitionChanged(int32_t) override {}
+    void EncountersChanged() override {}
+    void EventsChanged() override {}
+    void MapStructureChanged() override {}
+};
+
+// A few maps with a size, resized and undone on a document lent the image.
+void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
+    TEditorDocument& document = DocumentFor(TAddressing::Game);
+    TLent lent(rom, *document.Rom);
+    TakeNewImage(document, QStringLiteral("fuzz.gb"));
+    TNoView view;
+    const std::vector<uint8_t> input = document.Rom->Data();
+    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    int tried = 0;
+    for (int k = 0; k < RomLocations::MapDirectoryEntries && tried < 2; ++k) {
+        const int map = (Choice(data, size, 0) + 83 * k) % RomLocations::MapDirectoryEntries;
+        const TMapPlace& old = before.Maps[size_t(map)];
+        if (!old.Readable || !old.HasSize() || !old.BlocksInImage)
+            continue;
+        const size_t at = 4 * size_t(++tried);
+        const int W = 1 + Choice(data, size, at) % 130, H = 1 + Choice(data, size, at + 1) % 130;
+        const uint8_t choice = Choice(data, size, at + 2);
+        const std::optional<uint8_t> fill =
+            choice & 1 ? std::optional<uint8_t>(Choice(data, size, at + 3)) : std::nullopt;
+        const TResizePlan plan = PlanResize(document, {map, W, H, fill});
+        if (plan.IsRefused()) {
+            if (!plan.Writes.empty())
+                Finding("a refused resize has writes", map);
+            continue;
+        }
+        auto edit = ApplyStructuralEdit(document, view, plan);
+        if (!edit)
+            Finding("a resize planned could not be applied", map);
+        document.History.Push(edit.release());
+        const std::vector<uint8_t> after = document.Rom->Data();
+        if (after.size() != input.size())
+            Finding("a resize changed the image's size", map);
+
+        const TMapHeader header = ReadMapHeader(*document.Rom, document.MapDirectory, uint8_t(map));
+        if (header.Width != W || header.Height != H)
+            Finding("a resized map reads back another size", map);
+        const int32_t blocks = RomAddress(old.Bank, header.DataPtr);
+        const uint8_t border = fill.value_or(old.Header.BorderBlock);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint8_t expected =
+                    x < old.Header.Width && y < old.Header.Height
+                        ? input[size_t(old.Blocks.Start + y * old.Header.Width + x)]
+                        : border;
+                const int64_t i = int64_t(blocks) + y * W + x;
+                if (i >= int64_t(after.size()) || after[size_t(i)] != expected)
+                    Finding("a resized map reads back other cells", y * W + x);
+            }
+        // Only bytes that belong to no other map's block array or object data changed.
+        std::vector<TByteRange> changed;
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != input[i]) {
+                if (changed.empty() || changed.back().End != int32_t(i))
+                    changed.push_back({int32_t(i), int32_t(i)});
+                ++changed.back().End;
+            }
+        for (const TMapPlace& p : before.Maps) {
+            if (!p.Readable || p.SameMapAs(old))
+                continue;
+            for (const TByteRange& r : {p.Blocks, p.Objects})
+                for (const TByteRange& c : changed)
+                    if (r.Overlaps(c))
+                        Finding("a resize changed another map's blocks or object data", p.Map);
+        }
+
+        document.History.Undo();
+        if (document.Rom->Data() != input)
+            Finding("undoing a resize does not give the image back", map);
+        document.History.Redo();
+        if (document.Rom->Data() != after)
+            Finding("redoing a resize does not give it again", map);
+        document.History.Undo();
+    }
+    document.History.Clear();
+}
+
 void ParseAsRecoveryFile(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -457,6 +556,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // are enough for the fuzzer to learn the tiles' paths.
     if (size && data[size / 3] % 4 == 0)
         RoundTripTiles(rom, data, size);
+    ResizeMaps(rom, data, size);
+    if (size && std::memcmp(rom.Data().data(), data, size) != 0)
+        Finding("resizes undone changed the image");
     ParseAsRecoveryFile(data, size);
     EditAsClipboardText(data, size);
     return 0;

@@ -259,6 +259,7 @@ private:
     void BlockDefinitionChanged(int32_t offset) override;
     void EncountersChanged() override;
     void EventsChanged() override;
+    void MapStructureChanged() override;
 
     std::unique_ptr<TEditorDocument> Doc;
     TDialogs Dialogs;
