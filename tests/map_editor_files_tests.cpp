@@ -184,6 +184,17 @@ TEST_F(FileCommands, ComingBackToTheWindowReloadsOrAsksOnce) {
     EXPECT_EQ(f.FileBytes()[StandardMap0Data], 1);
     EXPECT_EQ(f.FileBytes().size(), StandardRom().Bytes.size());
 
+    // Kept, then undone: with nothing unsaved the change is read at once.
+    Paint(2, 0);
+    Append(f.RomFile, 16);
+    Reactivate();
+    EXPECT_EQ(script.ReloadQuestions.size(), 2);
+    Item("Undo1")->trigger();
+    ASSERT_FALSE(form.isWindowModified());
+    Reactivate();
+    EXPECT_EQ(script.ReloadQuestions.size(), 2);
+    EXPECT_EQ(form.Document().Rom->Data(), f.FileBytes());
+
     // Reload drops the edit for what the file holds.
     form.SelectBlock(2);
     Paint(1, 0);
@@ -192,7 +203,7 @@ TEST_F(FileCommands, ComingBackToTheWindowReloadsOrAsksOnce) {
     Patch(f.RomFile, 0x200, QByteArray(1, char(f.FileBytes()[0x200] ^ 0xFF)));
     script.ReloadAnswers = {true};
     Reactivate();
-    EXPECT_EQ(script.ReloadQuestions.size(), 2);
+    EXPECT_EQ(script.ReloadQuestions.size(), 3);
     EXPECT_EQ(form.Document().Rom->Data(), f.FileBytes());
     EXPECT_EQ(form.Document().MapBlocks[1], f.FileBytes()[StandardMap0Data + 1]);
     EXPECT_FALSE(form.isWindowModified());

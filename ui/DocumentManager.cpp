@@ -283,14 +283,18 @@ void TDocumentManager::CheckFileOnDisk() {
     const TDiskChange change = CompareWithDisk(Doc.RomPath, Doc.FileStamp, &now);
     if (change == TDiskChange::None && now.Exists)
         Doc.FileStamp = now;
-    // Asked once for each change: Keep holds until the file changes again.
+    // Asked once for each change: Keep holds until the file changes again,
+    // or until nothing is unsaved any more (the edits were undone).
     const bool asked = DismissedChange.Exists && now.SameMetadata(DismissedChange) &&
                        now.Hash == DismissedChange.Hash;
-    if (change == TDiskChange::Changed && !asked) {
+    if (change == TDiskChange::Changed) {
         Guarded([&] {
             Window.TakeOverPendingEdits();
-            if (!Doc.IsUnsaved() ||
-                Dialogs.AskReload(Parent(), ReloadQuestion(NameOf(Doc.RomPath), true)))
+            if (!Doc.IsUnsaved())
+                ReadAgain(true);
+            else if (asked)
+                return;
+            else if (Dialogs.AskReload(Parent(), ReloadQuestion(NameOf(Doc.RomPath), true)))
                 ReadAgain(true);
             else
                 DismissedChange = now; // the next Save asks before overwriting
