@@ -3,6 +3,7 @@
 #include "EditorDocument.h"
 #include "MapInfo.h"
 #include "MapResize.h"
+#include "PropertyChanges.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -64,6 +65,10 @@ const std::vector<TChangeKind>& ChangeKinds() {
     static const std::vector<TChangeKind> kinds = {
         {{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("fillBlock")},
          &PlanSize},
+        {{QStringLiteral("tileset")}, &PlanTilesetKey},
+        {{QStringLiteral("borderBlock")}, &PlanBorderBlockKey},
+        {{QStringLiteral("music")}, &PlanMusicKey},
+        {{QStringLiteral("connections")}, &PlanConnectionsKey},
     };
     return kinds;
 }
