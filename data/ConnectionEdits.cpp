@@ -113,6 +113,7 @@ private:
     int32_t Room(int bank, int32_t size);
     void PlaceHeader(const THeaderChange& change);
     void CheckOthersReadAsBefore();
+    void CheckReadBack();
     QString PlanText() const;
 
     const TEditorDocument& Document;
@@ -331,6 +332,21 @@ void TConnectionPlanner::CheckOthersReadAsBefore() {
     }
 }
 
+// The maps rewritten read back as planned, through the directory as the
+// draft leaves it: headers overlapping one another in a malformed file would
+// not.
+void TConnectionPlanner::CheckReadBack() {
+    TMapDirectory directory = Document.MapDirectory;
+    ReadMapPointers(Draft.Image(), directory);
+    const TImageLayout now = ReadImageLayout(Draft.Image(), directory, Document.Addressing);
+    for (const auto& [key, change] : Changes)
+        if (!now.Maps[size_t(change.Map)].Readable ||
+            ConnectionsOf(now, now.Maps[size_t(change.Map)]) != change.Links)
+            Refuse(QStringLiteral("The connections of %1 cannot be changed: the headers it "
+                                  "rewrites overlap one another in this file.")
+                       .arg(Name(Map)));
+}
+
 QString TConnectionPlanner::PlanText() const {
     int added = 0, removed = 0, moved = 0;
     for (int d = North; d <= East; ++d) {
@@ -391,6 +407,7 @@ TConnectionPlan TConnectionPlanner::Run() {
             }
         }
         CheckOthersReadAsBefore();
+        CheckReadBack();
         Plan.Writes = Draft.Differences();
     } catch (const TRefused&) {
         Plan.Writes.clear();
