@@ -1,6 +1,8 @@
 #include "MapChanges.h"
 
 #include "EditorDocument.h"
+#include "EventChanges.h"
+#include "EventJson.h"
 #include "MapInfo.h"
 #include "MapResize.h"
 #include "PropertyChanges.h"
@@ -63,6 +65,7 @@ QString Shown(const QJsonValue& value) {
 
 const std::vector<TChangeKind>& ChangeKinds() {
     static const std::vector<TChangeKind> kinds = {
+        {EventListKeys(), &PlanEventChanges},
         {{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("fillBlock")},
          &PlanSize},
         {{QStringLiteral("tileset")}, &PlanTilesetKey},

@@ -1,6 +1,7 @@
 #include "MapInfo.h"
 
 #include "ConnectionEdits.h"
+#include "EventJson.h"
 #include "MapLoad.h"
 #include "MapMusic.h"
 
@@ -15,25 +16,6 @@ QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const 
         if (header.HasConnection(d))
             connections.append(
                 QJsonObject{{"direction", directions[d]}, {"map", header.Connections[d].MapIndex}});
-    QJsonArray warps;
-    for (const TWarp& w : objects.Warps)
-        warps.append(QJsonObject{{"x", w.X}, {"y", w.Y}, {"map", w.DestMap}, {"warp", w.DestWarp}});
-    QJsonArray signs;
-    for (const TSign& s : objects.Signs)
-        signs.append(QJsonObject{{"x", s.X}, {"y", s.Y}, {"text", s.Text}});
-    QJsonArray people;
-    for (const TMapObject& o : objects.Objects) {
-        QJsonObject object{{"x", o.X},           {"y", o.Y},
-                           {"sprite", o.Sprite}, {"movement", o.Movement},
-                           {"range", o.Range},   {"text", o.Text}};
-        if (o.TrainerClass && o.TrainerNumber) {
-            object["trainerClass"] = *o.TrainerClass;
-            object["trainerNumber"] = *o.TrainerNumber;
-        }
-        if (o.Item)
-            object["item"] = *o.Item;
-        people.append(object);
-    }
     QJsonObject info{{"map", map},
                      {"name", name},
                      {"bank", bank},
@@ -46,9 +28,9 @@ QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const 
                      {"objectPointer", header.ObjectPtr},
                      {"borderBlock", objects.BorderBlock},
                      {"connections", connections},
-                     {"warps", warps},
-                     {"signs", signs},
-                     {"objects", people}};
+                     {"warps", WarpsJson(objects.Warps)},
+                     {"signs", SignsJson(objects.Signs)},
+                     {"objects", ObjectsJson(objects.Objects)}};
     if (objects.Problem)
         info["problem"] = *objects.Problem;
     return info;

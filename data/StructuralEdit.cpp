@@ -61,7 +61,14 @@ TStructuralEditCommand::TStructuralEditCommand(TEditorDocument& document, TEditV
                                                const TStructuralPlan& plan,
                                                std::vector<TByteWrite> before)
     : QUndoCommand(plan.Text), Document(document), View(view), Map(plan.Map), After(plan.Writes),
-      Old(std::move(before)) {}
+      Old(std::move(before)), EventsOnly(plan.EventsOnly) {}
+
+void TStructuralEditCommand::Tell() {
+    if (EventsOnly)
+        View.EventsChanged();
+    else
+        View.MapStructureChanged();
+}
 
 void TStructuralEditCommand::Write(const std::vector<TByteWrite>& writes, bool reverse) {
     // The bytes are the image's whether or not their map can be shown.
@@ -78,7 +85,7 @@ void TStructuralEditCommand::Write(const std::vector<TByteWrite>& writes, bool r
     else
         std::for_each(writes.begin(), writes.end(), put);
     ReadMapPointers(rom, Document.MapDirectory); // a header may have moved
-    View.MapStructureChanged();
+    Tell();
 }
 
 void TStructuralEditCommand::undo() { Write(Old, true); }
@@ -86,7 +93,7 @@ void TStructuralEditCommand::undo() { Write(Old, true); }
 void TStructuralEditCommand::redo() {
     if (AlreadyApplied) {
         AlreadyApplied = false;
-        View.MapStructureChanged();
+        Tell();
         return;
     }
     Write(After, false);

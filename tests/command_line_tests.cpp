@@ -481,6 +481,21 @@ TEST_F(Apply, HeaderFieldsAndConnections) {
     EXPECT_EQ(Info(rom, "32").value("connections").toArray(), QJsonArray());
 }
 
+// The lists given replace the map's; references they leave are told, and
+// the changes are made.
+TEST_F(Apply, EventListsReplaceTheMapsAndSayWhatTheyLeave) {
+    const QByteArray json = R"({"warps": [], "signs": [{"x": 1, "y": 2, "text": 3}]})";
+    Changes(json);
+    const TRun run = RunTessary({"--apply", "0", changes, rom});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("warp 0 of Route 21, to warp 1")) << run.Err.toStdString();
+    const QJsonObject info = Info(rom);
+    const QJsonObject given = QJsonDocument::fromJson(json).object();
+    EXPECT_EQ(info.value("warps"), given.value("warps"));
+    EXPECT_EQ(info.value("signs"), given.value("signs"));
+    EXPECT_EQ(info.value("objects").toArray().size(), 2);
+}
+
 TEST_F(Apply, BadChangesAreRefusedAndTheFileStaysAsItWas) {
     const struct {
         QByteArray Json;
@@ -497,6 +512,10 @@ TEST_F(Apply, BadChangesAreRefusedAndTheFileStaysAsItWas) {
          {},
          "\"fillBlock\" must be a whole number from 0 to 255"},
         {R"({"width": 2, "height": 2})", {}, "these events would lie outside it"},
+        {R"({"warps": [{"x": 1, "map": 0, "warp": 0}]})", {}, "warp 0: it has no \"y\"."},
+        {R"({"signs": [{"x": 1, "y": 1, "text": 2}]})",
+         {},
+         "sign 1's text id 2 would be taken for an object's"},
         {R"({"width": 14)", {}, "The changes are not JSON"},
         {R"([{"width": 14}])", {}, "The changes must be one JSON object"},
         {R"({"width": 14})", {"--output", "/no/such/folder/out.gb"}, "out.gb"},
