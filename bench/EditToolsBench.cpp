@@ -255,9 +255,10 @@ std::vector<TFigure> EditToolsFigures() {
     add("DrawMap of a 1920×1080 view at 4×", "BM_DrawView4x", screen, "BM_ViewFloor");
     add("The same, every picture enlarged afresh", "BM_DrawView4xCold", screen, "BM_ViewFloor");
     // The first drawing after a zoom change enlarges each block's picture once
-    // (writing as many bytes again as the view): within 2.5 times the 1× drawing.
+    // into new memory (as many bytes again as the view, 64 KiB a block, first
+    // touched): at least twice the 1× drawing, and within 3 times it.
     add("First drawing at 4× after a zoom change, against the view at 1×", "BM_DrawView4xCold",
-        "DrawMap of the view at 1×", "BM_DrawView1x", 2.5);
+        "DrawMap of the view at 1×", "BM_DrawView1x", 3);
     // Within 1.5 times the 1× drawing's ratio: the same floor, so the times.
     add("View at 2×, against the view at 1×", "BM_DrawView2x", "DrawMap of the view at 1×",
         "BM_DrawView1x", 1.5);
