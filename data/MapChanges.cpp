@@ -6,6 +6,7 @@
 #include "EventJson.h"
 #include "MapInfo.h"
 #include "MapResize.h"
+#include "PropertyChanges.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -68,6 +69,10 @@ const std::vector<TChangeKind>& ChangeKinds() {
         {EventListKeys(), &PlanEventChanges},
         {{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("fillBlock")},
          &PlanSize},
+        {{QStringLiteral("tileset")}, &PlanTilesetKey},
+        {{QStringLiteral("borderBlock")}, &PlanBorderBlockKey},
+        {{QStringLiteral("music")}, &PlanMusicKey},
+        {{QStringLiteral("connections")}, &PlanConnectionsKey},
     };
     return kinds;
 }

@@ -84,6 +84,7 @@ void TStructuralEditCommand::Write(const std::vector<TByteWrite>& writes, bool r
         std::for_each(writes.rbegin(), writes.rend(), put);
     else
         std::for_each(writes.begin(), writes.end(), put);
+    ReadMapPointers(rom, Document.MapDirectory); // a header may have moved
     Tell();
 }
 
@@ -115,6 +116,7 @@ ApplyStructuralEdit(TEditorDocument& document, TEditView& view, const TStructura
         before.push_back({w.Offset, std::vector<uint8_t>(at, at + ptrdiff_t(w.Bytes.size()))});
         std::copy(w.Bytes.begin(), w.Bytes.end(), at);
     }
+    ReadMapPointers(rom, document.MapDirectory);
     return std::make_unique<TStructuralEditCommand>(document, view, plan, std::move(before));
 }
 

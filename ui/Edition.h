@@ -36,6 +36,7 @@ enum class TCommand {
     Undo,
     Redo,
     SaveRomAs,
+    Reload,
     LoadMapFile,
     SaveMapFile,
     SaveMapPicture,

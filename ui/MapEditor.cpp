@@ -18,6 +18,7 @@
 #include "data/MapLoad.h"
 #include "data/MapObjects.h"
 #include "data/MapPicture.h"
+#include "rom/FileName.h"
 #include "rom/RecoveryCopy.h"
 
 #include <QAction>
@@ -48,10 +49,7 @@ TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidge
     Doc->KeepsHistory = edition.KeepsHistory;
     RecoveryFolder = DefaultRecoveryFolder();
     EndStrokeBeforeModals();
-    RecoveryTimer = new QTimer(this);
-    RecoveryTimer->setSingleShot(true);
-    RecoveryTimer->setInterval(3000);
-    connect(RecoveryTimer, &QTimer::timeout, this, [this] { FlushRecoveryCopy(); });
+    Files = new TDocumentManager(*Doc, Dialogs, Edition, *this, RecoveryFolder, this);
     // Every move through the history shows in the title, the Edit menu and
     // the recovery copy.
     connect(&Doc->History.Stack, &QUndoStack::indexChanged, this, [this] { EditsChanged(); });
@@ -91,6 +89,7 @@ void TMapEditorForm::EndStrokeBeforeModals() {
     EndStrokeFirst(Dialogs.AskToSave, end);
     EndStrokeFirst(Dialogs.AskOverwrite, end);
     EndStrokeFirst(Dialogs.AskRecovery, end);
+    EndStrokeFirst(Dialogs.AskReload, end);
     EndStrokeFirst(Dialogs.RunModal, end);
 }
 
@@ -109,7 +108,6 @@ void TMapEditorForm::BuildWindow() {
     BuildMenu();
     GridItem = MenuItem(QStringLiteral("Grid1"));
     DimItem = MenuItem(QStringLiteral("DimMargin1"));
-    UpdateRecentMenu();
     ReadHistoryLimit();
 
     auto* central = new QWidget(this);
@@ -379,6 +377,8 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::Undo1Click;
     case TCommand::Redo:
         return &TMapEditorForm::Redo1Click;
+    case TCommand::Reload:
+        return &TMapEditorForm::Reload1Click;
     case TCommand::SaveRomAs:
         return &TMapEditorForm::SaveRomAs1Click;
     case TCommand::LoadMapFile:
@@ -434,8 +434,9 @@ void TMapEditorForm::BuildMenu() {
             paletteMenu = menu->addMenu(QString::fromUtf8(spec.Caption));
             item = paletteMenu->menuAction();
         } else if (name == QLatin1String("OpenRecent1")) {
-            RecentMenu = menu->addMenu(QString::fromUtf8(spec.Caption)); // filled from the settings
-            item = RecentMenu->menuAction();
+            QMenu* recent = menu->addMenu(QString::fromUtf8(spec.Caption));
+            Files->SetRecentMenu(recent); // filled from the settings
+            item = recent->menuAction();
         } else {
             item = menu->addAction(QString::fromUtf8(spec.Caption));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "DocumentManager.h"
 #include "Edition.h"
 #include "MapTool.h"
 #include "PageHost.h"
@@ -66,8 +67,12 @@ struct TMainWindowControls {
 // MapEditorPointer (the canvas's and the palette's handlers),
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
 // clipboard commands and the enabled states), MapEditorView (zoom and
-// repaints) and MapEditorFiles (the file commands).
-class TMapEditorForm : public QMainWindow, private TEditView, private TPageHost {
+// repaints) and MapEditorFiles (the file commands, which the document
+// manager carries out).
+class TMapEditorForm : public QMainWindow,
+                       private TEditView,
+                       private TPageHost,
+                       private TDocumentWindow {
 public:
     explicit TMapEditorForm(const TEdition& edition, TDialogs dialogs = QtDialogs(),
                             QWidget* parent = nullptr);
@@ -81,6 +86,7 @@ public:
     const TToolManager& Tools() const { return *ToolSet; }
     // What the pages and dialogs see of the window.
     TPageHost& Pages() { return *this; }
+    TDocumentManager& DocumentFiles() const { return *Files; }
     TEncounterEditor* Encounters() const { return EncounterPage; }
     TEventsEditor* Events() const { return EventsPage; }  // null in the beta
     THeadersPage* Headers() const { return HeadersPage; } // null without the Headers tab
@@ -142,6 +148,7 @@ public:
     int Zoom() const override;
 
     TMapRenderOptions RenderOptions() const override; // how the canvas is drawn now
+    TMapRenderOptions PictureOptions() const;         // pictures: 1 x, undimmed, as specified
     QRect VisibleCanvas() const;
 
 protected:
@@ -156,6 +163,7 @@ private:
     void Undo1Click();
     void Redo1Click();
     void SaveRomAs1Click();
+    void Reload1Click(); // File > Reload: the file read again
     void LoadMap1Click();
     void SaveMap1Click();
     void SaveMapPic1Click();
@@ -196,17 +204,7 @@ private:
     void EndStroke();
     void EndStrokeBeforeModals();
     void TakeOverPendingRates();
-    bool MayOverwrite(const QString& path);
-    void SaveRomTo(const QString& fileName, bool overwriteConfirmed, bool becomesTheFile);
-    void CheckFileOnDisk();
     void WarnOfLeftOutTables(int64_t leftOut, bool edited);
-    void WriteEditsIntoImage();
-    void ScheduleRecoveryCopy();
-    void ForgetRecoveryCopy(const QString& path);
-    void OfferRecovery();
-    void OpenChosen(const QString& path);
-    void AddRecentFile(const QString& path);
-    void UpdateRecentMenu();
     void ReadHistoryLimit(); // the setting HistoryLimitMiB, 256 unless set
     QString SavePicturePath(const QString& title, const QString& suggested);
     TWriteOptions OtherFileOptions() const;
@@ -215,8 +213,15 @@ private:
     void OpenConnectedMap(int mapIndex);
     void RedrawMap(); // the visible part of the canvas
     void RedrawBlockPalette();
-    TMapRenderOptions PictureOptions() const; // pictures: 1 x, undimmed, as specified
     void SetZoom(int zoom, TZoomPage page, std::optional<QPoint> at) override;
+    // TDocumentWindow: what the document manager asks of the window.
+    QWidget* DialogParent() override;
+    void TakeOverPendingEdits() override;
+    void WriteEditsIntoImage() override;
+    RomImage ImageAsSaved() override;
+    void ImageReplaced(int map) override;
+    void FileChanged() override;
+    void ShowFileStatus(const QString& text) override;
     // TEditView: what undo and redo report.
     bool ShowMapFor(int mapIndex) override;
     void MapCellsChanged(const std::vector<int>& cells) override;
@@ -249,13 +254,8 @@ private:
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
     const QAction* DimItem = nullptr;  // Settings > Dim the Margin, likewise
-    QTimer* RecoveryTimer = nullptr;
-    bool CheckingDisk = false;
-    TFileStamp DismissedChange; // a change on disk the user chose not to overwrite
-    QString DiscardedPath;      // the file whose edits the user just discarded
-    QMenu* RecentMenu = nullptr;
-    QString SettingsFile;
-    QAction* CancelAction = nullptr; // Escape: drops the paste preview, then the selection
+    TDocumentManager* Files = nullptr; // Open, Save, Reload, recovery copies, recent files
+    QAction* CancelAction = nullptr;   // Escape: drops the paste preview, then the selection
     std::vector<QPointer<QWidget>> FocusChain; // the focus widget and its parents, watched
     mutable TScaledBlocks ScaledBlocks;        // the block pictures at the zoom, or dimmed
 };

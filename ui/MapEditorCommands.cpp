@@ -9,6 +9,7 @@
 #include "MapEditor.h"
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapPicture.h"
+#include "rom/FileName.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +59,7 @@ bool TMapEditorForm::event(QEvent* event) {
     // Back in front: a file another program changed meanwhile is named now,
     // once the activation itself is over.
     if (event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] { CheckFileOnDisk(); });
+        QTimer::singleShot(0, this, [this] { Files->CheckFileOnDisk(); });
     return QMainWindow::event(event);
 }
 
@@ -99,10 +100,10 @@ void TMapEditorForm::UpdateTitle() {
         setWindowTitle(Edition.Caption);
         return;
     }
-    setWindowFilePath(Doc->RomPath);
+    setWindowFilePath(ShownPath(Doc->RomPath));
     // "[*]" is where Qt shows the modified marker; one in the name is doubled
     // so that it shows as it is.
-    QString name = QFileInfo(Doc->RomPath).fileName();
+    QString name = ShownPath(QFileInfo(Doc->RomPath).fileName());
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(name, Edition.Caption));
     EditsChanged();
@@ -119,7 +120,7 @@ void TMapEditorForm::EditsChanged() {
         setWindowModified(unsaved);
     UpdateHistoryItems();
     if (unsaved)
-        ScheduleRecoveryCopy();
+        Files->ScheduleRecoveryCopy();
 }
 
 void TMapEditorForm::TakeOverPendingRates() {
