@@ -38,11 +38,14 @@ TEST(ResizeMapDialog, SaysWhatEachSizeNeeds) {
     dialog.WidthBox->setValue(14);
     EXPECT_TRUE(resize->isEnabled());
     EXPECT_EQ(dialog.Plan().Width, 14);
-    EXPECT_EQ(dialog.NeedsLabel->text(), ResizeNeeds(dialog.Plan()).join('\n'));
+    EXPECT_EQ(dialog.NeedsLabel->text(), ResizeNeeds(dialog.Plan(), name).join('\n'));
     EXPECT_TRUE(dialog.NeedsLabel->text().contains("Block array: 14 x 10 = 140 bytes, moved into "
                                                    "free space at $"));
     EXPECT_TRUE(dialog.NeedsLabel->text().contains("Free space in bank $0A: "));
-    EXPECT_TRUE(dialog.NeedsLabel->text().contains("the fly spot"));
+    EXPECT_TRUE(dialog.NeedsLabel->text().contains(
+        "Connection records rewritten: those between the map and map 12, map 32, map 33, map 14."));
+    EXPECT_TRUE(dialog.NeedsLabel->text().contains(
+        "Also rewritten: the warp arrival table, the fly spot."));
 
     dialog.FillBox->setValue(0x0D);
     EXPECT_EQ(dialog.Plan().FillBlock, 0x0D);

@@ -46,7 +46,7 @@ QSpinBox* SideBox(int value, QWidget* parent) {
 
 } // namespace
 
-QStringList ResizeNeeds(const TResizePlan& plan) {
+QStringList ResizeNeeds(const TResizePlan& plan, const TMapNamer& name) {
     QStringList lines;
     if (plan.Place == TArrayPlace::Unchanged) {
         lines << QStringLiteral("The map is %1 x %2 blocks already.")
@@ -76,10 +76,16 @@ QStringList ResizeNeeds(const TResizePlan& plan) {
                  .arg(Bytes(plan.ArrayBytes), where);
     lines << QStringLiteral("Free space in bank %1: %2 now, %3 after the change.")
                  .arg(Hex(plan.Bank, 2), Bytes(plan.BankFreeBefore), Bytes(plan.BankFreeAfter));
-    lines
-        << (plan.Rewritten.isEmpty()
-                ? QStringLiteral("Nothing else is rewritten.")
-                : QStringLiteral("Rewritten: %1.").arg(plan.Rewritten.join(QStringLiteral(", "))));
+    if (!plan.Neighbours.empty()) {
+        QStringList names;
+        for (int m : plan.Neighbours)
+            names << name(m);
+        lines << QStringLiteral("Connection records rewritten: those between the map and %1.")
+                     .arg(names.join(QStringLiteral(", ")));
+    }
+    if (!plan.AlsoRewritten.isEmpty())
+        lines << QStringLiteral("Also rewritten: %1.")
+                     .arg(plan.AlsoRewritten.join(QStringLiteral(", ")));
     return lines;
 }
 
@@ -149,7 +155,7 @@ void TResizeMapDialog::Replan() {
 
     Planned = PlanResize(
         Document, {Document.ShownMap, WidthBox->value(), HeightBox->value(), uint8_t(fill)}, Name);
-    NeedsLabel->setText(Planned.IsRefused() ? QString() : ResizeNeeds(Planned).join('\n'));
+    NeedsLabel->setText(Planned.IsRefused() ? QString() : ResizeNeeds(Planned, Name).join('\n'));
     NeedsLabel->setVisible(!Planned.IsRefused());
     const QString problem =
         Planned.IsRefused() ? *Planned.Refusal : Planned.Warnings.join(QStringLiteral("\n"));

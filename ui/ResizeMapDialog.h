@@ -39,5 +39,5 @@ private:
     TResizePlan Planned;
 };
 
-// The lines the dialog shows of what a plan needs.
-QStringList ResizeNeeds(const TResizePlan& plan);
+// The lines the dialog shows of what a plan needs, maps named by name.
+QStringList ResizeNeeds(const TResizePlan& plan, const TMapNamer& name);
