@@ -288,9 +288,7 @@ TEST_F(LastArray, BytesLeftBehindJoinTheFreeSpaceAsFiller) {
 // and undo gives the image back.
 TEST_F(DemoResize, EveryMapAtOtherSizesKeepsItsNeighboursInPlace) {
     const int maps[] = {0, 12, 14, 32, 33, 37, 39};
-    const struct {
-        int Wider, Taller;
-    } changes[] = {{1, 0}, {0, 2}, {-1, -1}, {5, 3}, {-3, 1}};
+    const struct { int Wider, Taller; } changes[] = {{1, 0}, {0, 2}, {-1, -1}, {5, 3}, {-3, 1}};
     int made = 0;
     for (const int map : maps)
         for (const auto& c : changes) {
