@@ -1,8 +1,11 @@
 #include "MapChanges.h"
 
 #include "EditorDocument.h"
+#include "EventChanges.h"
+#include "EventJson.h"
 #include "MapInfo.h"
 #include "MapResize.h"
+#include "PropertyChanges.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -62,8 +65,13 @@ QString Shown(const QJsonValue& value) {
 
 const std::vector<TChangeKind>& ChangeKinds() {
     static const std::vector<TChangeKind> kinds = {
+        {EventListKeys(), &PlanEventChanges},
         {{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("fillBlock")},
          &PlanSize},
+        {{QStringLiteral("tileset")}, &PlanTilesetKey},
+        {{QStringLiteral("borderBlock")}, &PlanBorderBlockKey},
+        {{QStringLiteral("music")}, &PlanMusicKey},
+        {{QStringLiteral("connections")}, &PlanConnectionsKey},
     };
     return kinds;
 }

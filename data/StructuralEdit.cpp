@@ -61,7 +61,14 @@ TStructuralEditCommand::TStructuralEditCommand(TEditorDocument& document, TEditV
                                                const TStructuralPlan& plan,
                                                std::vector<TByteWrite> before)
     : QUndoCommand(plan.Text), Document(document), View(view), Map(plan.Map), After(plan.Writes),
-      Old(std::move(before)) {}
+      Old(std::move(before)), EventsOnly(plan.EventsOnly) {}
+
+void TStructuralEditCommand::Tell() {
+    if (EventsOnly)
+        View.EventsChanged();
+    else
+        View.MapStructureChanged();
+}
 
 void TStructuralEditCommand::Write(const std::vector<TByteWrite>& writes, bool reverse) {
     // The bytes are the image's whether or not their map can be shown.
@@ -76,7 +83,8 @@ void TStructuralEditCommand::Write(const std::vector<TByteWrite>& writes, bool r
         std::for_each(writes.rbegin(), writes.rend(), put);
     else
         std::for_each(writes.begin(), writes.end(), put);
-    View.MapStructureChanged();
+    ReadMapPointers(rom, Document.MapDirectory); // a header may have moved
+    Tell();
 }
 
 void TStructuralEditCommand::undo() { Write(Old, true); }
@@ -84,7 +92,7 @@ void TStructuralEditCommand::undo() { Write(Old, true); }
 void TStructuralEditCommand::redo() {
     if (AlreadyApplied) {
         AlreadyApplied = false;
-        View.MapStructureChanged();
+        Tell();
         return;
     }
     Write(After, false);
@@ -106,6 +114,7 @@ ApplyStructuralEdit(TEditorDocument& document, TEditView& view, const TStructura
         before.push_back({w.Offset, std::vector<uint8_t>(at, at + ptrdiff_t(w.Bytes.size()))});
         std::copy(w.Bytes.begin(), w.Bytes.end(), at);
     }
+    ReadMapPointers(rom, document.MapDirectory);
     return std::make_unique<TStructuralEditCommand>(document, view, plan, std::move(before));
 }
 

@@ -38,6 +38,9 @@ struct TStructuralPlan {
     std::optional<QString> Refusal; // why it cannot be done; then Writes is empty
     QStringList Warnings;           // what the user should know first; it can be done
     QStringList Rewritten;          // what it rewrites besides the map's own header and data
+    // Only bytes of the map's events change, where they lie: undo and redo
+    // tell the view of its events, and do not read the map again.
+    bool EventsOnly = false;
 
     bool IsRefused() const { return Refusal.has_value(); }
     bool ChangesNothing() const { return !Refusal && Writes.empty(); }
@@ -76,7 +79,8 @@ private:
 
 // The edit of a plan, made by ApplyStructuralEdit. Undo shows the plan's map
 // (as the edits of a map do), writes back every byte the plan wrote and asks
-// the view to read the map shown again; redo writes them once more.
+// the view to read the map shown again (or only to show its events again,
+// for a plan of events only); redo writes them once more.
 class TStructuralEditCommand : public QUndoCommand {
 public:
     TStructuralEditCommand(TEditorDocument& document, TEditView& view, const TStructuralPlan& plan,
@@ -89,18 +93,20 @@ public:
 
 private:
     void Write(const std::vector<TByteWrite>& writes, bool reverse);
+    void Tell();
     TEditorDocument& Document;
     TEditView& View;
     int Map;
     std::vector<TByteWrite> After, Old;
+    bool EventsOnly;
     bool AlreadyApplied = true;
 };
 
 // Has the view write what the map shown holds unsaved into the image (as the
 // map change's Yes does: the plan was made on the image with its cells),
 // writes the plan's bytes and returns the edit, already applied: its first
-// redo, when it is pushed, only tells the view. A refused plan, or one whose writes do not lie in
-// the image, writes nothing and gives no edit.
+// redo, when it is pushed, only tells the view. A refused plan, or one whose
+// writes do not lie in the image, writes nothing and gives no edit.
 std::unique_ptr<TStructuralEditCommand>
 ApplyStructuralEdit(TEditorDocument& document, TEditView& view, const TStructuralPlan& plan);
 

@@ -718,8 +718,10 @@ bool ImageEditsMeetTheMap(const TMapEditorForm& form) {
         int64_t at = -1, length = 0;
         if (auto* block = dynamic_cast<const TBlockEditCommand*>(stack.command(i)))
             at = block->Offset(), length = 16;
-        else if (auto* move = dynamic_cast<const TEventMoveCommand*>(stack.command(i)))
-            at = move->Move().Offset, length = 2;
+        else if (auto* edit = dynamic_cast<const TStructuralEditCommand*>(stack.command(i)))
+            for (const TByteWrite& w : edit->Writes())
+                if (w.Offset < to && w.Range().End > from)
+                    return true;
         if (at >= 0 && at < to && at + length > from)
             return true;
     }

@@ -463,6 +463,39 @@ TEST_F(Apply, InfosOwnOutputChangesNothing) {
     EXPECT_EQ(ReadFile(rom), demo);
 }
 
+// The header's fields and the connections, mirrored on the neighbour.
+TEST_F(Apply, HeaderFieldsAndConnections) {
+    Changes(R"({"borderBlock": 3, "music": {"song": 119, "bank": 8},
+                "connections": [{"direction": "north", "map": 12, "offset": 1},
+                                {"direction": "east", "map": 14, "offset": 0}]})");
+    const TRun run = RunTessary({"--apply", "0", changes, rom});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject info = Info(rom);
+    EXPECT_EQ(info.value("borderBlock").toInt(), 3);
+    EXPECT_EQ(info.value("music").toObject(), (QJsonObject{{"song", 119}, {"bank", 8}}));
+    EXPECT_EQ(info.value("connections").toArray(),
+              (QJsonArray{QJsonObject{{"direction", "north"}, {"map", 12}, {"offset", 1}},
+                          QJsonObject{{"direction", "east"}, {"map", 14}, {"offset", 0}}}));
+    EXPECT_EQ(Info(rom, "12").value("connections").toArray(),
+              (QJsonArray{QJsonObject{{"direction", "south"}, {"map", 0}, {"offset", -1}}}));
+    EXPECT_EQ(Info(rom, "32").value("connections").toArray(), QJsonArray());
+}
+
+// The lists given replace the map's; references they leave are told, and
+// the changes are made.
+TEST_F(Apply, EventListsReplaceTheMapsAndSayWhatTheyLeave) {
+    const QByteArray json = R"({"warps": [], "signs": [{"x": 1, "y": 2, "text": 3}]})";
+    Changes(json);
+    const TRun run = RunTessary({"--apply", "0", changes, rom});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("warp 0 of Route 21, to warp 1")) << run.Err.toStdString();
+    const QJsonObject info = Info(rom);
+    const QJsonObject given = QJsonDocument::fromJson(json).object();
+    EXPECT_EQ(info.value("warps"), given.value("warps"));
+    EXPECT_EQ(info.value("signs"), given.value("signs"));
+    EXPECT_EQ(info.value("objects").toArray().size(), 2);
+}
+
 TEST_F(Apply, BadChangesAreRefusedAndTheFileStaysAsItWas) {
     const struct {
         QByteArray Json;
@@ -479,9 +512,17 @@ TEST_F(Apply, BadChangesAreRefusedAndTheFileStaysAsItWas) {
          {},
          "\"fillBlock\" must be a whole number from 0 to 255"},
         {R"({"width": 2, "height": 2})", {}, "these events would lie outside it"},
+        {R"({"warps": [{"x": 1, "map": 0, "warp": 0}]})", {}, "warp 0: it has no \"y\"."},
+        {R"({"signs": [{"x": 1, "y": 1, "text": 2}]})",
+         {},
+         "sign 1's text id 2 would be taken for an object's"},
         {R"({"width": 14)", {}, "The changes are not JSON"},
         {R"([{"width": 14}])", {}, "The changes must be one JSON object"},
         {R"({"width": 14})", {"--output", "/no/such/folder/out.gb"}, "out.gb"},
+        {R"({"music": [16, 2]})", {}, "\"music\" must be an object with \"song\" and \"bank\""},
+        {R"({"connections": [{"direction": "north", "map": 12, "offset": 2}]})",
+         {},
+         "The south edge of Route 1 cannot lead back to Pallet Town shifted by -2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Json.toStdString());

@@ -2,6 +2,7 @@
 
 #include "data/ConnectionRecords.h"
 #include "data/SpecialSpots.h"
+#include "data/ToggleLocations.h"
 #include "data/WarpArrival.h"
 #include "rom/RomLocations.h"
 
@@ -62,6 +63,9 @@ struct TMapDesc {
     TRomBuilder::TObjectData Events;
     std::vector<int> WarpLines, PersonLines;
     int SharesBlocksOf = -1; // the map whose block array this one reads, as its own
+    std::optional<std::array<uint8_t, 2>> Music; // song and its bank
+    // The toggleable-people entries of the map: person (from 1), shown or not.
+    std::vector<std::pair<int, bool>> Toggles;
 };
 
 // A spot of bank 1 on a map: where flying to it lands, or where one of its
@@ -241,6 +245,10 @@ public:
                 Fly(line);
             else if (what == QLatin1String("dungeonwarp"))
                 DungeonWarp(line);
+            else if (what == QLatin1String("music"))
+                Music(line);
+            else if (what == QLatin1String("toggle"))
+                Toggle(line);
             else
                 Fail(line.Number, QStringLiteral("unknown statement \"%1\"").arg(what));
         }
@@ -554,6 +562,17 @@ private:
         Out.FlySpots.push_back(spot);
     }
 
+    // "music SONG BANK": the current map's entry of the music table.
+    void Music(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 3, "music SONG BANK");
+        if (map.Index >= RomLocations::MapMusicEntries)
+            Fail(line.Number, QStringLiteral("the music table holds maps 0 to %1")
+                                  .arg(RomLocations::MapMusicEntries - 1));
+        map.Music = {uint8_t(HexNumber(line, line.Words[1], 0xFF, "a song number")),
+                     uint8_t(HexNumber(line, line.Words[2], 0xFF, "a bank number"))};
+    }
+
     // "dungeonwarp WARP": warp WARP of the current map is one of the game's
     // dungeon warps, which place the player at its step.
     void DungeonWarp(const TLine& line) {
@@ -574,6 +593,19 @@ private:
         spot.X = map.Events.Warps[size_t(warp)].X;
         spot.Y = map.Events.Warps[size_t(warp)].Y;
         Out.DungeonWarps.push_back(spot);
+    }
+
+    // "toggle PERSON shown|hidden": the current map's person PERSON (from 1)
+    // is on the game's list of people a script shows and hides.
+    void Toggle(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 3, "toggle PERSON shown|hidden");
+        const int person =
+            Number(line, line.Words[1], 1, int(map.Events.Objects.size()), "a person number");
+        if (line.Words[2] != QLatin1String("shown") && line.Words[2] != QLatin1String("hidden"))
+            Fail(line.Number,
+                 QStringLiteral("a person is shown or hidden, not \"%1\"").arg(line.Words[2]));
+        map.Toggles.push_back({person, line.Words[2] == QLatin1String("shown")});
     }
 
     // "sprite N" and 16 rows of 16 pixels: its first frame.
@@ -769,6 +801,30 @@ void PutSpots(const TDescription& d, TRomBuilder& rom) {
     rom.Put(FlyList + 4 * int32_t(d.FlySpots.size()), {ListEnd});
 }
 
+// The toggleable-people list in bank 3: one pointer a map at $C8F5 to the
+// map's entries (map, person, shown $15 or hidden $11), the maps' entries one
+// after another and ended by one $FF, which maps without entries point at.
+void PutToggles(const TDescription& d, TRomBuilder& rom) {
+    using namespace ToggleLocations;
+    constexpr int32_t List = 0xCB00; // past the pointers, before the encounter pointers
+    int32_t at = List;
+    std::map<int, int32_t> starts;
+    for (const auto& [index, map] : d.Maps) {
+        if (!map.Toggles.empty())
+            starts[index] = at;
+        for (const auto& [person, shown] : map.Toggles) {
+            rom.Put(at, {uint8_t(index), uint8_t(person), shown ? ToggleShown : ToggleHidden});
+            at += EntrySize;
+        }
+    }
+    rom.Put(at, {0xFF});
+    for (int m = 0; m < RomLocations::MapDirectoryEntries; ++m) {
+        const auto start = starts.find(m);
+        const int32_t entry = start == starts.end() ? at : start->second;
+        rom.PutWord(Pointers + 2 * m, uint16_t(entry - Bank * 0x4000 + 0x4000));
+    }
+}
+
 void Layout(const TDescription& d, TRomBuilder& rom) {
     CheckEvents(d);
     // Palettes; those not described repeat palette 0 (or a plain grey ramp).
@@ -877,8 +933,11 @@ void Layout(const TDescription& d, TRomBuilder& rom) {
         }
         rom.AddMap(index, p.Bank, p.HeaderPtr, spec, map.Blocks, map.Border);
         rom.PutObjectData(p.Bank, p.ObjectPtr, events[index]);
+        if (map.Music)
+            rom.Put(RomLocations::MapMusicTable + 2 * index, {(*map.Music)[0], (*map.Music)[1]});
     }
     PutSpots(d, rom);
+    PutToggles(d, rom);
 
     // Encounter blocks: the land table (when there is one) then the water
     // table, each behind its rate; a map without tables shares a block of two

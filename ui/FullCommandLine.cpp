@@ -225,9 +225,11 @@ const TCommandLine& FullCommandLine() {
                 {OutRom, QStringLiteral("The ROM file --import-tiles or --apply writes, FILE left "
                                         "as it is; a file of that name is replaced.")},
                 {Changes, QStringLiteral("Changes to a map as a JSON object in the shape --info "
-                                         "prints: width, height and fillBlock (the block of new "
-                                         "cells, the border block unless given). Every other "
-                                         "key --info prints must hold the map's value.")},
+                                         "prints: warps, signs and objects (each list given "
+                                         "whole, replacing the map's), width, height and "
+                                         "fillBlock (the block of new cells, the border block "
+                                         "unless given). Every other key --info prints must "
+                                         "hold the map's value.")},
             },
         .Options =
             {
@@ -289,9 +291,9 @@ const TCommandLine& FullCommandLine() {
                  .Arguments = {Changes, File},
                  .Description = QStringLiteral(
                      "Apply the changes CHANGES.json gives to MAP and save FILE. The map grows "
-                     "and shrinks at the right and bottom, its data moving into free space of "
-                     "its bank as needed; a change that cannot be made is refused with its "
-                     "reason and nothing is written."),
+                     "and shrinks at the right and bottom, its data and its events moving into "
+                     "free space of its bank as needed; a change that cannot be made is refused "
+                     "with its reason and nothing is written."),
                  .Run = Apply,
                  .CheckValue = NamesNoMap,
                  .With = {}},
