@@ -5,6 +5,7 @@
 #include "EventJson.h"
 #include "MapInfo.h"
 #include "MapResize.h"
+#include "PropertyChanges.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -67,6 +68,10 @@ const std::vector<TChangeKind>& ChangeKinds() {
         {EventListKeys(), &PlanEventChanges},
         {{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("fillBlock")},
          &PlanSize},
+        {{QStringLiteral("tileset")}, &PlanTilesetKey},
+        {{QStringLiteral("borderBlock")}, &PlanBorderBlockKey},
+        {{QStringLiteral("music")}, &PlanMusicKey},
+        {{QStringLiteral("connections")}, &PlanConnectionsKey},
     };
     return kinds;
 }

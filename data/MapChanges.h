@@ -31,7 +31,8 @@ struct TChangeKind {
 // Every kind, in the order they are applied: the map's events (warps, signs,
 // objects: each list whole, EventChanges.h), before the size, so that events
 // can be moved in before the map shrinks; the map's size (width, height,
-// fillBlock: the block of new cells, the border block unless given).
+// fillBlock: the block of new cells, the border block unless given); its
+// header's fields (tileset, borderBlock, music, connections: PropertyChanges.h).
 const std::vector<TChangeKind>& ChangeKinds();
 
 struct TChangesApplied {

@@ -1,7 +1,9 @@
 #include "MapInfo.h"
 
+#include "ConnectionEdits.h"
 #include "EventJson.h"
 #include "MapLoad.h"
+#include "MapMusic.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +36,22 @@ QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const 
     return info;
 }
 
+// What a header's fields tell beyond MapInfoObject: each connection's offset
+// (read with the neighbour's size) and the map's song.
+static void AddHeaderFieldsInfo(QJsonObject& info, TEditorDocument& document, uint8_t map) {
+    const TConnectionSet links =
+        ReadConnections(*document.Rom, document.MapDirectory, map, document.Addressing);
+    QJsonArray connections;
+    for (int d = North; d <= East; ++d)
+        if (links[size_t(d)])
+            connections.append(QJsonObject{{"direction", DirectionName(d)},
+                                           {"map", links[size_t(d)]->Neighbour},
+                                           {"offset", links[size_t(d)]->Offset}});
+    info["connections"] = connections;
+    if (const auto music = ReadMapMusic(document.Rom->Data(), map))
+        info["music"] = QJsonObject{{"song", music->Song}, {"bank", music->Bank}};
+}
+
 QJsonObject ReadMapInfo(TEditorDocument& document, uint8_t map, const QString& name,
                         QString* error) {
     const auto fail = [&](const QString& message) {
@@ -49,7 +67,9 @@ QJsonObject ReadMapInfo(TEditorDocument& document, uint8_t map, const QString& n
         return fail(HeaderErrorText);
     const TMapObjects objects =
         ReadMapObjects(rom, document.MapDirectory, map, header, document.Addressing);
-    return MapInfoObject(map, name, document.MapDirectory.Bank(map), header, objects);
+    QJsonObject info = MapInfoObject(map, name, document.MapDirectory.Bank(map), header, objects);
+    AddHeaderFieldsInfo(info, document, map);
+    return info;
 }
 
 QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& name,

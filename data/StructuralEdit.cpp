@@ -73,8 +73,7 @@ void TStructuralEditCommand::Tell() {
 void TStructuralEditCommand::Write(const std::vector<TByteWrite>& writes, bool reverse) {
     // The bytes are the image's whether or not their map can be shown.
     View.ShowMapFor(Map);
-    if (Document.HasMap())
-        SaveMap(Document); // what the map shown holds unsaved is the image's now
+    View.WriteMapIntoImage(Document); // what the map shown holds unsaved is the image's now
     RomImage& rom = *Document.Rom;
     const auto put = [&](const TByteWrite& w) {
         // Offsets were checked before the edit was made; the image never shrinks.
@@ -84,6 +83,7 @@ void TStructuralEditCommand::Write(const std::vector<TByteWrite>& writes, bool r
         std::for_each(writes.rbegin(), writes.rend(), put);
     else
         std::for_each(writes.begin(), writes.end(), put);
+    ReadMapPointers(rom, Document.MapDirectory); // a header may have moved
     Tell();
 }
 
@@ -106,8 +106,7 @@ ApplyStructuralEdit(TEditorDocument& document, TEditView& view, const TStructura
     for (const TByteWrite& w : plan.Writes)
         if (w.Offset < 0 || int64_t(w.Offset) + int64_t(w.Bytes.size()) > rom.Size())
             return nullptr;
-    if (document.HasMap())
-        SaveMap(document);
+    view.WriteMapIntoImage(document);
     std::vector<TByteWrite> before;
     before.reserve(plan.Writes.size());
     for (const TByteWrite& w : plan.Writes) {
@@ -115,6 +114,7 @@ ApplyStructuralEdit(TEditorDocument& document, TEditView& view, const TStructura
         before.push_back({w.Offset, std::vector<uint8_t>(at, at + ptrdiff_t(w.Bytes.size()))});
         std::copy(w.Bytes.begin(), w.Bytes.end(), at);
     }
+    ReadMapPointers(rom, document.MapDirectory);
     return std::make_unique<TStructuralEditCommand>(document, view, plan, std::move(before));
 }
 
@@ -125,8 +125,7 @@ bool TDocumentView::ShowMapFor(int mapIndex) {
         return true;
     if (mapIndex < 0 || mapIndex > 255 || !Document.Rom)
         return false;
-    if (Document.HasMap())
-        SaveMap(Document);
+    WriteMapIntoImage(Document);
     return !LoadMapData(Document, uint8_t(mapIndex));
 }
 

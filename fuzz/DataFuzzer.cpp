@@ -29,7 +29,9 @@
 // the resized one); event lists given to --apply's reader read back as
 // given, change no other map's data and are undone byte for byte.
 
+#include "data/ConnectionEdits.h"
 #include "data/EditorDocument.h"
+#include "data/HeaderEdits.h"
 #include "data/Map.h"
 #include "data/MapChanges.h"
 #include "data/MapEdits.h"
@@ -505,6 +507,93 @@ void ApplyEventLists(RomImage& rom, const uint8_t* data, size_t size) {
     document.History.Clear();
 }
 
+// Bytes that changed between two images of one size, as runs.
+std::vector<TByteRange> ChangedRuns(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<TByteRange> changed;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            if (changed.empty() || changed.back().End != int32_t(i))
+                changed.push_back({int32_t(i), int32_t(i)});
+            ++changed.back().End;
+        }
+    return changed;
+}
+
+// A map's connections changed as the input chooses (one direction added,
+// re-pointed, shifted or removed) and its border block: what is planned
+// reads back, the neighbours mirror it, no map's blocks or object data
+// change but the border's byte, and undo gives the image back.
+void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
+    TEditorDocument& document = DocumentFor(TAddressing::Game);
+    TLent lent(rom, *document.Rom);
+    TakeNewImage(document, QStringLiteral("fuzz.gb"));
+    TNoView view;
+    const std::vector<uint8_t> input = document.Rom->Data();
+    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    int tried = 0;
+    for (int k = 0; k < RomLocations::MapDirectoryEntries && tried < 2; ++k) {
+        const int map = (Choice(data, size, 40) + 97 * k) % RomLocations::MapDirectoryEntries;
+        const TMapPlace& old = before.Maps[size_t(map)];
+        if (!old.Readable || !old.HasSize())
+            continue;
+        const size_t at = 48 + 4 * size_t(++tried);
+        TConnectionSet wanted = ConnectionsOf(before, old);
+        const int d = Choice(data, size, at) % DirectionCount;
+        const uint8_t how = Choice(data, size, at + 1);
+        if (how % 4 == 0)
+            wanted[size_t(d)].reset();
+        else
+            wanted[size_t(d)] = TConnectionLink{Choice(data, size, at + 2) % 250,
+                                                int(int8_t(Choice(data, size, at + 3))) / 4};
+        const TConnectionPlan plan = PlanConnections(document, map, wanted);
+        if (plan.IsRefused()) {
+            if (!plan.Writes.empty())
+                Finding("a refused connection change has writes", map);
+            continue;
+        }
+        auto edit = ApplyStructuralEdit(document, view, plan);
+        if (!edit)
+            Finding("a connection change planned could not be applied", map);
+        document.History.Push(edit.release());
+        const std::vector<uint8_t> after = document.Rom->Data();
+        if (after.size() != input.size())
+            Finding("a connection change changed the image's size", map);
+        const TImageLayout now = ReadImageLayout(*document.Rom, document.MapDirectory);
+        if (ConnectionsOf(now, now.Maps[size_t(map)]) != wanted)
+            Finding("a map's connections read back otherwise", map);
+        for (int e = North; e <= East; ++e) {
+            const auto& link = wanted[size_t(e)];
+            if (!link || link == plan.Before[size_t(e)])
+                continue;
+            const auto back = ConnectionsOf(now, now.Maps[size_t(link->Neighbour)]);
+            if (back[size_t(OppositeDirection(e))] != TConnectionLink{map, -link->Offset})
+                Finding("a neighbour does not lead back", link->Neighbour);
+        }
+        const std::vector<TByteRange> changed = ChangedRuns(input, after);
+        for (const TMapPlace& p : before.Maps)
+            if (p.Readable)
+                for (const TByteRange& r : {p.Blocks, p.Objects})
+                    for (const TByteRange& c : changed)
+                        if (r.Overlaps(c))
+                            Finding("a connection change changed a map's data", p.Map);
+        document.History.Undo();
+        if (document.Rom->Data() != input)
+            Finding("undoing a connection change does not give the image back", map);
+        document.History.Redo();
+        if (document.Rom->Data() != after)
+            Finding("redoing a connection change does not give it again", map);
+        document.History.Undo();
+
+        const uint8_t border = Choice(data, size, at + 4);
+        const TStructuralPlan b = PlanBorderBlockChange(document, map, border);
+        if (!b.IsRefused() && !b.Writes.empty() &&
+            (b.Writes.size() != 1 || b.Writes[0].Offset != old.Events.Offset ||
+             b.Writes[0].Bytes != std::vector<uint8_t>{border}))
+            Finding("a border block is written other than as its byte", map);
+    }
+    document.History.Clear();
+}
+
 void ParseAsRecoveryFile(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -669,6 +758,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ApplyEventLists(rom, data, size);
     if (size && std::memcmp(rom.Data().data(), data, size) != 0)
         Finding("event lists undone changed the image");
+    ChangeHeaderFields(rom, data, size);
+    if (size && std::memcmp(rom.Data().data(), data, size) != 0)
+        Finding("connection changes undone changed the image");
     ParseAsRecoveryFile(data, size);
     EditAsClipboardText(data, size);
     return 0;

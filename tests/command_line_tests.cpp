@@ -463,6 +463,24 @@ TEST_F(Apply, InfosOwnOutputChangesNothing) {
     EXPECT_EQ(ReadFile(rom), demo);
 }
 
+// The header's fields and the connections, mirrored on the neighbour.
+TEST_F(Apply, HeaderFieldsAndConnections) {
+    Changes(R"({"borderBlock": 3, "music": {"song": 119, "bank": 8},
+                "connections": [{"direction": "north", "map": 12, "offset": 1},
+                                {"direction": "east", "map": 14, "offset": 0}]})");
+    const TRun run = RunTessary({"--apply", "0", changes, rom});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject info = Info(rom);
+    EXPECT_EQ(info.value("borderBlock").toInt(), 3);
+    EXPECT_EQ(info.value("music").toObject(), (QJsonObject{{"song", 119}, {"bank", 8}}));
+    EXPECT_EQ(info.value("connections").toArray(),
+              (QJsonArray{QJsonObject{{"direction", "north"}, {"map", 12}, {"offset", 1}},
+                          QJsonObject{{"direction", "east"}, {"map", 14}, {"offset", 0}}}));
+    EXPECT_EQ(Info(rom, "12").value("connections").toArray(),
+              (QJsonArray{QJsonObject{{"direction", "south"}, {"map", 0}, {"offset", -1}}}));
+    EXPECT_EQ(Info(rom, "32").value("connections").toArray(), QJsonArray());
+}
+
 // The lists given replace the map's; references they leave are told, and
 // the changes are made.
 TEST_F(Apply, EventListsReplaceTheMapsAndSayWhatTheyLeave) {
@@ -501,6 +519,10 @@ TEST_F(Apply, BadChangesAreRefusedAndTheFileStaysAsItWas) {
         {R"({"width": 14)", {}, "The changes are not JSON"},
         {R"([{"width": 14}])", {}, "The changes must be one JSON object"},
         {R"({"width": 14})", {"--output", "/no/such/folder/out.gb"}, "out.gb"},
+        {R"({"music": [16, 2]})", {}, "\"music\" must be an object with \"song\" and \"bank\""},
+        {R"({"connections": [{"direction": "north", "map": 12, "offset": 2}]})",
+         {},
+         "The south edge of Route 1 cannot lead back to Pallet Town shifted by -2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Json.toStdString());

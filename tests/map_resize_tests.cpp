@@ -12,6 +12,7 @@
 #include "data/SpecialSpots.h"
 #include "data/WarpArrival.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/StructureFixtures.h"
 #include "tools/DemoRom.h"
 
 #include <QFile>
@@ -22,26 +23,6 @@
 #include <optional>
 
 namespace {
-
-TRomBuilder BuiltDemo() {
-    QFile file(QStringLiteral(TESSARY_DEMO_ROM));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    TRomBuilder rom(0);
-    rom.Bytes.assign(bytes.begin(), bytes.end());
-    return rom;
-}
-
-TRomBuilder FromText(const char* text) {
-    TRomBuilder rom;
-    QString error;
-    EXPECT_TRUE(MakeDemoRom(QString::fromLatin1(text), rom, &error)) << error.toStdString();
-    return rom;
-}
-
-TImageLayout LayoutOf(TEditorDocument& doc) {
-    return ReadImageLayout(*doc.Rom, doc.MapDirectory, doc.Addressing);
-}
 
 // The map's blocks as the image holds them now.
 std::vector<uint8_t> BlocksOf(TEditorDocument& doc, int map) {
@@ -58,58 +39,6 @@ std::vector<uint8_t> Resized(const std::vector<uint8_t>& old, int W, int H, int 
         for (int x = 0; x < std::min(W, newW); ++x)
             cells[size_t(y * newW + x)] = old[size_t(y * W + x)];
     return cells;
-}
-
-// Where the neighbour of direction d lies in the map's block coordinates
-// (its block 0, 0), from every cell of its strip as the editor draws it:
-// the same over the whole strip, or the margin would show a torn picture.
-std::optional<QPoint> NeighbourAt(const TEditorDocument& doc, int d) {
-    const TStrip strip = StripOf(doc.MapHeader, d, doc.ConnectedHeaders[d]);
-    const int nW = doc.ConnectedHeaders[d].Width;
-    std::set<std::pair<int, int>> at;
-    for (int r = strip.FirstRow; r < strip.FirstRow + strip.Rows; ++r)
-        for (int c = strip.FirstColumn; c < strip.FirstColumn + strip.Columns; ++c) {
-            if (StripBlock(strip, doc.ConnectionBlocks[d], c, r) < 0)
-                return std::nullopt;
-            const long long i = strip.Index(c, r);
-            at.insert({c - 3 - int(i % nW), r - 3 - int(i / nW)});
-        }
-    if (at.size() != 1)
-        return std::nullopt;
-    return QPoint(at.begin()->first, at.begin()->second);
-}
-
-// For every connection of map and every connection leading to it: the shift
-// along the edge, each neighbour lying right beyond the edge.
-std::map<std::pair<int, int>, int> ShiftsAround(TEditorDocument& doc, int map) {
-    std::map<std::pair<int, int>, int> shifts;
-    TRomBuilder now(0);
-    now.Bytes = doc.Rom->Data();
-    const auto visit = [&](int m, auto&& onto) {
-        const auto shown = DocumentWithMap(now, uint8_t(m));
-        const TMapHeader& h = shown->MapHeader;
-        for (int d = North; d <= East; ++d) {
-            if (!h.HasConnection(d) || !onto(h.Connections[d].MapIndex))
-                continue;
-            SCOPED_TRACE(testing::Message() << "map " << m << " direction " << d);
-            const std::optional<QPoint> at = NeighbourAt(*shown, d);
-            EXPECT_TRUE(at);
-            if (!at)
-                continue;
-            const TMapHeader& n = shown->ConnectedHeaders[d];
-            const int beyond = d == North   ? -n.Height
-                               : d == South ? h.Height
-                               : d == West  ? -n.Width
-                                            : h.Width;
-            EXPECT_EQ(d == North || d == South ? at->y() : at->x(), beyond);
-            shifts[{m, d}] = d == North || d == South ? at->x() : at->y();
-        }
-    };
-    visit(map, [](int) { return true; });
-    for (int m : LayoutOf(doc).DistinctMaps())
-        if (m != map && LayoutOf(doc).Maps[size_t(m)].HasSize())
-            visit(m, [&](int to) { return to == map; });
-    return shifts;
 }
 
 // Every map but map reads as before, its connection records to map aside.
@@ -280,6 +209,81 @@ TEST_F(LastArray, BytesLeftBehindJoinTheFreeSpaceAsFiller) {
     const std::vector<uint8_t> old(a.After.begin() + StandardMap1Data,
                                    a.After.begin() + StandardMap1Data + 12);
     EXPECT_EQ(old, std::vector<uint8_t>(12, 0x00));
+}
+
+// Every map of the demo, grown and shrunk each way: it reads back at its new
+// size with its cells, every connection on either side still continues the
+// map across its edge with the same shift, every other map reads as before,
+// and undo gives the image back.
+TEST_F(DemoResize, EveryMapAtOtherSizesKeepsItsNeighboursInPlace) {
+    const int maps[] = {0, 12, 14, 32, 33, 37, 39};
+    const struct { int Wider, Taller; } changes[] = {{1, 0}, {0, 2}, {-1, -1}, {5, 3}, {-3, 1}};
+    int made = 0;
+    for (const int map : maps)
+        for (const auto& c : changes) {
+            const TMapHeader h = LayoutOf(*doc).Maps[size_t(map)].Header;
+            const int W = h.Width + c.Wider, H = h.Height + c.Taller;
+            SCOPED_TRACE(testing::Message() << "map " << map << " to " << W << " x " << H);
+            const std::vector<uint8_t> old = BlocksOf(*doc, map);
+            const auto shifts = ShiftsAround(*doc, map);
+            const TApplied a = Resize(*doc, view, map, W, H, 0x0C);
+            if (a.Plan.IsRefused()) {
+                EXPECT_TRUE(a.Plan.Refusal->contains("would lie outside it"))
+                    << a.Plan.Refusal->toStdString();
+                EXPECT_EQ(a.After, a.Before);
+                continue;
+            }
+            ++made;
+            EXPECT_EQ(BlocksOf(*doc, map), Resized(old, h.Width, h.Height, W, H, 0x0C));
+            EXPECT_EQ(ShiftsAround(*doc, map), shifts);
+            ExpectOthersAsBefore(a.Before, *doc, map);
+            doc->History.Undo();
+            EXPECT_EQ(doc->Rom->Data(), a.Before);
+        }
+    EXPECT_GT(made, 25);
+}
+
+// A map whose connections lead to itself (its east edge runs on into its
+// west edge): both ends of each record follow the new size.
+TEST(ResizeSelf, AMapConnectedToItselfStaysJoined) {
+    const TRomBuilder rom = FromText(R"(tileset 0
+tile a
+........
+........
+........
+........
+........
+........
+........
+........
+block 00 ,
+a a a a
+a a a a
+a a a a
+a a a a
+block 01 #
+a a a a
+a a a a
+a a a a
+a a a a
+map 0 5x4 tileset 0 border ,
+,#,#,
+#,#,#
+,,##,
+#,,,#
+connect 0 east 0 0
+connect 0 west 0 0
+)");
+    auto doc = DocumentWithMap(rom, 0);
+    TDocumentView view(*doc);
+    const auto shifts = ShiftsAround(*doc, 0);
+    ASSERT_EQ(shifts.size(), 2u);
+    for (const auto& [W, H] : {std::pair{8, 6}, std::pair{3, 3}}) {
+        const TApplied a = Resize(*doc, view, 0, W, H);
+        ASSERT_FALSE(a.Plan.IsRefused()) << a.Plan.Refusal->toStdString();
+        EXPECT_EQ(ShiftsAround(*doc, 0), shifts);
+        doc->History.Undo();
+    }
 }
 
 // ---- What follows the width ----

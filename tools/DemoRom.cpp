@@ -63,6 +63,7 @@ struct TMapDesc {
     TRomBuilder::TObjectData Events;
     std::vector<int> WarpLines, PersonLines;
     int SharesBlocksOf = -1; // the map whose block array this one reads, as its own
+    std::optional<std::array<uint8_t, 2>> Music; // song and its bank
     // The toggleable-people entries of the map: person (from 1), shown or not.
     std::vector<std::pair<int, bool>> Toggles;
 };
@@ -244,6 +245,8 @@ public:
                 Fly(line);
             else if (what == QLatin1String("dungeonwarp"))
                 DungeonWarp(line);
+            else if (what == QLatin1String("music"))
+                Music(line);
             else if (what == QLatin1String("toggle"))
                 Toggle(line);
             else
@@ -557,6 +560,17 @@ private:
         spot.X = uint8_t(Step(line, line.Words[1], map.Width, 0, "X"));
         spot.Y = uint8_t(Step(line, line.Words[2], map.Height, 0, "Y"));
         Out.FlySpots.push_back(spot);
+    }
+
+    // "music SONG BANK": the current map's entry of the music table.
+    void Music(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 3, "music SONG BANK");
+        if (map.Index >= RomLocations::MapMusicEntries)
+            Fail(line.Number, QStringLiteral("the music table holds maps 0 to %1")
+                                  .arg(RomLocations::MapMusicEntries - 1));
+        map.Music = {uint8_t(HexNumber(line, line.Words[1], 0xFF, "a song number")),
+                     uint8_t(HexNumber(line, line.Words[2], 0xFF, "a bank number"))};
     }
 
     // "dungeonwarp WARP": warp WARP of the current map is one of the game's
@@ -919,6 +933,8 @@ void Layout(const TDescription& d, TRomBuilder& rom) {
         }
         rom.AddMap(index, p.Bank, p.HeaderPtr, spec, map.Blocks, map.Border);
         rom.PutObjectData(p.Bank, p.ObjectPtr, events[index]);
+        if (map.Music)
+            rom.Put(RomLocations::MapMusicTable + 2 * index, {(*map.Music)[0], (*map.Music)[1]});
     }
     PutSpots(d, rom);
     PutToggles(d, rom);
