@@ -1,6 +1,12 @@
 #include "EditHistory.h"
 
 #include "EditorDocument.h"
+#include "MapLoad.h"
+
+void TEditView::WriteMapIntoImage(TEditorDocument& document) {
+    if (document.HasMap())
+        SaveMap(document);
+}
 
 #include <algorithm>
 #include <atomic>

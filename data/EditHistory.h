@@ -33,6 +33,11 @@ public:
     // connection records): the map shown is read again from the image, with
     // its neighbours' strips, and all that shows it is redrawn.
     virtual void MapStructureChanged() {}
+    // Before a structural edit writes its bytes, and before its undo or redo:
+    // what the map shown holds unsaved goes into the image, as a map change's
+    // Yes puts it there. The default writes its cells; the full program's
+    // window its encounter tables too.
+    virtual void WriteMapIntoImage(TEditorDocument& document);
     // Tile graphics changed: these pictures of the current tileset were drawn
     // again (the document has them already).
     virtual void TilePicturesChanged(const TPicturesRedrawn&) {}
