@@ -1,9 +1,11 @@
 #include "TileEdits.h"
 
 #include "EditorDocument.h"
+#include "TilesPicture.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 TPicturesRedrawn RedrawPictures(TEditorDocument& document, const TByteChanges& changes) {
     TPicturesRedrawn redrawn;
@@ -106,9 +108,15 @@ TTilePixels CurrentTilePixels(const TEditorDocument& document, int tile) {
         ReadTileData(*document.Rom, int64_t(document.GraphicsOffset) + int64_t(TileBytes) * tile));
 }
 
+static uint64_t NewSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 TTileEditCommand::TTileEditCommand(TEditorDocument& document, TEditView& view, const QString& text,
                                    TByteChanges changes)
-    : QUndoCommand(text), Document(document), View(view), Made(std::move(changes)) {}
+    : QUndoCommand(text), Document(document), View(view), Made(std::move(changes)),
+      Number(NewSerial()) {}
 
 void TTileEditCommand::undo() { Apply(false); }
 
@@ -122,4 +130,53 @@ void TTileEditCommand::redo() {
 
 void TTileEditCommand::Apply(bool forward) {
     View.TilePicturesChanged(ApplyByteChanges(Document, Made, forward));
+}
+
+namespace {
+
+// An edit made joins the history, whose push runs its first redo: for an
+// edit already made only the bookkeeping.
+void Push(TEditorDocument& document, std::unique_ptr<QUndoCommand> edit) {
+    document.History.Push(edit.release());
+}
+
+} // namespace
+
+TTileWrite PaintTilePixels(TEditorDocument& document, TEditView& view, const QString& caption,
+                           int tile, const TTilePixels& pixels, uint64_t& stroke) {
+    // The stroke's edit, while nothing came after it and no save lies
+    // between: otherwise the history would not tell the pixels added to it.
+    const QUndoStack& stack = document.History.Stack;
+    const int top = stack.index() - 1;
+    auto* open =
+        stroke && top >= 0 && top == stack.count() - 1 && stack.cleanIndex() != stack.index()
+            ? dynamic_cast<TTileEditCommand*>(const_cast<QUndoCommand*>(stack.command(top)))
+            : nullptr;
+    if (open && (open->Serial() != stroke || open->isObsolete()))
+        open = nullptr;
+    TTileWrite write = WriteTilePixels(document, tile, pixels);
+    if (write.Changes.empty())
+        return write;
+    view.TilePicturesChanged(write.Redrawn);
+    if (open) {
+        open->Append(write.Changes);
+        return write;
+    }
+    auto edit = std::make_unique<TTileEditCommand>(document, view, caption, write.Changes);
+    stroke = edit->Serial();
+    Push(document, std::move(edit));
+    return write;
+}
+
+std::optional<QString> ImportTilesPicture(TEditorDocument& document, TEditView& view, int tileset,
+                                          const QImage& picture) {
+    const TTilesImport import = PlanTilesImport(document, tileset, picture);
+    if (import.Refusal)
+        return import.Refusal;
+    if (import.Changes.empty())
+        return std::nullopt;
+    view.TilePicturesChanged(ApplyByteChanges(document, import.Changes, true));
+    Push(document, std::make_unique<TTileEditCommand>(
+                       document, view, QStringLiteral("Import Tiles"), import.Changes));
+    return std::nullopt;
 }
