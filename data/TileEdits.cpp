@@ -86,6 +86,10 @@ std::optional<QString> TilePaintRefusal(const TEditorDocument& document, int til
         return QStringLiteral("No tileset is loaded: open a ROM and a map first.");
     if (auto refused = TilesWriteRefusal(document, document.CurrentTileset))
         return refused;
+    if (tile < 0 || tile >= TilesetTiles)
+        return QStringLiteral("Tile %1 is not one of the tileset's 96 tiles ($00 to $5F): blocks "
+                              "show it blank, and it has no pixels to paint.")
+            .arg(TileName(tile));
     const TTilesetExtent extent = GraphicsExtent(document, document.GraphicsOffset);
     if (!extent.Holds(tile))
         return PastTheEndText(extent, document.CurrentTileset, tile);

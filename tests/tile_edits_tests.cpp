@@ -220,6 +220,7 @@ TEST(PaintingRefused, PastTheTilesetsEndAndForTilesetsItCannotWrite) {
         {40, 60, "Tile $3C lies past the end of tileset 5's graphics"},
         {40, 95, "the blockset of tileset 5"},
         {41, 0, "does not lead into a bank"},
+        {40, 0x60, "Tile $60 is not one of the tileset's 96 tiles"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Tile);
