@@ -124,6 +124,8 @@ public:
     void PushEdit(QUndoCommand* command);
     // The block editor, while open, hears of block definitions undone or redone.
     std::function<void(int32_t offset)> BlockEditorListener;
+    // ...and of tile pictures drawn again.
+    std::function<void()> TileListener;
 
     // Commands
     void LoadRom1Click();
@@ -258,6 +260,7 @@ private:
     void BlockDefinitionChanged(int32_t offset) override;
     void EncountersChanged() override;
     void EventsChanged() override;
+    void TilePicturesChanged(const TPicturesRedrawn& redrawn) override;
 
     std::unique_ptr<TEditorDocument> Doc;
     TDialogs Dialogs;

@@ -6,6 +6,7 @@
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "data/MapLoad.h"
+#include "data/TileEdits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -117,3 +118,17 @@ void TMapEditorForm::EncountersChanged() {
 }
 
 void TMapEditorForm::EventsChanged() { ShowMapPages(); }
+
+// Tiles were painted, imported, undone or redone: every block on screen made
+// of them shows its new look, and the block editor its pictures.
+void TMapEditorForm::TilePicturesChanged(const TPicturesRedrawn& redrawn) {
+    if (!redrawn.Blocks.empty()) {
+        RedrawBlockPalette();
+        RedrawMap();
+        if (std::find(redrawn.Blocks.begin(), redrawn.Blocks.end(), PointerState.SelectedBlock) !=
+            redrawn.Blocks.end())
+            ShowSelectedBlock();
+    }
+    if (TileListener)
+        TileListener();
+}

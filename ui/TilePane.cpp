@@ -185,13 +185,16 @@ void TTilePane::LayOut() {
 // A swatch of the map's colour for the shade, its number on it.
 QIcon TTilePane::ShadeIcon(int shade) const {
     const QSize size = ShadeButtons[size_t(shade)]->iconSize();
-    QPixmap swatch(size);
+    // Drawn at the screen's density, so that the number stays sharp.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap swatch(size * ratio);
+    swatch.setDevicePixelRatio(ratio);
     const QColor colour(PixelFromColor(Colours()[size_t(shade)]));
     swatch.fill(colour);
     QPainter painter(&swatch);
     painter.setPen(qGray(colour.rgb()) < 128 ? Qt::white : Qt::black);
-    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
-    painter.drawText(swatch.rect(), Qt::AlignCenter, QString::number(shade));
+    painter.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QString::number(shade));
     return QIcon(swatch);
 }
 
