@@ -10,7 +10,9 @@
 
 class TBareCellWindow::TGrid : public QWidget {
 public:
-    TGrid(QLabel* status, QWidget* parent) : QWidget(parent), Status(status) {
+    TGrid(QLabel* status, int zoom, QWidget* parent)
+        : QWidget(parent), Status(status), Side(32 * zoom),
+          Block(Side, Side, QImage::Format_RGB32) {
         Block.fill(qRgb(0x78, 0xC8, 0x50));
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -18,11 +20,11 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override {
-        const QPoint cell(event->position().toPoint() / 32);
+        const QPoint cell(event->position().toPoint() / Side);
         if (cell == Cell)
             return;
-        update(QRect(Cell * 32, QSize(32, 32)));
-        update(QRect(cell * 32, QSize(32, 32)));
+        update(QRect(Cell * Side, QSize(Side, Side)));
+        update(QRect(cell * Side, QSize(Side, Side)));
         Cell = cell;
         if (Status) {
             // A text as long as the editor's, made as cheaply as it can be.
@@ -36,28 +38,29 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         for (const QRect& r : event->region()) {
-            const int x0 = r.left() / 32, x1 = r.right() / 32;
-            const int y0 = r.top() / 32, y1 = r.bottom() / 32;
+            const int x0 = r.left() / Side, x1 = r.right() / Side;
+            const int y0 = r.top() / Side, y1 = r.bottom() / Side;
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)
-                    painter.drawImage(QPoint(32 * x, 32 * y), Block);
+                    painter.drawImage(QPoint(Side * x, Side * y), Block);
         }
     }
 
 private:
     QLabel* Status;
-    QImage Block{32, 32, QImage::Format_RGB32};
+    int Side;
+    QImage Block;
     QPoint Cell{-1, -1};
 };
 
-TBareCellWindow::TBareCellWindow(bool statusText) {
+TBareCellWindow::TBareCellWindow(bool statusText, int zoom) {
     QLabel* status = nullptr;
     if (statusText) {
         status = new QLabel(QStringLiteral("Ready."));
         status->setFixedSize(200, status->sizeHint().height());
         statusBar()->addWidget(status);
     }
-    GridWidget = new TGrid(status, this);
+    GridWidget = new TGrid(status, zoom, this);
     setCentralWidget(GridWidget);
     resize(983, 660);
 }

@@ -12,10 +12,11 @@ class QLabel;
 // (one 32 x 32 image drawn into each) and, with a status text, writes a line
 // as long as the editor's (coordinates, block, offset) into a fixed-size
 // label in the status bar. It is the
-// floor of what Qt itself costs for the editor's pointer moves.
+// floor of what Qt itself costs for the editor's pointer moves. At a zoom its
+// cells are 32 zoom pixels a side, each drawn from one picture of that size.
 class TBareCellWindow : public QMainWindow {
 public:
-    explicit TBareCellWindow(bool statusText);
+    explicit TBareCellWindow(bool statusText, int zoom = 1);
     QWidget* Grid() const { return GridWidget; }
 
 private:

@@ -42,7 +42,5 @@ int main(int argc, char* argv[]) {
     TQuitAfterFirstPaint quit;
     window.installEventFilter(&quit);
     window.show();
-    const int result = app.exec();
-    ReportPeakMemory();
-    return result;
+    return app.exec();
 }

@@ -6,6 +6,7 @@
 
 #include "AlignedBuffer.h"
 #include "BenchRom.h"
+#include "data/EditHistory.h"
 #include "data/MapEdits.h"
 #include "data/MapLoad.h"
 #include "data/MapRenderer.h"
@@ -174,6 +175,45 @@ void BM_DrawView2x(benchmark::State& state) { DrawView(state, 2, false); }
 void BM_DrawView4x(benchmark::State& state) { DrawView(state, 4, false); }
 void BM_DrawView4xCold(benchmark::State& state) { DrawView(state, 4, false, true); }
 
+// ---- The history's memory -------------------------------------------------
+
+struct TNoView : TEditView {
+    bool ShowMapFor(int) override { return true; }
+    void MapCellsChanged(const std::vector<int>&) override {}
+    void BlockDefinitionChanged(int32_t) override {}
+    void EncountersChanged() override {}
+    void EventsChanged() override {}
+};
+
+// 400 fills of the whole 255 x 255 map pushed into a history of 64 MiB (they
+// would take 100 MiB): what it holds after each push, and per cell changed.
+void BM_HistoryBound(benchmark::State& state) {
+    constexpr size_t Limit = size_t(64) << 20;
+    constexpr int Fills = 400;
+    double most = 0, perCell = 0;
+    for (auto _ : state) {
+        TEditorDocument document;
+        document.MapBlocks.assign(MapCells, 1);
+        document.History.SetLimit(Limit);
+        TNoView view;
+        size_t cells = 0;
+        for (int k = 0; k < Fills; ++k) {
+            TBlockChanges changes =
+                FloodFill(document.MapBlocks, Side, Side, 0, 0, uint8_t(2 + k % 2));
+            cells += changes.size();
+            document.History.Push(
+                new TCellsCommand(document, view, QStringLiteral("Fill"), std::move(changes)));
+            most = std::max(most, double(document.History.HeldBytes()));
+        }
+        const int kept = Fills - document.History.DroppedCount();
+        perCell = double(document.History.HeldBytes()) / (double(cells) * kept / Fills);
+    }
+    state.counters["most_bytes"] = most;
+    state.counters["limit_bytes"] = double(Limit);
+    state.counters["bytes_per_cell"] = perCell;
+    state.counters["change_bytes"] = double(sizeof(TBlockChange));
+}
+
 } // namespace
 
 BENCHMARK(BM_MapSetFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -188,6 +228,7 @@ BENCHMARK(BM_DrawView1xDimmed)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawView2x)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawView4x)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawView4xCold)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryBound)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::vector<TFigure> EditToolsFigures() {
     std::vector<TFigure> all;
@@ -213,14 +254,30 @@ std::vector<TFigure> EditToolsFigures() {
     add("DrawMap of a 1920×1080 view at 2×", "BM_DrawView2x", screen, "BM_ViewFloor");
     add("DrawMap of a 1920×1080 view at 4×", "BM_DrawView4x", screen, "BM_ViewFloor");
     add("The same, every picture enlarged afresh", "BM_DrawView4xCold", screen, "BM_ViewFloor");
+    // The first drawing after a zoom change enlarges each block's picture once
+    // into new memory (as many bytes again as the view, 64 KiB a block, first
+    // touched): at least twice the 1× drawing, and within 3 times it.
+    add("First drawing at 4× after a zoom change, against the view at 1×", "BM_DrawView4xCold",
+        "DrawMap of the view at 1×", "BM_DrawView1x", 3);
     // Within 1.5 times the 1× drawing's ratio: the same floor, so the times.
     add("View at 2×, against the view at 1×", "BM_DrawView2x", "DrawMap of the view at 1×",
         "BM_DrawView1x", 1.5);
     add("View at 4×, against the view at 1×", "BM_DrawView4x", "DrawMap of the view at 1×",
         "BM_DrawView1x", 1.5);
-    add("View at 2×, against the window's 1× repaint", "BM_DrawView2x",
-        "the window's repaint of the view at 1×", "BM_RepaintView", 1.5);
-    add("View at 4×, against the window's 1× repaint", "BM_DrawView4x",
-        "the window's repaint of the view at 1×", "BM_RepaintView", 1.5);
+    TFigure bound;
+    bound.Title = "History after 400 whole-map fills (100 MiB of changes), most held";
+    bound.Measured = {"BM_HistoryBound", "most_bytes"};
+    bound.FloorTitle = "its limit, 64 MiB";
+    bound.Floor = {"BM_HistoryBound", "limit_bytes"};
+    bound.Unit = TFigure::Bytes;
+    bound.GoalRatio = 1;
+    all.push_back(bound);
+    TFigure perCell = bound;
+    perCell.Title = "History memory per changed cell held";
+    perCell.Measured = {"BM_HistoryBound", "bytes_per_cell"};
+    perCell.FloorTitle = "a cell's change: index, block before, block after";
+    perCell.Floor = {"BM_HistoryBound", "change_bytes"};
+    perCell.GoalRatio = 1.1;
+    all.push_back(perCell);
     return all;
 }

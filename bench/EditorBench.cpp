@@ -8,6 +8,7 @@
 #include "EditToolsBench.h"
 #include "FloorReport.h"
 #include "PictureBench.h"
+#include "Processes.h"
 #include "data/EditHistory.h"
 #include "testkit/FormFixture.h"
 #include "testkit/PaintCounter.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -28,18 +30,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -47,14 +46,6 @@ using Clock = std::chrono::steady_clock;
 
 double Nanoseconds(Clock::duration d) {
     return std::chrono::duration<double, std::nano>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 constexpr QSize DesignedView; // no view size: the window at its designed size
@@ -250,10 +241,6 @@ void BM_LoadTileset(benchmark::State& state) {
 
 // ---- Repainting the canvas -----------------------------------------------
 
-void BM_RepaintViewFloor(benchmark::State& state) {
-    CopyFloor(state, size_t(FullHdView.width()) * FullHdView.height() * 4);
-}
-
 // Writing the same pixels without reading any: the least any repaint costs.
 void BM_RepaintViewFillFloor(benchmark::State& state) {
     std::vector<uint8_t> pixels(size_t(FullHdView.width()) * FullHdView.height() * 4);
@@ -265,11 +252,44 @@ void BM_RepaintViewFillFloor(benchmark::State& state) {
     }
 }
 
+// What any repaint of the view must do: copy each cell's picture, 32 lines of
+// 128 bytes out of the block pictures, into the view's pixels, the pictures
+// those of the map's own cells, in the order of the map.
+void BM_RepaintViewBlocksFloor(benchmark::State& state) {
+    const TEditorDocument& doc = Editor().Form.Document();
+    QImage view(FullHdView, QImage::Format_RGB32);
+    view.fill(Qt::white);
+    uchar* bits = view.bits();
+    const qsizetype stride = view.bytesPerLine();
+    const int columns = (FullHdView.width() + 31) / 32, rows = (FullHdView.height() + 31) / 32;
+    std::vector<const uchar*> pictures;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int b = doc.MapBlocks[size_t(r * doc.MapHeader.Width + c)];
+            pictures.push_back(doc.BlockImages[size_t(b)].constBits());
+        }
+    for (auto _ : state) {
+        for (int r = 0; r < rows; ++r) {
+            const int lines = std::min(32, FullHdView.height() - 32 * r);
+            for (int y = 0; y < lines; ++y) {
+                uchar* line = bits + (32 * r + y) * stride;
+                for (int c = 0; c < columns; ++c) {
+                    const size_t bytes = size_t(std::min(32, FullHdView.width() - 32 * c)) * 4;
+                    std::memcpy(line + 128 * c, pictures[size_t(r * columns + c)] + 128 * y, bytes);
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(view.constBits());
+}
+
 // A full repaint of the 1920 x 1080 view at the canvas's top-left corner
 // (margin, border blocks, the north and west strips, map cells), through
 // Qt's repaint into the window's backing store.
-void BM_RepaintView(benchmark::State& state) {
+void RepaintView(benchmark::State& state, int zoom) {
     TEditor& e = Editor();
+    e.Form.SetZoom(zoom);
     e.Show(BenchBigMap, FullHdView);
     if (e.Form.Controls().MapScrollBox->viewport()->size() != FullHdView) {
         state.SkipWithError("the window cannot show a 1920x1080 view");
@@ -282,8 +302,12 @@ void BM_RepaintView(benchmark::State& state) {
         e.Form.Controls().MapBox->repaint(view);
     e.Form.Controls().MapBox->removeEventFilter(&counter);
     state.counters["pixels"] = double(counter.Pixels) / double(state.iterations());
+    e.Form.SetZoom(1);
     e.Show(BenchBigMap, DesignedView);
 }
+void BM_RepaintView(benchmark::State& state) { RepaintView(state, 1); }
+void BM_RepaintView2x(benchmark::State& state) { RepaintView(state, 2); }
+void BM_RepaintView4x(benchmark::State& state) { RepaintView(state, 4); }
 
 constexpr int CanvasSide = 255 * 32 + 192; // 8352
 
@@ -332,6 +356,23 @@ void BM_DrawCell(benchmark::State& state) {
     const int b = e.Form.Document().MapBlocks[size_t(5 * e.Form.Document().MapHeader.Width + 5)];
     if (target.copy(64, 64, 32, 32) != e.Form.Document().BlockImages[b])
         state.SkipWithError("the cell drawn is not its block");
+}
+
+// The same cell drawn as any widget draws a picture: the painter's drawImage.
+void BM_DrawCellFloor(benchmark::State& state) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    const QRect cell(32 * 8, 32 * 8, 32, 32);
+    const int b = e.Form.Document().MapBlocks[size_t(5 * e.Form.Document().MapHeader.Width + 5)];
+    const QImage& picture = e.Form.Document().BlockImages[size_t(b)];
+    QImage target(320, 320, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    painter.translate(-cell.topLeft() + QPoint(64, 64));
+    for (auto _ : state)
+        painter.drawImage(cell.topLeft(), picture);
+    painter.end();
+    benchmark::DoNotOptimize(target.constBits());
 }
 
 // Kept out of line so that a profiler can count just the moves
@@ -455,84 +496,127 @@ void BM_IdleMove(benchmark::State& state) {
 
 // The same moves in the thinnest Qt program that repaints the cell left and
 // the cell entered, without and with a status text.
-void BareCellMoves(benchmark::State& state, bool statusText) {
+void BareCellMoves(benchmark::State& state, bool statusText, bool nextCell = true) {
     TBareCellWindow bare(statusText);
     bare.show();
     if (!QTest::qWaitForWindowExposed(&bare)) {
         state.SkipWithError("the bare window was not shown");
         return;
     }
-    MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
+    if (nextCell)
+        MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
+    else
+        MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
 }
 void BM_BareCellMove(benchmark::State& state) { BareCellMoves(state, false); }
 void BM_BareCellMoveWithText(benchmark::State& state) { BareCellMoves(state, true); }
+// Within one cell the bare window draws nothing: Qt's delivery of a move.
+void BM_BareCellMoveWithin(benchmark::State& state) { BareCellMoves(state, false, false); }
+
+// ---- Drags ------------------------------------------------------------------
+
+// The processor time of this process so far, every thread.
+double CpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// A drag along row 5 over cells 4 to 4 + Cells - 1 and back, 8 moves a cell,
+// as the window system delivers them (each followed by the event loop's
+// repaint); the processor time per cell entered. painting: with the left
+// button held.
+constexpr int DragCells = 20, MovesPerCell = 8;
+double DragNsPerCell(QWidget* canvas, int zoom, bool painting) {
+    QWidget* top = canvas->window();
+    QWindow* window = top->windowHandle();
+    const int side = 32 * zoom;
+    const auto at = [&](int step) {
+        const int x =
+            step < DragCells * MovesPerCell ? step : 2 * DragCells * MovesPerCell - 1 - step;
+        return canvas->mapTo(top,
+                             QPoint(4 * side + x * side / MovesPerCell + 1, 5 * side + side / 2));
+    };
+    QTest::mouseMove(window, at(1));
+    QTest::mouseMove(window, at(0));
+    if (painting)
+        QTest::mousePress(window, Qt::LeftButton, {}, at(0));
+    QApplication::processEvents();
+    const double t0 = CpuNs();
+    for (int step = 1; step < 2 * DragCells * MovesPerCell; ++step) {
+        MovePointer(window, at(step));
+        QApplication::processEvents();
+    }
+    const double ns = CpuNs() - t0;
+    if (painting)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(0));
+    QApplication::processEvents();
+    return ns / (2 * DragCells - 1);
+}
+
+// Drags painting over the editor's map at a zoom, in turn with the same drag
+// over the bare window at that zoom (which repaints the cell left and the
+// cell entered, as the editor does), so that both see the same machine.
+// Each drag paints another block than the one before, so every cell changes.
+void Drags(benchmark::State& state, int zoom) {
+    TEditor& e = Editor();
+    e.Form.SetZoom(zoom);
+    e.Show(BenchBigMap, DesignedView);
+    TBareCellWindow bare(false, zoom);
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare)) {
+        state.SkipWithError("the bare window was not shown");
+        return;
+    }
+    std::vector<double> editor, floor;
+    int block = 7;
+    for (auto _ : state) {
+        e.Form.SelectBlock(block);
+        block = block == 7 ? 8 : 7;
+        e.Form.activateWindow();
+        editor.push_back(DragNsPerCell(e.Form.Controls().MapBox, zoom, true));
+        floor.push_back(DragNsPerCell(bare.Grid(), zoom, false));
+        state.SetIterationTime(editor.back() / 1e9);
+    }
+    state.counters["editor_ns"] = Median(editor);
+    state.counters["bare_ns"] = Median(floor);
+    bare.close();
+    e.Form.Document().MapDirty = false;
+    e.Form.LoadMap(uint8_t(BenchBigMap));
+    e.Form.Document().History.Clear();
+    e.Form.SetZoom(1);
+    QApplication::processEvents();
+}
+void BM_Drag1x(benchmark::State& state) { Drags(state, 1); }
+void BM_Drag2x(benchmark::State& state) { Drags(state, 2); }
+void BM_Drag4x(benchmark::State& state) { Drags(state, 4); }
 
 // ---- Start-up and memory -----------------------------------------------------
 
-struct TChildRun {
-    double Ns = 0;
-    double PeakKib = 0; // the VmHWM the program reported
-    bool Ok = false;
-};
-
-std::string ProgramBeside(const char* name) {
-    char self[4096] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? size_t(n) : 0);
-    return path.substr(0, path.rfind('/') + 1) + name;
+// The shipped program, run with the library that reports its first paint.
+const std::string& Shipped() {
+    static const std::string program = TESSARY_PROGRAM;
+    return program;
 }
-
-// Starts a program and reads its standard output until it ends: the time
-// is taken when it reports its first paint, its peak memory from its last
-// line. Its errors go nowhere.
-TChildRun RunChild(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, out[1], 1);
-    posix_spawn_file_actions_addclose(&files, out[0]);
-    posix_spawn_file_actions_addclose(&files, out[1]);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    TChildRun run;
-    const Clock::time_point t0 = Clock::now();
-    pid_t pid = 0;
-    const bool started =
-        posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&files);
-    ::close(out[1]);
-    std::string text;
-    char chunk[512];
-    for (ssize_t got; started && (got = ::read(out[0], chunk, sizeof chunk)) > 0;) {
-        text.append(chunk, size_t(got));
-        if (run.Ns == 0 && text.find("painted\n") != std::string::npos)
-            run.Ns = Nanoseconds(Clock::now() - t0);
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (started && ::waitpid(pid, &status, 0) == pid)
-        run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.Ns > 0;
-    const size_t peak = text.find("VmHWM:");
-    if (peak != std::string::npos)
-        run.PeakKib = std::atof(text.c_str() + peak + 6);
-    return run;
+const std::string& FirstPaint() {
+    static const std::string library = ProgramBeside("libtessary_first_paint.so");
+    return library;
 }
 
 // The programs start, show their window, and end after its first paint; they
 // run in turn, so a drift of the machine's speed falls on all alike.
 void BM_Startup(benchmark::State& state) {
-    const std::string bare = ProgramBeside("bare_window"), editor = ProgramBeside("editor_window");
+    const std::string bare = ProgramBeside("bare_window");
     // The programs: the bare window, the bare window showing one line of text
     // (Qt's font database loaded), the same with a menu bar, the editor.
     const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
-        {bare, {}}, {bare, {"--text"}}, {bare, {"--text", "--menu"}}, {editor, {}}};
-    for (const auto& p : programs)
-        RunChild(p.first, p.second); // warm the page cache
+        {bare, {}}, {bare, {"--text"}}, {bare, {"--text", "--menu"}}, {Shipped(), {}}};
+    const auto run = [&](size_t i) {
+        return RunChild(programs[i].first, programs[i].second, 0,
+                        programs[i].first == Shipped() ? FirstPaint() : std::string());
+    };
+    for (size_t i = 0; i < programs.size(); ++i)
+        run(i); // warm the page cache
     std::vector<std::vector<double>> ns(programs.size());
     size_t first = 0;
     for (auto _ : state) {
@@ -540,12 +624,12 @@ void BM_Startup(benchmark::State& state) {
         // follows the same one.
         for (size_t k = 0; k < programs.size(); ++k) {
             const size_t i = (first + k) % programs.size();
-            const TChildRun run = RunChild(programs[i].first, programs[i].second);
-            if (!run.Ok) {
+            const TChildRun child = run(i);
+            if (!child.Ok || child.PaintedNs == 0) {
                 state.SkipWithError("a start-up program failed");
                 return;
             }
-            ns[i].push_back(run.Ns);
+            ns[i].push_back(child.PaintedNs);
         }
         first = (first + 1) % programs.size();
         state.SetIterationTime(ns.back().back() / 1e9);
@@ -559,19 +643,19 @@ void BM_Startup(benchmark::State& state) {
 // Peak resident memory: the bare window, and the editor after File > Open
 // has loaded and painted map 0 (255 x 255, three 255 x 255 neighbours).
 void BM_PeakMemory(benchmark::State& state) {
-    const std::string bare = ProgramBeside("bare_window"), editor = ProgramBeside("editor_window");
+    const std::string bare = ProgramBeside("bare_window");
     const std::string rom = Editor().Fixture.RomFile.toStdString();
     std::vector<double> bareKib, editorKib;
     for (auto _ : state) {
         const TChildRun b = RunChild(bare, {});
-        const TChildRun ed = RunChild(editor, {rom});
-        if (!b.Ok || !ed.Ok) {
+        const TChildRun ed = RunChild(Shipped(), {rom}, 0, FirstPaint());
+        if (!b.Ok || !ed.Ok || ed.PaintedNs == 0) {
             state.SkipWithError("a start-up program failed");
             return;
         }
         bareKib.push_back(b.PeakKib);
         editorKib.push_back(ed.PeakKib);
-        state.SetIterationTime(ed.Ns / 1e9);
+        state.SetIterationTime(ed.PaintedNs / 1e9);
     }
     state.counters["bare_kib"] = Median(bareKib);
     state.counters["editor_kib"] = Median(editorKib);
@@ -585,9 +669,11 @@ BENCHMARK(BM_OpenCommand)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMap)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadTilesetFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadTileset)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RepaintViewFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintViewFillFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintViewBlocksFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintView)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintView2x)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintView4x)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawCanvasFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCanvas)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellFloor)->UseRealTime()->Unit(benchmark::kNanosecond);
@@ -596,15 +682,20 @@ BENCHMARK(BM_StrokeUndo)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintingMoveNextCell)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HighlightMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawCellFloor)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_DrawCell)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_BareCellMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCellMoveWithText)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCellMoveWithin)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Drag1x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Drag2x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Drag4x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Startup)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 static std::vector<TFigure> Figures() {
     std::vector<TFigure> all;
-    all.reserve(32); // the references handed out stay valid
+    all.reserve(40); // the references handed out stay valid
     const auto add = [&](std::string title, TSource measured, std::string floorTitle,
                          TSource floor) -> TFigure& {
         TFigure f;
@@ -634,52 +725,72 @@ static std::vector<TFigure> Figures() {
         "memcpy of the bytes LoadMap reads", {"BM_LoadMap", "floor_worst_ns"});
     add("LoadTileset: 96 tiles decoded, 129 blocks composed", {"BM_LoadTileset", ""},
         "memcpy of the 626,688 bytes of pixels it writes", {"BM_LoadTilesetFloor", ""});
+    // A repaint reads small cached block pictures: its floor is copying them
+    // into the view, line by line.
     TFigure& view = add("Repaint of a 1920×1080 view of a 255×255 map", {"BM_RepaintView", ""},
-                        "memcpy of 1920×1080 pixels", {"BM_RepaintViewFloor", ""});
-    view.GoalRatio = 3;
+                        "the cells' block pictures copied into the view, line by line",
+                        {"BM_RepaintViewBlocksFloor", ""});
+    view.GoalRatio = 2;
     pixels(view, "BM_RepaintView", 1920 * 1080, "the view");
     add("Repaint of a 1920×1080 view, against writing the same pixels", {"BM_RepaintView", ""},
         "memset of 1920×1080 pixels", {"BM_RepaintViewFillFloor", ""});
+    add("Window's repaint at 2×, against its repaint at 1×", {"BM_RepaintView2x", ""},
+        "the window's repaint of the view at 1×", {"BM_RepaintView", ""})
+        .GoalRatio = 1.5;
+    add("Window's repaint at 4×, against its repaint at 1×", {"BM_RepaintView4x", ""},
+        "the window's repaint of the view at 1×", {"BM_RepaintView", ""})
+        .GoalRatio = 1.5;
     add("Whole 8352×8352 canvas drawn into an image", {"BM_DrawCanvas", ""},
         "memcpy of 8352×8352 pixels", {"BM_DrawCanvasFloor", ""})
-        .GoalRatio = 3;
-    TFigure& stroke = add("Painting move within a cell (event handled, cell drawn)",
-                          {"BM_PaintingMove", ""}, cell, {"BM_CellFloor", ""});
-    stroke.GoalRatio = 3;
+        .GoalRatio = 2;
+    // A pointer move costs Qt's delivery of it and the repaint it asks for:
+    // the floor is the thinnest Qt window doing the same on the same display.
+    const std::string bare = "the same move in a bare Qt window (2 cells drawn)";
+    const std::string bareWithin = "a move within a cell of a bare Qt window (nothing drawn)";
+    TFigure& stroke = add("Painting move within a cell (event handled, nothing to draw)",
+                          {"BM_PaintingMove", ""}, bareWithin, {"BM_BareCellMoveWithin", ""});
+    stroke.GoalRatio = 1.1;
     pixels(stroke, "BM_PaintingMove", 0, "nothing: the cell holds the block already");
+    TFigure& next = add("Painting move into the next cell", {"BM_PaintingMoveNextCell", ""}, bare,
+                        {"BM_BareCellMove", ""});
+    next.GoalRatio = 1.1;
+    pixels(next, "BM_PaintingMoveNextCell", 2 * 32 * 32,
+           "the painted cell + the cell the highlight left");
+    TFigure& highlight = add("Highlight move to the next cell", {"BM_HighlightMove", ""}, bare,
+                             {"BM_BareCellMove", ""});
+    highlight.GoalRatio = 1.1;
+    pixels(highlight, "BM_HighlightMove", 2 * 32 * 32, "the cell left + the cell covered");
+    pixels(add("Pointer move that changes nothing (Qt's delivery alone)", {"BM_IdleMove", ""},
+               bareWithin, {"BM_BareCellMoveWithin", ""}),
+           "BM_IdleMove", 0, "nothing");
+    const std::string bareText = bare + " + a status label";
+    add("Highlight move, against a bare window with a status text", {"BM_HighlightMove", ""},
+        bareText, {"BM_BareCellMoveWithText", ""});
+    // A part of the moves above, whose goals count: a fixed few hundred
+    // nanoseconds of set-up, against moves of microseconds.
+    add("DrawMap of one cell into the window's image", {"BM_DrawCell", ""},
+        "QPainter::drawImage of the cell's block picture", {"BM_DrawCellFloor", ""});
+    // A drag's processor time per cell, against the bare window's at the same
+    // zoom, measured in turn in one run.
+    for (const int zoom : {1, 2, 4}) {
+        const std::string name = "BM_Drag" + std::to_string(zoom) + "x";
+        add("Painting drag at " + std::to_string(zoom) +
+                "×, processor time per cell (8 moves a cell)",
+            {name, "editor_ns"},
+            "the same drag over a bare Qt window at the zoom (2 cells drawn a cell)",
+            {name, "bare_ns"})
+            .GoalRatio = 1.1;
+    }
     TFigure& undo = add("Undo or redo of a 100-cell stroke on a 255×255 map", {"BM_StrokeUndo", ""},
-                        "memcpy of a 32×32 cell", {"BM_CellFloor", ""});
+                        cell, {"BM_CellFloor", ""});
     pixels(undo, "BM_StrokeUndo", 100 * 32 * 32, "the stroke's 100 cells");
     TFigure& memory100 =
         add("Memory a 100-cell stroke's command holds", {"BM_StrokeUndo", "command_bytes"},
             "the 255×255 map's block array", {"BM_StrokeUndo", "map_bytes"});
     memory100.Unit = TFigure::Bytes;
-    TFigure& next = add("Painting move into the next cell", {"BM_PaintingMoveNextCell", ""}, cell,
-                        {"BM_CellFloor", ""});
-    next.GoalRatio = 3;
-    pixels(next, "BM_PaintingMoveNextCell", 2 * 32 * 32,
-           "the painted cell + the cell the highlight left");
-    TFigure& highlight = add("Highlight move to the next cell", {"BM_HighlightMove", ""}, cell,
-                             {"BM_CellFloor", ""});
-    highlight.GoalRatio = 3;
-    pixels(highlight, "BM_HighlightMove", 2 * 32 * 32, "the cell left + the cell covered");
-    pixels(add("Pointer move that changes nothing (Qt's delivery alone)", {"BM_IdleMove", ""}, cell,
-               {"BM_CellFloor", ""}),
-           "BM_IdleMove", 0, "nothing");
-    add("DrawMap of one cell into the window's image", {"BM_DrawCell", ""}, cell,
-        {"BM_CellFloor", ""})
-        .GoalRatio = 3;
-    const std::string bare = "the same move in a bare Qt window (2 cells drawn)";
-    const std::string bareText = bare + " + a status label";
-    add("Highlight move, against Qt's own cost", {"BM_HighlightMove", ""}, bare,
-        {"BM_BareCellMove", ""});
-    add("Highlight move, against Qt's own cost with a status text", {"BM_HighlightMove", ""},
-        bareText, {"BM_BareCellMoveWithText", ""});
-    add("Painting move into the next cell, against Qt's own cost with a status text",
-        {"BM_PaintingMoveNextCell", ""}, bareText, {"BM_BareCellMoveWithText", ""});
     // Start-up is to be imperceptible: well under 100 ms to the first painted
-    // window; the bare windows show what Qt itself takes.
-    add("Start-up to the first painted main window", {"BM_Startup", "editor_ns"},
+    // window of the program users start; the bare windows show what Qt itself takes.
+    add("Start-up of tessary to its first painted window", {"BM_Startup", "editor_ns"},
         "a bare Qt window program", {"BM_Startup", "bare_ns"})
         .GoalNs = 100e6;
     add("Start-up, against a bare window showing a line of text", {"BM_Startup", "editor_ns"},
@@ -687,8 +798,9 @@ static std::vector<TFigure> Figures() {
     add("Start-up, against a bare window with a menu bar and a line of text",
         {"BM_Startup", "editor_ns"}, "a bare Qt window program with a menu bar and one label",
         {"BM_Startup", "bare_menu_ns"});
-    TFigure& memory = add("Peak memory, 255×255 map loaded", {"BM_PeakMemory", "editor_kib"},
-                          "a bare Qt window program", {"BM_PeakMemory", "bare_kib"});
+    TFigure& memory = add("Peak memory of tessary, 255×255 map opened and painted",
+                          {"BM_PeakMemory", "editor_kib"}, "a bare Qt window program",
+                          {"BM_PeakMemory", "bare_kib"});
     memory.Unit = TFigure::KiB;
     memory.GoalRatio = 1.5;
     return all;
@@ -697,6 +809,9 @@ static std::vector<TFigure> Figures() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The programs started read and write settings of their own, not the user's.
+    const QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -74,7 +74,7 @@ TFloorReporter::TVerdict TFloorReporter::PrintTable(const std::vector<TFigure>& 
         if (!goal.empty())
             goal += met ? " (met)" : " (MISSED)";
         else
-            goal = "—";
+            goal = "information";
         std::string pixels = "—";
         double px = 0;
         if (!f.Pixels.Benchmark.empty() && Value(f.Pixels, px)) {

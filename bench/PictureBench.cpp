@@ -1,178 +1,146 @@
-// Pictures of the benchmark ROM, without a window: the whole 8352 x 8352
-// canvas of its 255 x 255 map 0 written as a PNG file by WritePng at the
-// editor's zlib level, beside the same picture saved as Qt saves any image
-// (24-bit pixels, its default level); and the region of map 0 (four
-// 255 x 255 maps, 24480 x 16320 pixels) drawn into one picture, with its
-// peak memory.
-//
-// Levels can be compared in one run with TESSARY_PNG_LEVELS (the closing
-// table shows the last), e.g.
-//   TESSARY_PNG_LEVELS=0,1,2,3,6 scripts/bench --benchmark_filter=MapPng
+// Pictures as users make them: the shipped program's --export-map of the
+// benchmark ROM's 255 x 255 map 0 (an 8352 x 8352 picture) and --export-region
+// of it (four 255 x 255 maps, 24480 x 16320), each timed as a whole process,
+// in turn with its floor: a fresh process that makes the picture's 32-bit
+// pixels and copies them into new memory, page faults and all. The region's
+// peak memory is the whole command's, against the program's base (its --info
+// of the same map: started, the ROM read) plus the picture's own bytes; the
+// map's file against the file the editor's earlier writer made of it (Qt's,
+// at zlib level 3, 8 bits a pixel).
 
 #include "PictureBench.h"
 
 #include "BenchRom.h"
+#include "Processes.h"
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
-#include "data/RegionPicture.h"
 
-#include <QDir>
+#include <QBuffer>
 #include <QFileInfo>
-#include <QStringList>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int MapSide = 8352; // 255 cells and the margin, 32 pixels each
+constexpr int RegionWidth = 24480, RegionHeight = 16320;
 
-// The benchmark ROM open with map 0 loaded, as the editor holds it.
-const TEditorDocument& Document() {
-    static const std::unique_ptr<TEditorDocument> document = [] {
-        auto d = std::make_unique<TEditorDocument>();
-        d->Rom = std::make_unique<RomImage>();
-        d->Rom->Data() = BenchRom().Bytes;
-        TakeNewImage(*d, QStringLiteral("bench.gb"));
-        LoadMapData(*d, BenchBigMap);
-        return d;
-    }();
-    return *document;
+// The benchmark ROM as a file, and a folder for the pictures.
+struct TFiles {
+    QTemporaryDir Folder;
+    std::string Rom = Folder.filePath(QStringLiteral("bench.gb")).toStdString();
+    std::string Out(const char* name) const { return Folder.filePath(name).toStdString(); }
+    TFiles() { BenchRom().Save(QString::fromStdString(Rom)); }
+};
+
+const TFiles& Files() {
+    static const TFiles files;
+    return files;
 }
 
-TMapRenderOptions Options() {
+const std::string& Shipped() {
+    static const std::string program = TESSARY_PROGRAM;
+    return program;
+}
+
+// Rounds of: the floor, the export on every core, the export on 2 cores.
+void BM_ExportMap(benchmark::State& state) {
+    const TFiles& f = Files();
+    const std::string floor = ProgramBeside("copy_floor");
+    const std::string pixels = std::to_string(size_t(MapSide) * MapSide * 4);
+    const std::vector<std::string> args = {"--export-map", "0", f.Out("map.png"), f.Rom};
+    std::vector<double> floors, exports, twoCores;
+    RunChild(Shipped(), args); // the page cache warmed
+    for (auto _ : state) {
+        const TChildRun a = RunChild(floor, {pixels});
+        const TChildRun b = RunChild(Shipped(), args);
+        const TChildRun c = RunChild(Shipped(), args, 2);
+        if (!a.Ok || !b.Ok || !c.Ok) {
+            state.SkipWithError("a picture program failed");
+            return;
+        }
+        floors.push_back(a.EndNs);
+        exports.push_back(b.EndNs);
+        twoCores.push_back(c.EndNs);
+        state.SetIterationTime(b.EndNs / 1e9);
+    }
+    state.counters["floor_ns"] = Median(floors);
+    state.counters["export_ns"] = Median(exports);
+    state.counters["two_cores_ns"] = Median(twoCores);
+    state.counters["file_kib"] =
+        double(QFileInfo(QString::fromStdString(f.Out("map.png"))).size()) / 1024;
+}
+
+// The file the earlier writer made: the 8-bit picture through Qt's writer at
+// zlib level 3.
+void BM_MapPngEarlierFile(benchmark::State& state) {
+    auto document = std::make_unique<TEditorDocument>();
+    document->Rom = std::make_unique<RomImage>();
+    document->Rom->Data() = BenchRom().Bytes;
+    TakeNewImage(*document, QStringLiteral("bench.gb"));
+    LoadMapData(*document, BenchBigMap);
     TMapRenderOptions options;
     options.Face = QColor(0xEF, 0xEF, 0xEF);
-    return options;
-}
-
-// The map picture, drawn once.
-const QImage& Picture() {
-    static const QImage picture = MapPicture(Document(), Options());
-    return picture;
-}
-
-void BM_MapPng(benchmark::State& state) {
-    const QImage& picture = Picture();
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("map.png"));
-    const int level = int(state.range(0));
+    const QImage picture = MapPictureForFile(*document, options);
+    qint64 bytes = 0;
     for (auto _ : state) {
-        QString error;
-        if (!WritePng(picture, path, level, &error)) {
-            state.SkipWithError(error.toStdString().c_str());
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QImageWriter writer(&file, "png");
+        writer.setCompression((3 * 91 + 8) / 9); // Qt hands zlib compression * 9 / 91
+        if (!writer.write(picture)) {
+            state.SkipWithError("the picture cannot be written");
             return;
         }
+        bytes = file.size();
     }
-    state.counters["file_kib"] = double(QFileInfo(path).size()) / 1024;
-    state.SetLabel(level == DefaultPngLevel ? "default level"
-                                            : "zlib level " + std::to_string(level));
+    state.counters["file_kib"] = double(bytes) / 1024;
 }
 
-// The floor: the picture saved as Qt saves any image, at its default level.
-void BM_MapPngQtDefault(benchmark::State& state) {
-    const QImage& picture = Picture();
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("map.png"));
-    for (auto _ : state)
-        if (!picture.save(path, "PNG")) {
-            state.SkipWithError("the picture cannot be saved");
-            return;
-        }
-    state.counters["file_kib"] = double(QFileInfo(path).size()) / 1024;
-}
-
-// A kB figure of /proc/self/status.
-double StatusKib(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::atof(line.c_str() + std::strlen(field));
-    return 0;
-}
-
-// Makes the peak resident memory the present one, so that the next peak
-// read is that of what follows.
-bool ResetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return bool(clear.flush());
-}
-
-// The region picture of map 0; its floor is a new image of the same size
-// filled with one colour, which any picture must cost. Peak memory is the
-// rise of the resident memory over what was there before, against the
-// picture's own bytes.
-void BM_RegionPicture(benchmark::State& state) {
-    const TEditorDocument& document = Document();
-    double peakKib = 0, pictureKib = 0, floorNs = 0;
-    QSize size;
+// Rounds of: the region's export, the program's base, the floor.
+void BM_ExportRegion(benchmark::State& state) {
+    const TFiles& f = Files();
+    const std::string floor = ProgramBeside("copy_floor");
+    const std::string pixels = std::to_string(size_t(RegionWidth) * RegionHeight * 4);
+    const std::vector<std::string> args = {"--export-region", "0", f.Out("region.png"), f.Rom};
+    std::vector<double> exports, peaks, bases, floors;
     for (auto _ : state) {
-        const double before = StatusKib("VmRSS:");
-        const bool reset = ResetPeakMemory();
-        const TRegionPicture region = RegionPicture(document, BenchBigMap, Options(), Qt::black);
-        if (region.Picture.isNull() || !reset) {
-            state.SkipWithError(region.Refusal ? region.Refusal->Text.toStdString().c_str()
-                                               : "the peak memory cannot be reset");
+        const TChildRun a = RunChild(Shipped(), args);
+        const TChildRun b = RunChild(Shipped(), {"--info", "0", f.Rom});
+        const TChildRun c = RunChild(floor, {pixels});
+        if (!a.Ok || !b.Ok || !c.Ok) {
+            state.SkipWithError("a picture program failed");
             return;
         }
-        state.PauseTiming();
-        peakKib = std::max(peakKib, StatusKib("VmHWM:") - before);
-        pictureKib = double(region.Picture.sizeInBytes()) / 1024;
-        size = region.Picture.size();
-        state.ResumeTiming();
+        exports.push_back(a.EndNs);
+        peaks.push_back(a.PeakKib);
+        bases.push_back(b.PeakKib);
+        floors.push_back(c.EndNs);
+        state.SetIterationTime(a.EndNs / 1e9);
     }
-    // The floor, timed apart after the pictures are gone.
-    const Clock::time_point t0 = Clock::now();
-    {
-        QImage bare(size, BitmapFormat);
-        bare.fill(Qt::black);
-        benchmark::DoNotOptimize(bare.constBits());
-    }
-    floorNs = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    state.counters["peak_kib"] = peakKib;
-    state.counters["picture_kib"] = pictureKib;
-    state.counters["floor_ns"] = floorNs;
-    state.SetLabel(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-}
-
-// The levels measured: the editor's, or those asked for.
-std::vector<int> PngLevels() {
-    std::vector<int> levels;
-    for (const QString& level :
-         qEnvironmentVariable("TESSARY_PNG_LEVELS").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        levels.push_back(level.toInt());
-    if (levels.empty())
-        levels.push_back(PicturePngLevel);
-    return levels;
-}
-
-void PngLevelArgs(benchmark::internal::Benchmark* b) {
-    for (const int level : PngLevels())
-        b->Arg(level);
+    state.counters["export_ns"] = Median(exports);
+    state.counters["floor_ns"] = Median(floors);
+    state.counters["peak_kib"] = Median(peaks);
+    // The picture the command holds: a byte a pixel, 8-bit indexes.
+    state.counters["base_and_picture_kib"] =
+        Median(bases) + double(RegionWidth) * RegionHeight / 1024;
 }
 
 } // namespace
 
-BENCHMARK(BM_MapPng)
-    ->Apply(PngLevelArgs)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapPngQtDefault)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegionPicture)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportMap)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapPngEarlierFile)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRegion)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 std::vector<TFigure> PictureFigures() {
     std::vector<TFigure> all;
     const auto add = [&](std::string title, TSource measured, std::string floorTitle, TSource floor,
-                         TFigure::TUnit unit, double goalRatio) {
+                         TFigure::TUnit unit, double goalRatio, double goalNs = 0) {
         TFigure f;
         f.Title = std::move(title);
         f.Measured = std::move(measured);
@@ -180,19 +148,22 @@ std::vector<TFigure> PictureFigures() {
         f.Floor = std::move(floor);
         f.Unit = unit;
         f.GoalRatio = goalRatio;
+        f.GoalNs = goalNs;
         all.push_back(std::move(f));
     };
-    const std::string chosen = "BM_MapPng"; // the table shows the last level measured
-    const std::string qtDefault = "BM_MapPngQtDefault";
-    add("Map picture 8352×8352 written as PNG at zlib level " + std::to_string(PngLevels().back()),
-        {chosen, ""}, "the same at Qt's default level (zlib's 6)", {qtDefault, ""}, TFigure::Time,
-        0.25);
-    add("Its file", {chosen, "file_kib"}, "the file at Qt's default level", {qtDefault, "file_kib"},
-        TFigure::KiB, 0);
-    add("Region picture of map 0: four 255×255 maps, 24480×16320", {"BM_RegionPicture", ""},
-        "a new image of its size filled with one colour", {"BM_RegionPicture", "floor_ns"},
+    const std::string copy = "a fresh process copying the picture's 32-bit pixels into new memory";
+    add("tessary --export-map of a 255×255 map (8352×8352), whole process",
+        {"BM_ExportMap", "export_ns"}, copy, {"BM_ExportMap", "floor_ns"}, TFigure::Time, 1.5);
+    add("The same on 2 cores", {"BM_ExportMap", "two_cores_ns"}, copy, {"BM_ExportMap", "floor_ns"},
         TFigure::Time, 0);
-    add("Region picture, peak memory", {"BM_RegionPicture", "peak_kib"}, "the picture's own pixels",
-        {"BM_RegionPicture", "picture_kib"}, TFigure::KiB, 1.1);
+    add("Its file", {"BM_ExportMap", "file_kib"},
+        "the file of the earlier writer (Qt's, zlib level 3)", {"BM_MapPngEarlierFile", "file_kib"},
+        TFigure::KiB, 1.0);
+    add("tessary --export-region of four 255×255 maps (24480×16320), whole process",
+        {"BM_ExportRegion", "export_ns"}, copy, {"BM_ExportRegion", "floor_ns"}, TFigure::Time, 0,
+        2e9);
+    add("Its peak memory, the whole command", {"BM_ExportRegion", "peak_kib"},
+        "the program's base (--info) + the picture's 8-bit pixels",
+        {"BM_ExportRegion", "base_and_picture_kib"}, TFigure::KiB, 1.1);
     return all;
 }

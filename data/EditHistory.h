@@ -29,6 +29,10 @@ public:
     virtual void EncountersChanged() = 0;
     // The image holds other positions of the current map's events now.
     virtual void EventsChanged() = 0;
+    // The image's structures changed (a map's size, where its data lies, its
+    // connection records): the map shown is read again from the image, with
+    // its neighbours' strips, and all that shows it is redrawn.
+    virtual void MapStructureChanged() {}
     // Tile graphics changed: these pictures of the current tileset were drawn
     // again (the document has them already).
     virtual void TilePicturesChanged(const TPicturesRedrawn&) {}

@@ -29,9 +29,12 @@ void TakeNewImage(TEditorDocument& document, const QString& path, const TFileSta
 void ForgetMap(TEditorDocument& document) {
     document.MapDataOffset = 0;
     document.ShownMap = -1;
+    document.ReadOnlyMap = false;
 }
 
 void WriteMapCells(const TEditorDocument& document, RomImage& image) {
+    if (document.ReadOnlyMap)
+        return;
     const std::vector<uint8_t>& blocks = document.MapBlocks;
     const std::vector<uint8_t>& inImage = document.MapBlocksInImage;
     // Blocks not read by a load (of another size) are written whole.

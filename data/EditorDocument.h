@@ -52,6 +52,9 @@ public:
     std::array<TMapHeader, DirectionCount> ConnectedHeaders{};
     std::array<std::vector<uint8_t>, DirectionCount> ConnectionBlocks;
     int ShownMap = -1; // map number in force, -1 before the first load
+    // The map shown was read by Try Map from an address no header names: it
+    // is shown only, and nothing of it is ever written into the image.
+    bool ReadOnlyMap = false;
 
     bool MapDirty = false; // the map or its encounter tables differ from the image
     // The image holds changes the history does not account for (a restored

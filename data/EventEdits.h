@@ -1,7 +1,9 @@
 #pragma once
 
 #include "EditHistory.h"
+#include "EventLists.h"
 #include "MapObjects.h"
+#include "StructuralEdit.h"
 
 #include <QPoint>
 #include <QString>
@@ -10,51 +12,53 @@
 #include <memory>
 #include <optional>
 
-// One warp, sign or object of a map moved to another step: its two position
-// bytes in the image (y, then x; objects store both + 4). The event is
-// named by its kind and its place in its list, counted from 0 as stored.
-struct TEventMove {
-    TEventKind Kind = TEventKind::Warp;
-    int Index = 0;
-    int Map = 0;
-    QPoint From, To;    // steps as the map shows them
-    int32_t Offset = 0; // of the position bytes, as the event was read
-};
+// The edits of a map's events, each planned as a change of its lists
+// (EventLists.h) and applied as one undoable edit (StructuralEdit.h): a
+// property of one event changed writes only the bytes that differ (its
+// record, its warp arrival entry, a dungeon warp spot it takes along); an
+// event added or removed rebuilds the object data, in place or in free space
+// of the header's bank. Events are named by their kind and their place in
+// their list, counted from 0 as stored.
 
-// A move belongs to the image, as a block editor Update does: the map's
-// "Save changes?" question leaves it alone. Undoing or redoing it shows the
-// event's map first, then writes the two bytes at the offset again with
-// WriteEventPosition, whatever the object data around them holds by then,
-// so that the history gives the image back byte for byte.
-class TEventMoveCommand : public QUndoCommand {
-public:
-    // Pushed right after MoveEvent has written the bytes: its first redo
-    // only tells the view.
-    TEventMoveCommand(TEditorDocument& document, TEditView& view, const TEventMove& move);
-    void undo() override;
-    void redo() override;
-    const TEventMove& Move() const { return Made; }
+// The map's events as the document's image holds them now.
+TMapObjects EventsOf(const TEditorDocument& document, int map);
 
-private:
-    void Write(QPoint step);
-    TEditorDocument& Document;
-    TEditView& View;
-    TEventMove Made;
-    bool AlreadyApplied = true;
-};
+// Event index of kind takes these values. A record of another length (an
+// object made a trainer, or no longer one) changes the object data's size.
+TEventListPlan PlanWarpChange(const TEditorDocument& document, int map, int index,
+                              const TWarp& warp, const TMapNamer& name = {});
+TEventListPlan PlanSignChange(const TEditorDocument& document, int map, int index,
+                              const TSign& sign, const TMapNamer& name = {});
+TEventListPlan PlanObjectChange(const TEditorDocument& document, int map, int index,
+                                const TMapObject& object, const TMapNamer& name = {});
+
+// A new event of kind at the free step nearest to near (NewEvents.h).
+TEventListPlan PlanAddEvent(const TEditorDocument& document, int map, TEventKind kind, QPoint near,
+                            const TMapNamer& name = {});
+// Event index of kind removed; those after it move up one.
+TEventListPlan PlanRemoveEvent(const TEditorDocument& document, int map, TEventKind kind, int index,
+                               const TMapNamer& name = {});
+// Tools > Reconstruct Events: these numbers of each kind, events removed
+// from the end of their lists or added near near.
+TEventListPlan PlanEventCounts(const TEditorDocument& document, int map, int warps, int signs,
+                               int objects, QPoint near, const TMapNamer& name = {});
+// Events copied from this map or another added after the map's own.
+TEventListPlan PlanPasteEvents(const TEditorDocument& document, int map, const TEventLists& pasted,
+                               const TMapNamer& name = {});
 
 // What MoveEvent did: the edit to push, none when the event stays where it
 // is, or the message for the user when the move is refused (no such event,
 // a step its bytes cannot hold, bytes outside the image); the image changes
 // only when there is an edit.
 struct TEventMoveResult {
-    std::unique_ptr<TEventMoveCommand> Edit;
+    std::unique_ptr<TStructuralEditCommand> Edit;
     std::optional<QString> Refusal;
 };
 
 // Moves event index of kind, as objects (read from the document's image)
 // hold it, to step `to` of their map: writes its two position bytes into the
-// image and returns the edit, already applied.
+// image (and, for a warp, its arrival entry and a dungeon warp spot that
+// stands on it) and returns the edit "Event Move", already applied.
 TEventMoveResult MoveEvent(TEditorDocument& document, TEditView& view, const TMapObjects& objects,
                            TEventKind kind, int index, QPoint to);
 

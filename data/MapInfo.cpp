@@ -1,6 +1,9 @@
 #include "MapInfo.h"
 
+#include "ConnectionEdits.h"
+#include "EventJson.h"
 #include "MapLoad.h"
+#include "MapMusic.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,25 +16,6 @@ QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const 
         if (header.HasConnection(d))
             connections.append(
                 QJsonObject{{"direction", directions[d]}, {"map", header.Connections[d].MapIndex}});
-    QJsonArray warps;
-    for (const TWarp& w : objects.Warps)
-        warps.append(QJsonObject{{"x", w.X}, {"y", w.Y}, {"map", w.DestMap}, {"warp", w.DestWarp}});
-    QJsonArray signs;
-    for (const TSign& s : objects.Signs)
-        signs.append(QJsonObject{{"x", s.X}, {"y", s.Y}, {"text", s.Text}});
-    QJsonArray people;
-    for (const TMapObject& o : objects.Objects) {
-        QJsonObject object{{"x", o.X},           {"y", o.Y},
-                           {"sprite", o.Sprite}, {"movement", o.Movement},
-                           {"range", o.Range},   {"text", o.Text}};
-        if (o.TrainerClass && o.TrainerNumber) {
-            object["trainerClass"] = *o.TrainerClass;
-            object["trainerNumber"] = *o.TrainerNumber;
-        }
-        if (o.Item)
-            object["item"] = *o.Item;
-        people.append(object);
-    }
     QJsonObject info{{"map", map},
                      {"name", name},
                      {"bank", bank},
@@ -44,20 +28,36 @@ QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const 
                      {"objectPointer", header.ObjectPtr},
                      {"borderBlock", objects.BorderBlock},
                      {"connections", connections},
-                     {"warps", warps},
-                     {"signs", signs},
-                     {"objects", people}};
+                     {"warps", WarpsJson(objects.Warps)},
+                     {"signs", SignsJson(objects.Signs)},
+                     {"objects", ObjectsJson(objects.Objects)}};
     if (objects.Problem)
         info["problem"] = *objects.Problem;
     return info;
 }
 
-QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& name,
-                       QString* error) {
+// What a header's fields tell beyond MapInfoObject: each connection's offset
+// (read with the neighbour's size) and the map's song.
+static void AddHeaderFieldsInfo(QJsonObject& info, TEditorDocument& document, uint8_t map) {
+    const TConnectionSet links =
+        ReadConnections(*document.Rom, document.MapDirectory, map, document.Addressing);
+    QJsonArray connections;
+    for (int d = North; d <= East; ++d)
+        if (links[size_t(d)])
+            connections.append(QJsonObject{{"direction", DirectionName(d)},
+                                           {"map", links[size_t(d)]->Neighbour},
+                                           {"offset", links[size_t(d)]->Offset}});
+    info["connections"] = connections;
+    if (const auto music = ReadMapMusic(document.Rom->Data(), map))
+        info["music"] = QJsonObject{{"song", music->Song}, {"bank", music->Bank}};
+}
+
+QJsonObject ReadMapInfo(TEditorDocument& document, uint8_t map, const QString& name,
+                        QString* error) {
     const auto fail = [&](const QString& message) {
         if (error)
             *error = message;
-        return QByteArray();
+        return QJsonObject();
     };
     if (!document.Rom)
         return fail(QStringLiteral("No ROM file is open."));
@@ -67,7 +67,15 @@ QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& na
         return fail(HeaderErrorText);
     const TMapObjects objects =
         ReadMapObjects(rom, document.MapDirectory, map, header, document.Addressing);
-    const QJsonObject info =
-        MapInfoObject(map, name, document.MapDirectory.Bank(map), header, objects);
+    QJsonObject info = MapInfoObject(map, name, document.MapDirectory.Bank(map), header, objects);
+    AddHeaderFieldsInfo(info, document, map);
+    return info;
+}
+
+QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& name,
+                       QString* error) {
+    const QJsonObject info = ReadMapInfo(document, map, name, error);
+    if (info.isEmpty())
+        return QByteArray();
     return QJsonDocument(info).toJson(QJsonDocument::Indented);
 }

@@ -23,9 +23,15 @@ QJsonObject MapInfoObject(uint8_t map, const QString& name, uint8_t bank, const 
                           const TMapObjects& objects);
 
 // The same for map number map, read from the document's image through its
-// directory with its addressing; nothing of the document but the image's
+// directory with its addressing, with each connection's offset (in blocks,
+// as its record stores it) and the map's music ({song, bank}, as the music
+// table stores them; none for a map without an entry); nothing of the document but the image's
 // position changes, so a document holding only an opened image will do. A
 // map whose header has size 0 (maps without a directory entry among them) is
 // refused with HeaderErrorText, the loader's message: the result is empty and
 // *error receives it.
 QByteArray MapInfoJson(TEditorDocument& document, uint8_t map, const QString& name, QString* error);
+
+// The same object, not yet printed; empty on a refusal.
+QJsonObject ReadMapInfo(TEditorDocument& document, uint8_t map, const QString& name,
+                        QString* error);

@@ -58,6 +58,7 @@ void CommitMapLoad(TEditorDocument& document, const TMapLoadPlan& plan) {
     document.MapBlocksInImage = document.MapBlocks;
     ReadConnectedMaps(document);
     document.ShownMap = plan.MapIndex;
+    document.ReadOnlyMap = false;
     document.StartMapSession();
 }
 

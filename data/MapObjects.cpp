@@ -55,6 +55,12 @@ TKindNames NamesOf(TEventKind kind) {
     return {"object", "Object", "objects"};
 }
 
+int32_t PositionOffsetOf(const TMapObjects& objects, TEventKind kind, int index) {
+    return kind == TEventKind::Warp   ? objects.Warps[size_t(index)].PositionOffset
+           : kind == TEventKind::Sign ? objects.Signs[size_t(index)].PositionOffset
+                                      : objects.Objects[size_t(index)].PositionOffset;
+}
+
 } // namespace
 
 TMapObjects ReadMapObjects(RomImage& rom, const TMapDirectory& directory, uint8_t mapIndex,
@@ -139,8 +145,8 @@ TMapObjects ReadMapObjects(RomImage& rom, const TMapDirectory& directory, uint8_
     return objects;
 }
 
-std::optional<QString> WriteEventPosition(RomImage& rom, const TMapObjects& objects,
-                                          TEventKind kind, int index, int x, int y) {
+std::optional<QString> EventPositionProblem(int64_t imageSize, const TMapObjects& objects,
+                                            TEventKind kind, int index, int x, int y) {
     size_t count = 0;
     switch (kind) {
     case TEventKind::Warp:
@@ -176,13 +182,20 @@ std::optional<QString> WriteEventPosition(RomImage& rom, const TMapObjects& obje
             .arg(-bias)
             .arg(255 - bias);
 
-    const int32_t at = kind == TEventKind::Warp   ? objects.Warps[size_t(index)].PositionOffset
-                       : kind == TEventKind::Sign ? objects.Signs[size_t(index)].PositionOffset
-                                                  : objects.Objects[size_t(index)].PositionOffset;
-    if (at < 0 || at > rom.Size() - 2)
+    const int32_t at = PositionOffsetOf(objects, kind, index);
+    if (at < 0 || at > imageSize - 2)
         return QStringLiteral("%1 cannot be moved: its position lies outside the file (offset "
                               "%2).")
             .arg(event(), Hex(at));
+    return std::nullopt;
+}
+
+std::optional<QString> WriteEventPosition(RomImage& rom, const TMapObjects& objects,
+                                          TEventKind kind, int index, int x, int y) {
+    if (auto problem = EventPositionProblem(rom.Size(), objects, kind, index, x, y))
+        return problem;
+    const int bias = kind == TEventKind::Object ? ObjectPositionBias : 0;
+    const int32_t at = PositionOffsetOf(objects, kind, index);
     const uint8_t bytes[2] = {uint8_t(y + bias), uint8_t(x + bias)};
     rom.Position = at;
     rom.Write(bytes, sizeof bytes);

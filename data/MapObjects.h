@@ -95,5 +95,8 @@ TMapObjects ReadMapObjects(RomImage& rom, const TMapDirectory& directory, uint8_
 // the message for the user and the image unchanged, an event that does not
 // exist, a position a byte cannot hold, and position bytes outside the image.
 // Writing back an event's position as read leaves every byte as it was.
+// EventPositionProblem gives the refusal alone, for an image of that size.
+std::optional<QString> EventPositionProblem(int64_t imageSize, const TMapObjects& objects,
+                                            TEventKind kind, int index, int x, int y);
 std::optional<QString> WriteEventPosition(RomImage& rom, const TMapObjects& objects,
                                           TEventKind kind, int index, int x, int y);

@@ -27,22 +27,24 @@ QImage MapPictureForFile(const TEditorDocument& document, const TMapRenderOption
         return QImage();
     const QColor face = options.Face;
     // Every colour the renderer can draw at 1 x: the blocks', the face of
-    // cells without a picture, the outline of a cell whose block has none.
+    // cells without a picture, the black of outlines. The blocks are drawn in
+    // coded colours that carry their indexes.
     TColourIndex colours;
-    bool indexed = options.Zoom == 1 && !options.DimMargin && face.isValid() &&
-                   face.alpha() == 255 && colours.Add(face.rgb()) && colours.Add(qRgb(0, 0, 0));
-    for (const QImage& block : document.BlockImages)
-        indexed = indexed && (block.isNull() || colours.AddColoursOf(block));
-    if (!indexed)
+    std::array<QImage, 256> coded;
+    if (options.Zoom != 1 || options.DimMargin || !face.isValid() || face.alpha() != 255 ||
+        !colours.Add(face.rgb()) || !colours.Code(document.BlockImages, coded))
         return MapPicture(document, options);
     QImage picture(CanvasSize(document.MapHeader), QImage::Format_Indexed8);
     if (picture.isNull())
         return picture;
+    TMapRenderOptions drawn = options;
+    drawn.Face = QColor::fromRgb(colours.Coded(face.rgb()));
+    drawn.Pictures = &coded;
     const auto draw = [&](QPainter& painter, const QRect& clip) {
-        DrawMap(document, painter, clip, options);
+        DrawMap(document, painter, clip, drawn);
     };
-    if (!DrawIndexed(picture, QPoint(0, 0), picture.rect(), colours, face.rgb(), draw))
-        return MapPicture(document, options); // a colour no block has: blended somewhere
+    if (!DrawIndexed(picture, QPoint(0, 0), picture.rect(), drawn.Face.rgb(), draw))
+        return QImage();
     picture.setColorTable(colours.Table());
     return picture;
 }

@@ -135,7 +135,8 @@ template <int S, bool Prepared>
                                              TScaledBlocks* prepared) {
     const TMapHeader& MapHeader = document.MapHeader;
     const auto& MapBlocks = document.MapBlocks;
-    const auto& BlockImages = document.BlockImages;
+    const auto& BlockImages =
+        !Prepared && options.Pictures ? *options.Pictures : document.BlockImages;
     const auto& ConnectedHeaders = document.ConnectedHeaders;
     const auto& ConnectionBlocks = document.ConnectionBlocks;
     const int BlockCount = document.BlockCount;

@@ -33,6 +33,10 @@ struct TMapRenderOptions {
     // dimmed margin, kept from one drawing to the next; none: they are made
     // for this drawing alone. At 1 x without DimMargin it is not used.
     TScaledBlocks* Prepared = nullptr;
+    // At 1 x without DimMargin: pictures drawn in place of the document's
+    // BlockImages, block for block (the pictures for files draw their
+    // colours' indexes this way).
+    const std::array<QImage, 256>* Pictures = nullptr;
 };
 
 // The block pictures the renderer draws at a zoom, and dimmed for the margin,

@@ -158,14 +158,20 @@ TRegionLayout PlaceRegion(TEditorDocument& document, uint8_t startMap) {
     return layout;
 }
 
-TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
-                             const TMapRenderOptions& options, const QColor& background,
-                             const TRegionProgress& progress, bool indexed) {
+namespace {
+
+// RegionPicture; an indexed picture that cannot be (more than 256 colours)
+// sets fellBack, and what it returns is of no use.
+TRegionPicture Drawn(const TEditorDocument& document, uint8_t startMap,
+                     const TMapRenderOptions& options, const QColor& background,
+                     const TRegionProgress& progress, bool indexed, bool& fellBack) {
+    if (!document.Rom) // made whole at once: gcc's sanitizer build misreads an assignment here
+        return {QImage(),
+                {},
+                {},
+                TMessage{TMessage::Error, QStringLiteral("No ROM file is open.")},
+                false};
     TRegionPicture result;
-    if (!document.Rom) {
-        result.Refusal = TMessage{TMessage::Error, QStringLiteral("No ROM file is open.")};
-        return result;
-    }
     TEditorDocument scratch(document.Addressing, document.BlocksListed);
     CopyDocument(document, scratch);
     TPlacement placement = Place(scratch, startMap);
@@ -187,17 +193,17 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
                 .arg(ReadableSize(width * height * 4), ReadableSize(MaxRegionPicturePixels * 4))};
         return result;
     }
-    // Indexed: the background is colour 0; each tileset's colours are added
-    // as it is built, before its maps are drawn.
+    // Indexed: each tileset's colours are added as it is built, before its
+    // maps are drawn in coded colours (TColourIndex).
     TColourIndex colours;
+    std::array<QImage, 256> coded;
+    TMapRenderOptions drawn = options;
+    drawn.Pictures = &coded;
     const QColor face = options.Face;
     indexed = indexed && options.Zoom == 1 && !options.DimMargin && background.isValid() &&
               background.alpha() == 255 && face.isValid() && face.alpha() == 255 &&
-              colours.Add(background.rgb()) && colours.Add(face.rgb()) &&
-              colours.Add(qRgb(0, 0, 0));
-    const auto drawnIn32Bits = [&] {
-        return RegionPicture(document, startMap, options, background, progress, false);
-    };
+              colours.Add(background.rgb()) && colours.Add(face.rgb());
+    drawn.Face = QColor::fromRgb(colours.Coded(face.rgb()));
     QImage picture(int(width), int(height), indexed ? QImage::Format_Indexed8 : BitmapFormat);
     if (picture.isNull()) {
         result.Refusal =
@@ -213,7 +219,7 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
         return result;
     }
     if (indexed)
-        picture.fill(0);
+        FillIndexed(picture, uchar(colours.Find(background.rgb())));
     else
         picture.fill(background);
 
@@ -239,14 +245,19 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
         // Canvas cell (3, 3), the map's first, lands on the map's place.
         const QRect cells(96, 96, 32 * p.Plan.Header.Width, 32 * p.Plan.Header.Height);
         if (indexed) {
-            for (const QImage& block : scratch.BlockImages)
-                if (!built && !block.isNull() && !colours.AddColoursOf(block))
-                    return drawnIn32Bits(); // more than 256 colours
+            if (!built && !colours.Code(scratch.BlockImages, coded)) {
+                fellBack = true; // more than 256 colours: what result holds is dropped
+                return result;
+            }
             const auto draw = [&](QPainter& band, const QRect& clip) {
-                DrawMap(scratch, band, clip, options);
+                DrawMap(scratch, band, clip, drawn);
             };
-            if (!DrawIndexed(picture, at, cells, colours, background.rgb(), draw))
-                return drawnIn32Bits();
+            if (!DrawIndexed(picture, at, cells, colours.Coded(background.rgb()), draw)) {
+                result.Refusal =
+                    TMessage{TMessage::Error, QStringLiteral("There is not enough "
+                                                             "memory for the picture.")};
+                return result;
+            }
         } else {
             painter.setTransform(QTransform::fromTranslate(at.x() - 96, at.y() - 96));
             DrawMap(scratch, painter, cells, options);
@@ -262,6 +273,21 @@ TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
         painter.end();
     result.Picture = picture;
     return result;
+}
+
+} // namespace
+
+TRegionPicture RegionPicture(const TEditorDocument& document, uint8_t startMap,
+                             const TMapRenderOptions& options, const QColor& background,
+                             const TRegionProgress& progress, bool indexed) {
+    bool fellBack = false;
+    if (indexed) {
+        TRegionPicture picture =
+            Drawn(document, startMap, options, background, progress, true, fellBack);
+        if (!fellBack)
+            return picture;
+    }
+    return Drawn(document, startMap, options, background, progress, false, fellBack);
 }
 
 namespace {

@@ -8,7 +8,8 @@
 // and flood filled on a small map made of the bytes), and the region of map
 // 0 placed as the region picture places it; a tileset's real length found,
 // its tiles taken out as a picture and back, and a picture made of the bytes
-// planned into it, applied and undone.
+// planned into it, applied and undone; and a few maps resized to sizes the
+// input chooses, applied and undone.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
 // broken promise is a finding: writing back tables read unchanged must give
@@ -21,12 +22,23 @@
 // within its size, and what is left out comes from a map placed; a tileset
 // holds at most 96 tiles, all within its extent and the file; its picture
 // reads back as its bytes and imports as no change; an import changes only
-// bytes of its tiles and is undone byte for byte.
+// bytes of its tiles and is undone byte for byte; a resize that is not
+// refused reads back as the size asked with the old cells where they fit and
+// the fill block elsewhere, leaves every other map's blocks and object data
+// as they were, and its undo gives the image back byte for byte (its redo
+// the resized one); event lists given to --apply's reader read back as
+// given, change no other map's data and are undone byte for byte.
 
+#include "data/ConnectionEdits.h"
 #include "data/EditorDocument.h"
+#include "data/HeaderEdits.h"
 #include "data/Map.h"
+#include "data/MapChanges.h"
 #include "data/MapEdits.h"
+#include "data/MapInfo.h"
+#include "data/MapLayout.h"
 #include "data/MapObjects.h"
+#include "data/MapResize.h"
 #include "data/MapStrips.h"
 #include "data/RegionPicture.h"
 #include "data/Sprites.h"
@@ -36,6 +48,9 @@
 #include "rom/RecoveryCopy.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -300,6 +315,285 @@ void RoundTripTiles(RomImage& rom, const uint8_t* data, size_t size) {
         Finding("an import undone does not give the image back");
 }
 
+// A byte of the input chosen by position: the input decides the resizes.
+uint8_t Choice(const uint8_t* data, size_t size, size_t at) {
+    return size ? data[(0x100 + at) % size] : 0;
+}
+
+// The edits' view: no map is shown, so none is loaded (a tileset's pictures
+// would cost more than the rest of the run).
+struct TNoView : TEditView {
+    bool ShowMapFor(int) override { return true; }
+    void MapCellsChanged(const std::vector<int>&) override {}
+    void BlockDefinitionChanged(int32_t) override {}
+    void EncountersChanged() override {}
+    void EventsChanged() override {}
+    void MapStructureChanged() override {}
+};
+
+// A few maps with a size, resized and undone on a document lent the image.
+void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
+    TEditorDocument& document = DocumentFor(TAddressing::Game);
+    TLent lent(rom, *document.Rom);
+    TakeNewImage(document, QStringLiteral("fuzz.gb"));
+    TNoView view;
+    const std::vector<uint8_t> input = document.Rom->Data();
+    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    int tried = 0;
+    for (int k = 0; k < RomLocations::MapDirectoryEntries && tried < 2; ++k) {
+        const int map = (Choice(data, size, 0) + 83 * k) % RomLocations::MapDirectoryEntries;
+        const TMapPlace& old = before.Maps[size_t(map)];
+        if (!old.Readable || !old.HasSize() || !old.BlocksInImage)
+            continue;
+        const size_t at = 4 * size_t(++tried);
+        const int W = 1 + Choice(data, size, at) % 130, H = 1 + Choice(data, size, at + 1) % 130;
+        const uint8_t choice = Choice(data, size, at + 2);
+        const std::optional<uint8_t> fill =
+            choice & 1 ? std::optional<uint8_t>(Choice(data, size, at + 3)) : std::nullopt;
+        const TResizePlan plan = PlanResize(document, {map, W, H, fill});
+        if (plan.IsRefused()) {
+            if (!plan.Writes.empty())
+                Finding("a refused resize has writes", map);
+            continue;
+        }
+        auto edit = ApplyStructuralEdit(document, view, plan);
+        if (!edit)
+            Finding("a resize planned could not be applied", map);
+        document.History.Push(edit.release());
+        const std::vector<uint8_t> after = document.Rom->Data();
+        if (after.size() != input.size())
+            Finding("a resize changed the image's size", map);
+
+        const TMapHeader header = ReadMapHeader(*document.Rom, document.MapDirectory, uint8_t(map));
+        if (header.Width != W || header.Height != H)
+            Finding("a resized map reads back another size", map);
+        const int32_t blocks = RomAddress(old.Bank, header.DataPtr);
+        const uint8_t border = fill.value_or(old.Header.BorderBlock);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint8_t expected =
+                    x < old.Header.Width && y < old.Header.Height
+                        ? input[size_t(old.Blocks.Start + y * old.Header.Width + x)]
+                        : border;
+                const int64_t i = int64_t(blocks) + y * W + x;
+                if (i >= int64_t(after.size()) || after[size_t(i)] != expected)
+                    Finding("a resized map reads back other cells", y * W + x);
+            }
+        // Only bytes that belong to no other map's block array or object data changed.
+        std::vector<TByteRange> changed;
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != input[i]) {
+                if (changed.empty() || changed.back().End != int32_t(i))
+                    changed.push_back({int32_t(i), int32_t(i)});
+                ++changed.back().End;
+            }
+        for (const TMapPlace& p : before.Maps) {
+            if (!p.Readable || p.SameMapAs(old))
+                continue;
+            for (const TByteRange& r : {p.Blocks, p.Objects})
+                for (const TByteRange& c : changed)
+                    if (r.Overlaps(c))
+                        Finding("a resize changed another map's blocks or object data", p.Map);
+        }
+
+        document.History.Undo();
+        if (document.Rom->Data() != input)
+            Finding("undoing a resize does not give the image back", map);
+        document.History.Redo();
+        if (document.Rom->Data() != after)
+            Finding("redoing a resize does not give it again", map);
+        document.History.Undo();
+    }
+    document.History.Clear();
+}
+
+// Event lists the input makes up for one map with readable events, given to
+// --apply's reader: refused, the image is as it was; applied, --info reads
+// back the lists given, no other map's data changed, and undo gives the
+// image back byte for byte (redo the changed one).
+void ApplyEventLists(RomImage& rom, const uint8_t* data, size_t size) {
+    TEditorDocument& document = DocumentFor(TAddressing::Game);
+    TLent lent(rom, *document.Rom);
+    TakeNewImage(document, QStringLiteral("fuzz.gb"));
+    TNoView view;
+    const std::vector<uint8_t> input = document.Rom->Data();
+    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    int map = -1;
+    for (int k = 0; k < RomLocations::MapDirectoryEntries && map < 0; ++k) {
+        const int m = (Choice(data, size, 7) + 37 * k) % RomLocations::MapDirectoryEntries;
+        const TMapPlace& p = before.Maps[size_t(m)];
+        if (p.Readable && p.HasSize() && !p.Events.Problem)
+            map = m;
+    }
+    if (map < 0)
+        return;
+    size_t at = 0x40;
+    const auto next = [&] { return Choice(data, size, at++); };
+    // Mostly a few events, now and then past the game's limits.
+    const auto count = [&](int limit) {
+        const uint8_t c = next();
+        return c & 0x80 ? c % (limit + 2) : c % 4;
+    };
+    const int warps = count(32), signs = count(16), objects = count(16);
+    const uint8_t given = next();
+    QJsonObject changes;
+    if (given & 1) {
+        QJsonArray list;
+        for (int i = 0; i < warps; ++i)
+            list.append(
+                QJsonObject{{"x", next()}, {"y", next()}, {"map", next()}, {"warp", next()}});
+        changes["warps"] = list;
+    }
+    // Texts that follow the game's rule but now and then.
+    const int people = given & 4 ? objects : int(before.Maps[size_t(map)].Events.Objects.size());
+    if (given & 2) {
+        QJsonArray list;
+        for (int i = 0; i < signs; ++i) {
+            const uint8_t t = next();
+            list.append(QJsonObject{
+                {"x", next()}, {"y", next()}, {"text", t & 0x80 ? t : people + 1 + t % 8}});
+        }
+        changes["signs"] = list;
+    }
+    if (given & 4) {
+        QJsonArray list;
+        for (int i = 0; i < objects; ++i) {
+            const uint8_t t = next(), kind = next();
+            QJsonObject o{{"x", int(next()) - 4 + (kind & 0x40 ? 1 : 0)},
+                          {"y", int(next()) - 4},
+                          {"sprite", next()},
+                          {"movement", next()},
+                          {"range", next()},
+                          {"text", t & 0x80 ? t % 70 : 1 + t % std::max(objects, 1)}};
+            if (kind % 3 == 1) {
+                o["trainerClass"] = next();
+                o["trainerNumber"] = next();
+            } else if (kind % 3 == 2) {
+                o["item"] = next();
+            }
+            list.append(o);
+        }
+        changes["objects"] = list;
+    }
+    const TChangesApplied applied = ApplyMapChanges(
+        document, view, map, QJsonDocument(changes).toJson(QJsonDocument::Compact), "fuzz");
+    if (applied.Refusal || applied.Edits == 0) {
+        if (document.Rom->Data() != input)
+            Finding("event lists refused or changing nothing changed the image", map);
+        document.History.Clear();
+        return;
+    }
+    const std::vector<uint8_t> after = document.Rom->Data();
+    const QJsonObject info = ReadMapInfo(document, uint8_t(map), "fuzz", nullptr);
+    for (auto k = changes.begin(); k != changes.end(); ++k)
+        if (info.value(k.key()) != k.value())
+            Finding("event lists applied read back otherwise", map);
+    const TMapPlace& own = before.Maps[size_t(map)];
+    for (const TMapPlace& p : before.Maps) {
+        if (!p.Readable || p.SameMapAs(own))
+            continue;
+        for (const TByteRange& r : {p.HeaderBytes, p.Blocks, p.Objects})
+            for (int32_t i = std::max(r.Start, 0); i < r.End && i < int32_t(after.size()); ++i)
+                if (after[size_t(i)] != input[size_t(i)])
+                    Finding("event lists changed another map's data", p.Map);
+    }
+    document.History.Undo();
+    if (document.Rom->Data() != input)
+        Finding("undoing event lists does not give the image back", map);
+    document.History.Redo();
+    if (document.Rom->Data() != after)
+        Finding("redoing event lists does not give them again", map);
+    document.History.Undo();
+    document.History.Clear();
+}
+
+// Bytes that changed between two images of one size, as runs.
+std::vector<TByteRange> ChangedRuns(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<TByteRange> changed;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            if (changed.empty() || changed.back().End != int32_t(i))
+                changed.push_back({int32_t(i), int32_t(i)});
+            ++changed.back().End;
+        }
+    return changed;
+}
+
+// A map's connections changed as the input chooses (one direction added,
+// re-pointed, shifted or removed) and its border block: what is planned
+// reads back, the neighbours mirror it, no map's blocks or object data
+// change but the border's byte, and undo gives the image back.
+void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
+    TEditorDocument& document = DocumentFor(TAddressing::Game);
+    TLent lent(rom, *document.Rom);
+    TakeNewImage(document, QStringLiteral("fuzz.gb"));
+    TNoView view;
+    const std::vector<uint8_t> input = document.Rom->Data();
+    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    int tried = 0;
+    for (int k = 0; k < RomLocations::MapDirectoryEntries && tried < 2; ++k) {
+        const int map = (Choice(data, size, 40) + 97 * k) % RomLocations::MapDirectoryEntries;
+        const TMapPlace& old = before.Maps[size_t(map)];
+        if (!old.Readable || !old.HasSize())
+            continue;
+        const size_t at = 48 + 4 * size_t(++tried);
+        TConnectionSet wanted = ConnectionsOf(before, old);
+        const int d = Choice(data, size, at) % DirectionCount;
+        const uint8_t how = Choice(data, size, at + 1);
+        if (how % 4 == 0)
+            wanted[size_t(d)].reset();
+        else
+            wanted[size_t(d)] = TConnectionLink{Choice(data, size, at + 2) % 250,
+                                                int(int8_t(Choice(data, size, at + 3))) / 4};
+        const TConnectionPlan plan = PlanConnections(document, map, wanted);
+        if (plan.IsRefused()) {
+            if (!plan.Writes.empty())
+                Finding("a refused connection change has writes", map);
+            continue;
+        }
+        auto edit = ApplyStructuralEdit(document, view, plan);
+        if (!edit)
+            Finding("a connection change planned could not be applied", map);
+        document.History.Push(edit.release());
+        const std::vector<uint8_t> after = document.Rom->Data();
+        if (after.size() != input.size())
+            Finding("a connection change changed the image's size", map);
+        const TImageLayout now = ReadImageLayout(*document.Rom, document.MapDirectory);
+        if (ConnectionsOf(now, now.Maps[size_t(map)]) != wanted)
+            Finding("a map's connections read back otherwise", map);
+        for (int e = North; e <= East; ++e) {
+            const auto& link = wanted[size_t(e)];
+            if (!link || link == plan.Before[size_t(e)])
+                continue;
+            const auto back = ConnectionsOf(now, now.Maps[size_t(link->Neighbour)]);
+            if (back[size_t(OppositeDirection(e))] != TConnectionLink{map, -link->Offset})
+                Finding("a neighbour does not lead back", link->Neighbour);
+        }
+        const std::vector<TByteRange> changed = ChangedRuns(input, after);
+        for (const TMapPlace& p : before.Maps)
+            if (p.Readable)
+                for (const TByteRange& r : {p.Blocks, p.Objects})
+                    for (const TByteRange& c : changed)
+                        if (r.Overlaps(c))
+                            Finding("a connection change changed a map's data", p.Map);
+        document.History.Undo();
+        if (document.Rom->Data() != input)
+            Finding("undoing a connection change does not give the image back", map);
+        document.History.Redo();
+        if (document.Rom->Data() != after)
+            Finding("redoing a connection change does not give it again", map);
+        document.History.Undo();
+
+        const uint8_t border = Choice(data, size, at + 4);
+        const TStructuralPlan b = PlanBorderBlockChange(document, map, border);
+        if (!b.IsRefused() && !b.Writes.empty() &&
+            (b.Writes.size() != 1 || b.Writes[0].Offset != old.Events.Offset ||
+             b.Writes[0].Bytes != std::vector<uint8_t>{border}))
+            Finding("a border block is written other than as its byte", map);
+    }
+    document.History.Clear();
+}
+
 void ParseAsRecoveryFile(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -457,6 +751,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // are enough for the fuzzer to learn the tiles' paths.
     if (size && data[size / 3] % 4 == 0)
         RoundTripTiles(rom, data, size);
+    ResizeMaps(rom, data, size);
+    if (size && std::memcmp(rom.Data().data(), data, size) != 0)
+        Finding("resizes undone changed the image");
+    if (size && data[size / 5] % 2 == 0)
+        ApplyEventLists(rom, data, size);
+    if (size && std::memcmp(rom.Data().data(), data, size) != 0)
+        Finding("event lists undone changed the image");
+    ChangeHeaderFields(rom, data, size);
+    if (size && std::memcmp(rom.Data().data(), data, size) != 0)
+        Finding("connection changes undone changed the image");
     ParseAsRecoveryFile(data, size);
     EditAsClipboardText(data, size);
     return 0;

@@ -53,6 +53,14 @@ TDialogs TScriptedDialogs::Make() {
         RecoveryChoices.pop_front();
         return c;
     };
+    d.AskReload = [this](QWidget*, const QString& text) {
+        ReloadQuestions << text;
+        if (ReloadAnswers.empty())
+            return false;
+        const bool a = ReloadAnswers.front();
+        ReloadAnswers.pop_front();
+        return a;
+    };
     d.RunModal = [this](QDialog& dialog) {
         ++Modals;
         if (OnModal)

@@ -26,10 +26,12 @@ struct TScriptedDialogs {
     std::deque<TSaveChoice> SaveChoices; // "Save changes to <file>?" answers, Cancel when empty
     std::deque<bool> OverwriteAnswers;   // a file changed on disk: overwrite? Cancel when empty
     std::deque<TRecoveryChoice> RecoveryChoices; // a recovery copy found: Keep when empty
-    std::function<void(QDialog&)> OnModal;       // drives a modal dialog instead of exec()
+    std::deque<bool> ReloadAnswers;        // reload over unsaved edits? Keep my edits when empty
+    std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
 
     QStringList Warnings, Errors, Questions, SaveQuestions, OverwriteQuestions, RecoveryQuestions,
-        DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters, SaveSuggestions;
+        ReloadQuestions, DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters,
+        SaveSuggestions;
     int Beeps = 0;
     int Modals = 0;
 

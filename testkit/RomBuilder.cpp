@@ -1,5 +1,7 @@
 #include "RomBuilder.h"
 
+#include "data/WarpArrival.h"
+
 #include <QFile>
 
 TRomBuilder::TRomBuilder(size_t size) : Bytes(size, 0) {}
@@ -105,6 +107,11 @@ std::vector<uint8_t> TRomBuilder::ObjectDataBytes(const TObjectData& data) {
         bytes.insert(bytes.end(), {o.Sprite, o.StoredY, o.StoredX, o.Movement, o.Range, o.Text});
         bytes.insert(bytes.end(), o.Extra.begin(), o.Extra.end());
     }
+    if (data.ArrivalWidth > 0)
+        for (const TWarpSpec& w : data.Warps) {
+            const auto entry = ArrivalEntry(data.ArrivalWidth, w.Y, w.X);
+            bytes.insert(bytes.end(), entry.begin(), entry.end());
+        }
     return bytes;
 }
 

@@ -80,6 +80,9 @@ public:
         std::vector<TWarpSpec> Warps;
         std::vector<TSignSpec> Signs;
         std::vector<TObjectSpec> Objects;
+        // When not 0, the warp arrival table of a map this wide follows the
+        // people, as the game keeps it: one 4-byte entry a warp.
+        int ArrivalWidth = 0;
     };
     static std::vector<uint8_t> ObjectDataBytes(const TObjectData& data);
     // Returns the file offset of the object data.

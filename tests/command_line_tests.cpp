@@ -3,9 +3,12 @@
 // error and ends with 1, a wrong line is one line there and status 2;
 // --info prints the map as JSON; the help explains every word it uses.
 
+#include "data/MapChanges.h"
 #include "data/TilesPicture.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "rom/FileStamp.h"
+#include "rom/GlobalChecksum.h"
 #include "testkit/RomBuilder.h"
 #include "ui/FullCommandLine.h"
 
@@ -396,6 +399,145 @@ TEST_F(TilesCommandLine, RefusalsSayWhyAndWriteNothing) {
     const TRun unwritable = Import(rom, {QStringLiteral("--output"), folder.filePath("no/x.gb")});
     EXPECT_EQ(unwritable.Status, ExitFailed);
     EXPECT_TRUE(unwritable.Err.contains("x.gb")) << unwritable.Err.toStdString();
+}
+
+// --apply on a copy of the demo ROM, whose maps have all that a resize touches.
+struct Apply : ::testing::Test {
+    QTemporaryDir folder;
+    QString rom = folder.filePath(QStringLiteral("demo.gb"));
+    QString changes = folder.filePath(QStringLiteral("changes.json"));
+    std::vector<uint8_t> demo;
+    void SetUp() override {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARY_DEMO_ROM), rom));
+        demo = ReadFile(rom);
+    }
+    void Changes(const QByteArray& json) {
+        QFile file(changes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+    }
+    QJsonObject Info(const QString& file, const QString& map = QStringLiteral("0")) {
+        const TRun run = RunTessary({QStringLiteral("--info"), map, file});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        return QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    }
+};
+
+TEST_F(Apply, ResizesTheMapAndSavesTheFileAsSaveDoes) {
+    const QByteArray json = R"({"width": 14, "height": 11, "fillBlock": 3})";
+    Changes(json);
+    const TRun run = RunTessary({"--apply", "Pallet Town", changes, rom});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject info = Info(rom);
+    EXPECT_EQ(info.value("width").toInt(), 14);
+    EXPECT_EQ(info.value("height").toInt(), 11);
+    // The file holds the image the same changes make in the editor.
+    TRomBuilder built(0);
+    built.Bytes = demo;
+    auto doc = DocumentOf(built);
+    TDocumentView view(*doc);
+    const TChangesApplied applied = ApplyMapChanges(*doc, view, 0, json, "Pallet Town");
+    ASSERT_FALSE(applied.Refusal);
+    EXPECT_EQ(applied.Edits, 1);
+    RefreshGlobalChecksum(doc->Rom->Data(), FileHash(demo)); // as Save makes it right
+    EXPECT_EQ(ReadFile(rom), doc->Rom->Data());
+    EXPECT_NE(ReadFile(rom), demo);
+}
+
+TEST_F(Apply, OutputLeavesTheFileAsItIs) {
+    Changes(R"({"height": 12})");
+    const QString out = folder.filePath(QStringLiteral("out.gb"));
+    const TRun run = RunTessary({"--apply", "32", changes, rom, "--output", out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(rom), demo);
+    EXPECT_EQ(Info(out, "32").value("height").toInt(), 12);
+    EXPECT_EQ(Info(out, "32").value("width").toInt(), 12);
+}
+
+TEST_F(Apply, InfosOwnOutputChangesNothing) {
+    const TRun info = RunTessary({"--info", "0", rom});
+    ASSERT_EQ(info.Status, 0);
+    Changes(info.Out.toUtf8());
+    const TRun run = RunTessary({"--apply", "0", changes, rom});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(rom), demo);
+}
+
+// The header's fields and the connections, mirrored on the neighbour.
+TEST_F(Apply, HeaderFieldsAndConnections) {
+    Changes(R"({"borderBlock": 3, "music": {"song": 119, "bank": 8},
+                "connections": [{"direction": "north", "map": 12, "offset": 1},
+                                {"direction": "east", "map": 14, "offset": 0}]})");
+    const TRun run = RunTessary({"--apply", "0", changes, rom});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject info = Info(rom);
+    EXPECT_EQ(info.value("borderBlock").toInt(), 3);
+    EXPECT_EQ(info.value("music").toObject(), (QJsonObject{{"song", 119}, {"bank", 8}}));
+    EXPECT_EQ(info.value("connections").toArray(),
+              (QJsonArray{QJsonObject{{"direction", "north"}, {"map", 12}, {"offset", 1}},
+                          QJsonObject{{"direction", "east"}, {"map", 14}, {"offset", 0}}}));
+    EXPECT_EQ(Info(rom, "12").value("connections").toArray(),
+              (QJsonArray{QJsonObject{{"direction", "south"}, {"map", 0}, {"offset", -1}}}));
+    EXPECT_EQ(Info(rom, "32").value("connections").toArray(), QJsonArray());
+}
+
+// The lists given replace the map's; references they leave are told, and
+// the changes are made.
+TEST_F(Apply, EventListsReplaceTheMapsAndSayWhatTheyLeave) {
+    const QByteArray json = R"({"warps": [], "signs": [{"x": 1, "y": 2, "text": 3}]})";
+    Changes(json);
+    const TRun run = RunTessary({"--apply", "0", changes, rom});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("warp 0 of Route 21, to warp 1")) << run.Err.toStdString();
+    const QJsonObject info = Info(rom);
+    const QJsonObject given = QJsonDocument::fromJson(json).object();
+    EXPECT_EQ(info.value("warps"), given.value("warps"));
+    EXPECT_EQ(info.value("signs"), given.value("signs"));
+    EXPECT_EQ(info.value("objects").toArray().size(), 2);
+}
+
+TEST_F(Apply, BadChangesAreRefusedAndTheFileStaysAsItWas) {
+    const struct {
+        QByteArray Json;
+        QStringList Arguments; // after --apply MAP CHANGES FILE
+        const char* Said;
+    } cases[] = {
+        {R"({"widht": 14})", {}, "\"widht\" is not a key --apply knows."},
+        {R"({"bank": 3})", {}, "\"bank\" cannot be changed with --apply: the map's is 10, not 3."},
+        {R"({"width": "wide"})",
+         {},
+         "\"width\" must be a whole number from 1 to 127, not \"wide\"."},
+        {R"({"width": 12.5})", {}, "\"width\" must be a whole number from 1 to 127, not 12.5."},
+        {R"({"fillBlock": 256, "width": 13})",
+         {},
+         "\"fillBlock\" must be a whole number from 0 to 255"},
+        {R"({"width": 2, "height": 2})", {}, "these events would lie outside it"},
+        {R"({"warps": [{"x": 1, "map": 0, "warp": 0}]})", {}, "warp 0: it has no \"y\"."},
+        {R"({"signs": [{"x": 1, "y": 1, "text": 2}]})",
+         {},
+         "sign 1's text id 2 would be taken for an object's"},
+        {R"({"width": 14)", {}, "The changes are not JSON"},
+        {R"([{"width": 14}])", {}, "The changes must be one JSON object"},
+        {R"({"width": 14})", {"--output", "/no/such/folder/out.gb"}, "out.gb"},
+        {R"({"music": [16, 2]})", {}, "\"music\" must be an object with \"song\" and \"bank\""},
+        {R"({"connections": [{"direction": "north", "map": 12, "offset": 2}]})",
+         {},
+         "The south edge of Route 1 cannot lead back to Pallet Town shifted by -2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Json.toStdString());
+        Changes(c.Json);
+        const TRun run = RunTessary(QStringList{"--apply", "0", changes, rom} + c.Arguments);
+        EXPECT_NE(run.Status, 0);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Said))) << run.Err.toStdString();
+        EXPECT_EQ(ReadFile(rom), demo);
+    }
+    const TRun missing = RunTessary({"--apply", "0", folder.filePath("none.json"), rom});
+    EXPECT_NE(missing.Status, 0);
+    EXPECT_TRUE(missing.Err.contains("none.json")) << missing.Err.toStdString();
+    const TRun stray = RunTessary({"--info", "0", rom, "--output", rom});
+    EXPECT_NE(stray.Status, 0);
+    EXPECT_TRUE(stray.Err.contains("--output goes with")) << stray.Err.toStdString();
 }
 
 TEST(CommandLineMaps, NumbersHexAndNames) {

@@ -1,5 +1,8 @@
+#include "data/ConnectionRecords.h"
+#include "data/MapLayout.h"
 #include "data/MapObjects.h"
 #include "data/MapStrips.h"
+#include "data/SpecialSpots.h"
 #include "data/Sprites.h"
 #include "data/Wild.h"
 #include "fixtures/MapFixtures.h"
@@ -231,6 +234,63 @@ TEST(DemoRomEvents, EveryEventStandsOnItsMapAndEveryWarpLeadsToAWarp) {
     EXPECT_GT(items, 0);
 }
 
+// What structural edits rely on, laid out as the game lays it out: every
+// map's warp arrival table after its people, connection records as the
+// game's formulas make them, a fly spot and a dungeon warp, two maps that
+// share one block array, and free space at the end of the maps' bank.
+TEST(DemoRomLayout, TablesSpotsASharedArrayAndFreeSpaceAsTheGameHasThem) {
+    const TRomBuilder rom = BuiltDemo();
+    const auto doc = DocumentOf(rom);
+    const TImageLayout layout = ReadImageLayout(*doc->Rom, doc->MapDirectory);
+    const std::vector<int> maps = {0, 12, 14, 32, 33, 37, 39};
+    std::set<int> banks;
+    for (const int m : maps) {
+        SCOPED_TRACE(m);
+        const TMapPlace& p = layout.Maps[size_t(m)];
+        ASSERT_TRUE(p.Readable && p.HasSize());
+        EXPECT_FALSE(p.Events.Problem);
+        EXPECT_TRUE(p.HasArrivalTable);
+        EXPECT_EQ(p.ArrivalTable.Size(), 4 * int(p.Events.Warps.size()));
+        EXPECT_TRUE(layout.SharingObjects(m).empty());
+        EXPECT_EQ(layout.SharingBlocks(m), m == 37   ? std::vector<int>{39}
+                                           : m == 39 ? std::vector<int>{37}
+                                                     : std::vector<int>{});
+        banks.insert(p.Bank);
+        for (int d = North; d <= East; ++d) {
+            if (!p.Header.HasConnection(d))
+                continue;
+            const TMapHeader& n = layout.Maps[p.Header.Connections[d].MapIndex].Header;
+            const TConnectionGeometry g{d,
+                                        p.Header.Width,
+                                        p.Header.Height,
+                                        n.Width,
+                                        n.Height,
+                                        n.DataPtr,
+                                        p.Header.Connections[d].MapIndex};
+            const TConnectionBytes stored = RecordBytes(p.Header.Connections[d]);
+            EXPECT_EQ(ConnectionRecord(g, ConnectionOffset(g, stored)), stored)
+                << "direction " << d;
+        }
+    }
+    for (const int bank : banks) {
+        const auto free = FreeRunOf(doc->Rom->Data(), bank, layout.InUse());
+        ASSERT_TRUE(free) << "bank " << bank;
+        EXPECT_GT(free->Size(), 1000);
+    }
+
+    std::vector<std::pair<int, int>> spots; // (map, warp) of the spots that fit their map
+    for (const TSpecialSpot& s : ReadSpecialSpots(doc->Rom->Data())) {
+        if (!layout.IsMap(s.Map) || !s.FitsWidth(layout.Maps[s.Map].Header.Width))
+            continue;
+        spots.push_back({s.Map, s.Warp});
+        if (s.Kind == TSpotKind::DungeonWarp) {
+            const TWarp& warp = layout.Maps[s.Map].Events.Warps.at(size_t(s.Warp));
+            EXPECT_EQ(std::make_pair(s.X, s.Y), std::make_pair(warp.X, warp.Y));
+        }
+    }
+    EXPECT_EQ(spots, (std::vector<std::pair<int, int>>{{32, 0}, {0, -1}}));
+}
+
 // Two small maps in one bank, the first with one event of each kind and a
 // sprite whose four quarters differ.
 const char* const EventsText = R"(tileset 0
@@ -402,6 +462,14 @@ TEST(DemoRomDescription, FaultsNameTheirLine) {
          "line 18: sprite 5 is not described"},
         {tileset + "sprite 1\n" + QString("................\n").repeated(3) + "...............\n",
          "line 20: a row of sprite 1 must have 16 pixels"},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\nmap 1 2x1 tileset 0 border , blocks 0\n",
+         "line 18: map 0 is 1x1, not 2x1"},
+        {tileset + "map 1 1x1 tileset 0 border , blocks 0\n",
+         "line 16: map 0 must be described before"},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\ndungeonwarp 0\n",
+         "line 18: map 0 has no warp 0"},
+        {tileset + "map 0 1x1 tileset 0 border ,\n,\nfly 0 2\n",
+         "line 18: Y must be a step of map 0, from 0 to 1, not \"2\""},
     };
     for (const auto& c : cases) {
         TRomBuilder rom;

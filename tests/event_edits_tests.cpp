@@ -69,8 +69,11 @@ TEST_F(EventEdits, AMoveWritesItsTwoBytesAndUndoesThem) {
         TEventMoveResult moved = MoveEvent(*doc, view, Events(), c.Kind, 0, c.To);
         ASSERT_FALSE(moved.Refusal);
         ASSERT_TRUE(moved.Edit);
-        EXPECT_EQ(moved.Edit->Move().From, from);
-        EXPECT_EQ(moved.Edit->Move().Offset, c.Offset);
+        EXPECT_NE(EventStep(Events(), c.Kind, 0), from);
+        // The two position bytes alone: this map has no warp arrival table.
+        EXPECT_EQ(moved.Edit->Writes().size(), 1u);
+        EXPECT_EQ(moved.Edit->Writes().front().Range().Start, c.Offset);
+        EXPECT_LE(moved.Edit->Writes().front().Range().End, c.Offset + 2);
         std::vector<uint8_t> expected = original;
         expected[size_t(c.Offset)] = c.Bytes[0];
         expected[size_t(c.Offset) + 1] = c.Bytes[1];

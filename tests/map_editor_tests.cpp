@@ -90,7 +90,7 @@ TEST_F(Window, MenusAtStart) {
         MenuLines(form),
         QStringList({
             "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... (off) "
-            "| - | Load Map... | Save Map... | - | Exit",
+            "| Reload F5 (off) | - | Load Map... | Save Map... | - | Exit",
             "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off) | - | Cut Ctrl+X (off) | Copy "
             "Ctrl+C (off) | Paste Ctrl+V (off) | Delete Del (off) | Select All Ctrl+A (off)",
             "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
@@ -109,6 +109,7 @@ TEST_F(Window, MenusAtStart) {
             "LoadRom1: Open a rom file to be edited.",
             "SaveRom1: Saves the currently opened rom to file.",
             "SaveRomAs1: Saves the currently opened rom to different file.",
+            "Reload1: Reads the file again, as another program left it.",
             "LoadMap1: Loads map from file.",
             "SaveMap1: Saves current map to file.",
             "Exit1: Bye-bye!",

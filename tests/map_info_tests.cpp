@@ -45,9 +45,14 @@ TRomBuilder EventRom() {
         {0x3D, 4 + 2, 4 + 3, 0xFF, 0x00, 0x83, {0x14}},    // an item
     };
     rom.PutObjectData(6, 0x4900, map1);
+    rom.Put(RomLocations::MapMusicTable, {0xBA, 0x02, 0xEB, 0x08}); // songs of maps 0 and 1
     return rom;
 }
 
+// The offsets are where the strips lie: map 1's column 0 next to map 0's
+// column 1, map 2's next to its column 2, map 3's row 0 next to its row 1;
+// the east record, whose source is not of the game's form, keeps the offset
+// its alignment byte gives.
 TEST(MapInfo, HeaderConnectionsAndEventsOfTwoMaps) {
     const auto document = DocumentOf(EventRom());
     const struct {
@@ -59,8 +64,11 @@ TEST(MapInfo, HeaderConnectionsAndEventsOfTwoMaps) {
             "map": 0, "name": "Pallet Town", "bank": 6, "tileset": 0, "width": 10, "height": 9,
             "dataPointer": 16640, "textPointer": 20771, "scriptPointer": 21590,
             "objectPointer": 18432, "borderBlock": 5,
-            "connections": [{"direction": "north", "map": 1}, {"direction": "south", "map": 2},
-                            {"direction": "west", "map": 3}, {"direction": "east", "map": 4}],
+            "music": {"song": 186, "bank": 2},
+            "connections": [{"direction": "north", "map": 1, "offset": 1},
+                            {"direction": "south", "map": 2, "offset": 2},
+                            {"direction": "west", "map": 3, "offset": 1},
+                            {"direction": "east", "map": 4, "offset": 0}],
             "warps": [{"x": 4, "y": 8, "map": 255, "warp": 1}],
             "signs": [],
             "objects": [{"x": 5, "y": 3, "sprite": 2, "movement": 254, "range": 1, "text": 1}]
@@ -69,6 +77,7 @@ TEST(MapInfo, HeaderConnectionsAndEventsOfTwoMaps) {
             "map": 1, "name": "Route 1", "bank": 6, "tileset": 0, "width": 4, "height": 3,
             "dataPointer": 16896, "textPointer": 0, "scriptPointer": 0,
             "objectPointer": 18688, "borderBlock": 9,
+            "music": {"song": 235, "bank": 8},
             "connections": [],
             "warps": [],
             "signs": [{"x": 2, "y": 1, "text": 3}],

@@ -1,5 +1,9 @@
 #include "DemoRom.h"
 
+#include "data/ConnectionRecords.h"
+#include "data/SpecialSpots.h"
+#include "data/ToggleLocations.h"
+#include "data/WarpArrival.h"
 #include "rom/RomLocations.h"
 
 #include <QHash>
@@ -28,7 +32,6 @@ constexpr int EventListMax = 255; // each list of a map's object data counts its
 constexpr int ObjectBias = 4;     // people store their step 4 further right and down
 
 const char* const DirectionNames[] = {"north", "south", "west", "east"};
-enum { North, South, West, East };
 
 struct TFault {
     int Line;
@@ -59,6 +62,19 @@ struct TMapDesc {
     // checked once the whole text is read.
     TRomBuilder::TObjectData Events;
     std::vector<int> WarpLines, PersonLines;
+    int SharesBlocksOf = -1; // the map whose block array this one reads, as its own
+    std::optional<std::array<uint8_t, 2>> Music; // song and its bank
+    // The toggleable-people entries of the map: person (from 1), shown or not.
+    std::vector<std::pair<int, bool>> Toggles;
+};
+
+// A spot of bank 1 on a map: where flying to it lands, or where one of its
+// warps puts the player as a dungeon warp.
+struct TSpotDesc {
+    int Line = 0;
+    int Map = 0;
+    uint8_t X = 0, Y = 0;
+    int Warp = -1; // a dungeon warp's warp number
 };
 
 // A sprite's first frame: its top-left, top-right, bottom-left and bottom-right tiles.
@@ -190,6 +206,7 @@ struct TDescription {
     std::vector<TLinkDesc> Links;
     std::vector<TWildDesc> Wild;
     std::map<int, TSpriteTiles> Sprites;
+    std::vector<TSpotDesc> FlySpots, DungeonWarps;
 };
 
 class TParser {
@@ -224,6 +241,14 @@ public:
                 Person(line);
             else if (what == QLatin1String("sprite"))
                 Sprite(line);
+            else if (what == QLatin1String("fly"))
+                Fly(line);
+            else if (what == QLatin1String("dungeonwarp"))
+                DungeonWarp(line);
+            else if (what == QLatin1String("music"))
+                Music(line);
+            else if (what == QLatin1String("toggle"))
+                Toggle(line);
             else
                 Fail(line.Number, QStringLiteral("unknown statement \"%1\"").arg(what));
         }
@@ -372,11 +397,15 @@ private:
         return uint8_t(*b);
     }
 
-    // "map N WxH tileset T border S" and H rows of W symbols.
+    // "map N WxH tileset T border S" and H rows of W symbols, or "map N WxH
+    // tileset T border S blocks M" and no rows: the block array of map M,
+    // described before and of the same size, serves this map too.
     void Map(const TLine& line) {
-        ExpectWords(line, 7, "map N WxH tileset T border SYMBOL");
-        if (line.Words[3] != QLatin1String("tileset") || line.Words[5] != QLatin1String("border"))
-            Fail(line.Number, QStringLiteral("expected \"map N WxH tileset T border SYMBOL\""));
+        const char* form = "map N WxH tileset T border SYMBOL [blocks M]";
+        const bool shares = line.Words.size() == 9 && line.Words[7] == QLatin1String("blocks");
+        if ((line.Words.size() != 7 && !shares) || line.Words[3] != QLatin1String("tileset") ||
+            line.Words[5] != QLatin1String("border"))
+            Fail(line.Number, QStringLiteral("expected \"%1\"").arg(QLatin1String(form)));
         TMapDesc map;
         map.Line = line.Number;
         map.Index =
@@ -391,7 +420,25 @@ private:
         if (line.Words[6].size() != 1)
             Fail(line.Number, QStringLiteral("a map symbol is one character"));
         map.Border = Lookup(line, set->second, line.Words[6][0]);
-        for (int r = 0; r < map.Height; ++r) {
+        if (shares) {
+            const int owner = Number(line, line.Words[8], 0, RomLocations::MapDirectoryEntries - 1,
+                                     "a map number");
+            const auto o = Out.Maps.find(owner);
+            if (o == Out.Maps.end() || o->second.SharesBlocksOf >= 0)
+                Fail(line.Number, QStringLiteral("map %1 must be described before, with rows of "
+                                                 "its own")
+                                      .arg(owner));
+            if (o->second.Width != map.Width || o->second.Height != map.Height)
+                Fail(line.Number, QStringLiteral("map %1 is %2x%3, not %4x%5")
+                                      .arg(owner)
+                                      .arg(o->second.Width)
+                                      .arg(o->second.Height)
+                                      .arg(map.Width)
+                                      .arg(map.Height));
+            map.SharesBlocksOf = owner;
+            map.Blocks = o->second.Blocks;
+        }
+        for (int r = 0; !shares && r < map.Height; ++r) {
             const TLine& row = Reader.Take(line.Number, "a row of the map");
             if (row.Text.size() != map.Width)
                 Fail(row.Number, QStringLiteral("a row of map %1 must have %2 blocks")
@@ -498,6 +545,67 @@ private:
         }
         map.Events.Objects.push_back(person);
         map.PersonLines.push_back(line.Number);
+    }
+
+    // "fly X Y": flying to the current map lands at step X, Y.
+    void Fly(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 3, "fly X Y");
+        if (int(Out.FlySpots.size()) == SpotLocations::FlyListMax)
+            Fail(line.Number, QStringLiteral("the game has room for %1 fly spots")
+                                  .arg(SpotLocations::FlyListMax));
+        TSpotDesc spot;
+        spot.Line = line.Number;
+        spot.Map = map.Index;
+        spot.X = uint8_t(Step(line, line.Words[1], map.Width, 0, "X"));
+        spot.Y = uint8_t(Step(line, line.Words[2], map.Height, 0, "Y"));
+        Out.FlySpots.push_back(spot);
+    }
+
+    // "music SONG BANK": the current map's entry of the music table.
+    void Music(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 3, "music SONG BANK");
+        if (map.Index >= RomLocations::MapMusicEntries)
+            Fail(line.Number, QStringLiteral("the music table holds maps 0 to %1")
+                                  .arg(RomLocations::MapMusicEntries - 1));
+        map.Music = {uint8_t(HexNumber(line, line.Words[1], 0xFF, "a song number")),
+                     uint8_t(HexNumber(line, line.Words[2], 0xFF, "a bank number"))};
+    }
+
+    // "dungeonwarp WARP": warp WARP of the current map is one of the game's
+    // dungeon warps, which place the player at its step.
+    void DungeonWarp(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 2, "dungeonwarp WARP");
+        if (int(Out.DungeonWarps.size()) == SpotLocations::DungeonWarpsMax)
+            Fail(line.Number, QStringLiteral("the game has room for %1 dungeon warps")
+                                  .arg(SpotLocations::DungeonWarpsMax));
+        const int warp = Number(line, line.Words[1], 0, EventListMax - 1, "a warp number");
+        if (warp >= int(map.Events.Warps.size()))
+            Fail(line.Number, QStringLiteral("map %1 has no warp %2 (its warps count from 0)")
+                                  .arg(map.Index)
+                                  .arg(warp));
+        TSpotDesc spot;
+        spot.Line = line.Number;
+        spot.Map = map.Index;
+        spot.Warp = warp;
+        spot.X = map.Events.Warps[size_t(warp)].X;
+        spot.Y = map.Events.Warps[size_t(warp)].Y;
+        Out.DungeonWarps.push_back(spot);
+    }
+
+    // "toggle PERSON shown|hidden": the current map's person PERSON (from 1)
+    // is on the game's list of people a script shows and hides.
+    void Toggle(const TLine& line) {
+        TMapDesc& map = MapOfEvent(line);
+        ExpectWords(line, 3, "toggle PERSON shown|hidden");
+        const int person =
+            Number(line, line.Words[1], 1, int(map.Events.Objects.size()), "a person number");
+        if (line.Words[2] != QLatin1String("shown") && line.Words[2] != QLatin1String("hidden"))
+            Fail(line.Number,
+                 QStringLiteral("a person is shown or hidden, not \"%1\"").arg(line.Words[2]));
+        map.Toggles.push_back({person, line.Words[2] == QLatin1String("shown")});
     }
 
     // "sprite N" and 16 rows of 16 pixels: its first frame.
@@ -614,55 +722,32 @@ struct TPlacedMap {
     uint16_t HeaderPtr = 0, ObjectPtr = 0, DataPtr = 0;
 };
 
-// The connection record the game would hold for link: the strip of the
+// The connection record the game holds for link: the strip of the
 // neighbour that the margin shows, where it starts in the neighbour's block
-// array and where in the block buffer at 0xC6E8 (row stride W + 6).
+// array and where in the block buffer at 0xC6E8 (row stride W + 6), and where
+// the player lands on crossing, by the game's formulas.
 TRomBuilder::TConnection Connection(const TLinkDesc& link, const TMapDesc& from, const TMapDesc& to,
                                     const TPlacedMap& placedTo) {
-    const int W = from.Width, H = from.Height, nW = to.Width, nH = to.Height;
-    const int stride = W + 6;
     const bool vertical = link.Direction == North || link.Direction == South;
-    if (vertical ? nH < 3 : nW < 3)
+    if (vertical ? to.Height < 3 : to.Width < 3)
         Fail(link.Line, QStringLiteral("map %1 is too small to show three rows of it along an edge")
                             .arg(to.Index));
-    // The neighbour's columns (north, south) or rows (west, east) that meet
-    // the margin: canvas column or row 3 + i + shift for its column or row i.
-    const int length = vertical ? nW : nH, across = vertical ? W : H;
-    const int first = std::max(0, -3 - link.Shift);
-    const int last = std::min(length - 1, across + 2 - link.Shift);
-    if (last < first)
+    const TConnectionGeometry g{link.Direction, from.Width,       from.Height,      to.Width,
+                                to.Height,      placedTo.DataPtr, uint8_t(to.Index)};
+    if (StripLengthFor(g, link.Shift) < 1)
         Fail(link.Line, QStringLiteral("map %1 does not meet map %2 with this shift")
                             .arg(to.Index)
                             .arg(from.Index));
-    const int start = 3 + first + link.Shift; // first canvas column or row of the strip
-    int source = 0, destination = 0;
-    switch (link.Direction) {
-    case North: // the neighbour's last three rows, in canvas rows 0..2
-        source = (nH - 3) * nW + first;
-        destination = start;
-        break;
-    case South: // its first three rows, in canvas rows H + 3..H + 5
-        source = first;
-        destination = (H + 3) * stride + start;
-        break;
-    case West: // its last three columns, in canvas columns 0..2
-        source = first * nW + nW - 3;
-        destination = start * stride;
-        break;
-    default: // its first three columns, in canvas columns W + 3..W + 5
-        source = first * nW;
-        destination = start * stride + W + 3;
-        break;
-    }
-    const int sourcePtr = placedTo.DataPtr + source;
-    const int destPtr = RomLocations::BlockBuffer + destination;
-    if (sourcePtr > 0x7FFF || destPtr > 0xFFFF)
+    const TConnectionBytes r = ConnectionRecord(g, link.Shift);
+    const int lastSource = placedTo.DataPtr + to.Width * to.Height - 1;
+    if (lastSource > 0x7FFF)
         Fail(link.Line, QStringLiteral("the strip of map %1 cannot be addressed").arg(to.Index));
     TRomBuilder::TConnection c;
-    c.MapIndex = uint8_t(to.Index);
-    c.SourcePtr = uint16_t(sourcePtr);
-    c.DestPtr = uint16_t(destPtr);
-    c.Length = uint8_t(last - first + 1);
+    c.MapIndex = r[ConnectionFields::Map];
+    c.SourcePtr = RecordWord(r, ConnectionFields::Source);
+    c.DestPtr = RecordWord(r, ConnectionFields::Destination);
+    c.Length = r[ConnectionFields::Length];
+    std::copy(r.begin() + ConnectionFields::NeighbourWidth, r.end(), c.Rest.begin());
     return c;
 }
 
@@ -688,6 +773,55 @@ void CheckEvents(const TDescription& d) {
                 Fail(
                     map.PersonLines[o],
                     QStringLiteral("sprite %1 is not described").arg(map.Events.Objects[o].Sprite));
+    }
+}
+
+// The dungeon warp list and its spots, and the fly spots, at the game's
+// places in bank 1: each list ended by $FF, the fly spots right after theirs.
+void PutSpots(const TDescription& d, TRomBuilder& rom) {
+    using namespace SpotLocations;
+    const auto spot = [&](const TSpotDesc& s, int32_t at) {
+        const auto bytes = SpotBytes(d.Maps.at(s.Map).Width, s.Y, s.X);
+        rom.Put(at, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    };
+    for (size_t i = 0; i < d.DungeonWarps.size(); ++i) {
+        const TSpotDesc& s = d.DungeonWarps[i];
+        rom.Put(DungeonWarps + 2 * int32_t(i), {uint8_t(s.Map), uint8_t(s.Warp)});
+        spot(s, DungeonSpots + SpotSize * int32_t(i));
+    }
+    rom.Put(DungeonWarps + 2 * int32_t(d.DungeonWarps.size()), {ListEnd});
+    const int32_t flySpots = FlyList + 4 * int32_t(d.FlySpots.size()) + 1;
+    for (size_t i = 0; i < d.FlySpots.size(); ++i) {
+        const TSpotDesc& s = d.FlySpots[i];
+        const int32_t at = flySpots + SpotSize * int32_t(i);
+        rom.Put(FlyList + 4 * int32_t(i), {uint8_t(s.Map), 0});
+        rom.PutWord(FlyList + 4 * int32_t(i) + 2, uint16_t(at)); // bank 1 lies at $4000
+        spot(s, at);
+    }
+    rom.Put(FlyList + 4 * int32_t(d.FlySpots.size()), {ListEnd});
+}
+
+// The toggleable-people list in bank 3: one pointer a map at $C8F5 to the
+// map's entries (map, person, shown $15 or hidden $11), the maps' entries one
+// after another and ended by one $FF, which maps without entries point at.
+void PutToggles(const TDescription& d, TRomBuilder& rom) {
+    using namespace ToggleLocations;
+    constexpr int32_t List = 0xCB00; // past the pointers, before the encounter pointers
+    int32_t at = List;
+    std::map<int, int32_t> starts;
+    for (const auto& [index, map] : d.Maps) {
+        if (!map.Toggles.empty())
+            starts[index] = at;
+        for (const auto& [person, shown] : map.Toggles) {
+            rom.Put(at, {uint8_t(index), uint8_t(person), shown ? ToggleShown : ToggleHidden});
+            at += EntrySize;
+        }
+    }
+    rom.Put(at, {0xFF});
+    for (int m = 0; m < RomLocations::MapDirectoryEntries; ++m) {
+        const auto start = starts.find(m);
+        const int32_t entry = start == starts.end() ? at : start->second;
+        rom.PutWord(Pointers + 2 * m, uint16_t(entry - Bank * 0x4000 + 0x4000));
     }
 }
 
@@ -731,26 +865,41 @@ void Layout(const TDescription& d, TRomBuilder& rom) {
     }
 
     // Maps: header, object data (the border block, then the warps, signs
-    // and people) and block array of each map in one bank, as the game
-    // keeps them.
+    // and people, then the warp arrival table) and block array of each map
+    // in one bank, as the game keeps them. A map that shares another's block
+    // array comes after it, in its bank.
     TBankSpace mapSpace(FirstMapBank, LastMapBank);
     std::map<int, TPlacedMap> placed;
     std::map<int, TRomBuilder::TObjectData> events;
-    for (const auto& [index, map] : d.Maps) {
-        int links = 0;
-        for (const TLinkDesc& l : d.Links)
-            links += l.From == index;
-        TRomBuilder::TObjectData& data = events[index] = map.Events;
-        data.Border = map.Border;
-        const int headerSize = 12 + 11 * links;
-        const int objectSize = int(TRomBuilder::ObjectDataBytes(data).size());
-        const auto [bank, headerPtr] = mapSpace.Take(
-            headerSize + objectSize + map.Width * map.Height, QStringLiteral("map %1").arg(index));
-        TPlacedMap& p = placed[index];
-        p.Bank = bank;
-        p.HeaderPtr = headerPtr;
-        p.ObjectPtr = uint16_t(headerPtr + headerSize);
-        p.DataPtr = uint16_t(p.ObjectPtr + objectSize);
+    for (const bool sharers : {false, true}) {
+        for (const auto& [index, map] : d.Maps) {
+            if ((map.SharesBlocksOf >= 0) != sharers)
+                continue;
+            int links = 0;
+            for (const TLinkDesc& l : d.Links)
+                links += l.From == index;
+            TRomBuilder::TObjectData& data = events[index] = map.Events;
+            data.Border = map.Border;
+            data.ArrivalWidth = map.Width;
+            const int headerSize = 12 + 11 * links;
+            const int objectSize = int(TRomBuilder::ObjectDataBytes(data).size());
+            const int blocksSize = sharers ? 0 : map.Width * map.Height;
+            const auto [bank, headerPtr] = mapSpace.Take(headerSize + objectSize + blocksSize,
+                                                         QStringLiteral("map %1").arg(index));
+            TPlacedMap& p = placed[index];
+            p.Bank = bank;
+            p.HeaderPtr = headerPtr;
+            p.ObjectPtr = uint16_t(headerPtr + headerSize);
+            p.DataPtr = uint16_t(p.ObjectPtr + objectSize);
+            if (sharers) {
+                const TPlacedMap& owner = placed[map.SharesBlocksOf];
+                if (owner.Bank != bank)
+                    Fail(map.Line, QStringLiteral("map %1 finds no room in the bank of map %2")
+                                       .arg(index)
+                                       .arg(map.SharesBlocksOf));
+                p.DataPtr = owner.DataPtr;
+            }
+        }
     }
     // Directory entries of maps not described lead to a header of size 0,
     // which the editor refuses with its header message.
@@ -784,7 +933,11 @@ void Layout(const TDescription& d, TRomBuilder& rom) {
         }
         rom.AddMap(index, p.Bank, p.HeaderPtr, spec, map.Blocks, map.Border);
         rom.PutObjectData(p.Bank, p.ObjectPtr, events[index]);
+        if (map.Music)
+            rom.Put(RomLocations::MapMusicTable + 2 * index, {(*map.Music)[0], (*map.Music)[1]});
     }
+    PutSpots(d, rom);
+    PutToggles(d, rom);
 
     // Encounter blocks: the land table (when there is one) then the water
     // table, each behind its rate; a map without tables shares a block of two

@@ -35,6 +35,7 @@ enum class TCommand {
     Undo,
     Redo,
     SaveRomAs,
+    Reload,
     LoadMapFile,
     SaveMapFile,
     SaveMapPicture,

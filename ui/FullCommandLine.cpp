@@ -2,17 +2,23 @@
 
 #include "CommandOutput.h"
 #include "MapNames.h"
+#include "data/MapChanges.h"
 #include "data/MapInfo.h"
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
 #include "data/RegionPicture.h"
 #include "data/TilesPicture.h"
+#include "rom/FileName.h"
+#include "rom/SafeFile.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -136,12 +142,58 @@ int Describe(const TCommandLineCall& call) {
     return ExitDone;
 }
 
+// The largest file of changes read: far more than any map's description needs.
+constexpr qint64 MaxChangesFileSize = 16 << 20;
+
+// The changes go into the image as edits, all or none, and the image is then
+// saved as Save saves it: over FILE, or to the --output file with FILE left
+// alone. Nothing is written when any change is refused.
+int Apply(const TCommandLineCall& call) {
+    const uint8_t map = MapNumberOf(call.Value).value(); // checked before
+    const auto fail = [&](const QString& text) { return CommandLineFailure(call.Line, text); };
+    const QString& changesFile = call.Arguments[0];
+    const QString& file = call.Arguments[1];
+    // A pipe or a device is never opened: either could keep the reader waiting.
+    const auto cannotRead = [&](const QString& reason) {
+        return fail(QStringLiteral("Cannot read the changes \"%1\". %2")
+                        .arg(ShownPath(changesFile), reason));
+    };
+    QString reason;
+    const int fd = OpenRegularFile(changesFile, &reason);
+    if (fd < 0)
+        return cannotRead(reason);
+    QFile changes;
+    if (!changes.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return cannotRead(changes.errorString());
+    }
+    if (changes.size() > MaxChangesFileSize)
+        return cannotRead(QStringLiteral("A file of changes is at most %1.")
+                              .arg(ReadableSize(MaxChangesFileSize)));
+    const QByteArray json = changes.readAll();
+    TEditorDocument document;
+    if (auto error = Open(document, file))
+        return fail(*error);
+    TDocumentView view(document);
+    const TChangesApplied applied =
+        ApplyMapChanges(document, view, map, json, MapName(map), [](int m) { return MapName(m); });
+    if (applied.Refusal)
+        return fail(*applied.Refusal);
+    for (const QString& warning : applied.Warnings)
+        CommandLineFailure(call.Line, warning); // a note, not a failure
+    const QString output = call.Parser.value(QStringLiteral("output"));
+    if (auto failed = SaveRomFile(document, output.isEmpty() ? file : output))
+        return fail(*failed);
+    return ExitDone;
+}
+
 const QString File = QStringLiteral("FILE");
 const QString Map = QStringLiteral("MAP");
 const QString Out = QStringLiteral("OUT.png");
 const QString Tileset = QStringLiteral("TILESET");
 const QString In = QStringLiteral("IN.png");
 const QString OutRom = QStringLiteral("OUT");
+const QString Changes = QStringLiteral("CHANGES.json");
 
 } // namespace
 
@@ -154,7 +206,8 @@ const TCommandLine& FullCommandLine() {
             "option it opens its window, with FILE opened as File > Open... opens it; Qt's own "
             "options (-style, -platform ...) are taken too. The other options do their work "
             "on FILE without a window or a display, and change nothing in it but "
-            "--import-tiles, which saves it as File > Save does (or writes OUT instead)."),
+            "--import-tiles and --apply, which save it as File > Save does (or write OUT "
+            "instead)."),
         .Arguments =
             {
                 {File, QStringLiteral("A ROM file of the game: the file the window opens, or "
@@ -169,8 +222,14 @@ const TCommandLine& FullCommandLine() {
                                          "hexadecimal after a $.")},
                 {In, QStringLiteral("A picture of a tileset's tiles as --export-tiles writes it: "
                                     "128 x 48 pixels, 16 tiles a row.")},
-                {OutRom, QStringLiteral("The ROM file --import-tiles writes, FILE left as it "
-                                        "is; a file of that name is replaced.")},
+                {OutRom, QStringLiteral("The ROM file --import-tiles or --apply writes, FILE left "
+                                        "as it is; a file of that name is replaced.")},
+                {Changes, QStringLiteral("Changes to a map as a JSON object in the shape --info "
+                                         "prints: warps, signs and objects (each list given "
+                                         "whole, replacing the map's), width, height and "
+                                         "fillBlock (the block of new cells, the border block "
+                                         "unless given). Every other key --info prints must "
+                                         "hold the map's value.")},
             },
         .Options =
             {
@@ -214,17 +273,28 @@ const TCommandLine& FullCommandLine() {
                 {.Names = {QStringLiteral("output")},
                  .ValueName = OutRom,
                  .Arguments = {},
-                 .Description = QStringLiteral("With --import-tiles: write the ROM to OUT "
-                                               "instead of FILE."),
+                 .Description = QStringLiteral("With --import-tiles or --apply: write the ROM "
+                                               "to OUT instead of FILE."),
                  .Run = nullptr,
                  .CheckValue = nullptr,
-                 .With = {QStringLiteral("import-tiles")}},
+                 .With = {QStringLiteral("import-tiles"), QStringLiteral("apply")}},
                 {.Names = {QStringLiteral("info")},
                  .ValueName = Map,
                  .Arguments = {File},
                  .Description = QStringLiteral("Print MAP's header, connections and events as "
                                                "JSON on standard output."),
                  .Run = Describe,
+                 .CheckValue = NamesNoMap,
+                 .With = {}},
+                {.Names = {QStringLiteral("apply")},
+                 .ValueName = Map,
+                 .Arguments = {Changes, File},
+                 .Description = QStringLiteral(
+                     "Apply the changes CHANGES.json gives to MAP and save FILE. The map grows "
+                     "and shrinks at the right and bottom, its data and its events moving into "
+                     "free space of its bank as needed; a change that cannot be made is refused "
+                     "with its reason and nothing is written."),
+                 .Run = Apply,
                  .CheckValue = NamesNoMap,
                  .With = {}},
             },

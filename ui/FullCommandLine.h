@@ -7,7 +7,8 @@
 
 // The full program's command line: the window with a file, and work done
 // without a window on a ROM file (pictures of maps and tilesets, a map as
-// JSON, a tileset's picture read back into the file). Each
+// JSON, a tileset's picture read back into the file, changes to a map in
+// that JSON's shape applied to the file). Each
 // command is one row of its table (FullCommandLine.cpp).
 const TCommandLine& FullCommandLine();
 

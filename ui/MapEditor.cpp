@@ -13,6 +13,7 @@
 #include "data/MapLoad.h"
 #include "data/MapObjects.h"
 #include "data/MapPicture.h"
+#include "rom/FileName.h"
 #include "rom/RecoveryCopy.h"
 
 #include <QAction>
@@ -41,10 +42,7 @@ TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidge
       Dialogs(std::move(dialogs)) {
     RecoveryFolder = DefaultRecoveryFolder();
     EndStrokeBeforeModals();
-    RecoveryTimer = new QTimer(this);
-    RecoveryTimer->setSingleShot(true);
-    RecoveryTimer->setInterval(3000);
-    connect(RecoveryTimer, &QTimer::timeout, this, [this] { FlushRecoveryCopy(); });
+    Files = new TDocumentManager(*Doc, Dialogs, Edition, *this, RecoveryFolder, this);
     // Every move through the history shows in the title, the Edit menu and
     // the recovery copy.
     connect(&Doc->History.Stack, &QUndoStack::indexChanged, this, [this] { EditsChanged(); });
@@ -80,6 +78,7 @@ void TMapEditorForm::EndStrokeBeforeModals() {
     EndStrokeFirst(Dialogs.AskToSave, this);
     EndStrokeFirst(Dialogs.AskOverwrite, this);
     EndStrokeFirst(Dialogs.AskRecovery, this);
+    EndStrokeFirst(Dialogs.AskReload, this);
     EndStrokeFirst(Dialogs.RunModal, this);
 }
 
@@ -95,7 +94,6 @@ void TMapEditorForm::BuildWindow() {
     BuildMenu();
     GridItem = MenuItem(QStringLiteral("Grid1"));
     DimItem = MenuItem(QStringLiteral("DimMargin1"));
-    UpdateRecentMenu();
     ReadHistoryLimit();
 
     auto* central = new QWidget(this);
@@ -336,6 +334,8 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::Undo1Click;
     case TCommand::Redo:
         return &TMapEditorForm::Redo1Click;
+    case TCommand::Reload:
+        return &TMapEditorForm::Reload1Click;
     case TCommand::SaveRomAs:
         return &TMapEditorForm::SaveRomAs1Click;
     case TCommand::LoadMapFile:
@@ -391,8 +391,9 @@ void TMapEditorForm::BuildMenu() {
             paletteMenu = menu->addMenu(QString::fromUtf8(spec.Caption));
             item = paletteMenu->menuAction();
         } else if (name == QLatin1String("OpenRecent1")) {
-            RecentMenu = menu->addMenu(QString::fromUtf8(spec.Caption)); // filled from the settings
-            item = RecentMenu->menuAction();
+            QMenu* recent = menu->addMenu(QString::fromUtf8(spec.Caption));
+            Files->SetRecentMenu(recent); // filled from the settings
+            item = recent->menuAction();
         } else {
             item = menu->addAction(QString::fromUtf8(spec.Caption));
         }
@@ -430,7 +431,7 @@ bool TMapEditorForm::event(QEvent* event) {
     // Back in front: a file another program changed meanwhile is named now,
     // once the activation itself is over.
     if (event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] { CheckFileOnDisk(); });
+        QTimer::singleShot(0, this, [this] { Files->CheckFileOnDisk(); });
     return QMainWindow::event(event);
 }
 
@@ -469,10 +470,10 @@ void TMapEditorForm::UpdateTitle() {
         setWindowTitle(Edition.Caption);
         return;
     }
-    setWindowFilePath(Doc->RomPath);
+    setWindowFilePath(ShownPath(Doc->RomPath));
     // "[*]" is where Qt shows the modified marker; one in the name is doubled
     // so that it shows as it is.
-    QString name = QFileInfo(Doc->RomPath).fileName();
+    QString name = ShownPath(QFileInfo(Doc->RomPath).fileName());
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(name, Edition.Caption));
     setWindowModified(Doc->IsUnsaved());
@@ -488,7 +489,7 @@ void TMapEditorForm::EditsChanged() {
         setWindowModified(Doc->IsUnsaved());
     UpdateEditItems();
     if (Doc->IsUnsaved())
-        ScheduleRecoveryCopy();
+        Files->ScheduleRecoveryCopy();
 }
 
 void TMapEditorForm::TakeOverPendingRates() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "DocumentManager.h"
 #include "Edition.h"
 #include "data/EditHistory.h"
 #include "data/EditorDocument.h"
@@ -81,7 +82,7 @@ struct TPointerState {
 // The main window: the document's map on the canvas with the block palette,
 // the encounter page, the menu and its commands. It owns the pointer state
 // and the controls; everything it shows belongs to its document.
-class TMapEditorForm : public QMainWindow, private TEditView {
+class TMapEditorForm : public QMainWindow, private TEditView, private TDocumentWindow {
 public:
     explicit TMapEditorForm(const TEdition& edition, TDialogs dialogs = QtDialogs(),
                             QWidget* parent = nullptr);
@@ -93,6 +94,7 @@ public:
     const TEditorDocument& Document() const { return *Doc; }
     const TMainWindowControls& Controls() const { return Ui; }
     const TPointerState& Pointer() const { return PointerState; }
+    TDocumentManager& DocumentFiles() const { return *Files; }
     TEncounterEditor* Encounters() const { return EncounterPage; }
     TEventsEditor* Events() const { return EventsPage; }  // null in the beta
     THeadersPage* Headers() const { return HeadersPage; } // null without the Headers tab
@@ -137,6 +139,7 @@ public:
     void Undo1Click();
     void Redo1Click();
     void SaveRomAs1Click();
+    void Reload1Click(); // File > Reload: the file read again
     void LoadMap1Click();
     void SaveMap1Click();
     void SaveMapPic1Click();
@@ -223,17 +226,7 @@ private:
     void EndStrokeBeforeModals();
     void TakeOverPendingRates();
     int StripAt(int col, int row, bool drawnOnly, bool firstMatch) const;
-    bool MayOverwrite(const QString& path);
-    void SaveRomTo(const QString& fileName, bool overwriteConfirmed, bool becomesTheFile);
-    void CheckFileOnDisk();
     void WarnOfLeftOutTables(int64_t leftOut, bool edited);
-    void WriteEditsIntoImage();
-    void ScheduleRecoveryCopy();
-    void ForgetRecoveryCopy(const QString& path);
-    void OfferRecovery();
-    void OpenChosen(const QString& path);
-    void AddRecentFile(const QString& path);
-    void UpdateRecentMenu();
     void ReadHistoryLimit(); // the setting HistoryLimitMiB, 256 unless set
     QString SavePicturePath(const QString& title, const QString& suggested);
     TWriteOptions OtherFileOptions() const;
@@ -254,6 +247,14 @@ private:
     void PaintLine(QPoint from, QPoint to);
     void DescribePointer(int X, int Y);
     void UpdateEditItems();
+    // TDocumentWindow: what the document manager asks of the window.
+    QWidget* DialogParent() override;
+    void TakeOverPendingEdits() override;
+    void WriteEditsIntoImage() override;
+    RomImage ImageAsSaved() override;
+    void ImageReplaced(int map) override;
+    void FileChanged() override;
+    void ShowFileStatus(const QString& text) override;
     // TEditView: what undo and redo report.
     bool ShowMapFor(int mapIndex) override;
     void MapCellsChanged(const std::vector<int>& cells) override;
@@ -261,6 +262,7 @@ private:
     void EncountersChanged() override;
     void EventsChanged() override;
     void TilePicturesChanged(const TPicturesRedrawn& redrawn) override;
+    void MapStructureChanged() override;
 
     std::unique_ptr<TEditorDocument> Doc;
     TDialogs Dialogs;
@@ -272,13 +274,8 @@ private:
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
     const QAction* DimItem = nullptr;  // Settings > Dim the Margin, likewise
-    QTimer* RecoveryTimer = nullptr;
-    bool CheckingDisk = false;
-    TFileStamp DismissedChange; // a change on disk the user chose not to overwrite
-    QString DiscardedPath;      // the file whose edits the user just discarded
-    QMenu* RecentMenu = nullptr;
-    QString SettingsFile;
-    QAction* CancelAction = nullptr; // Escape: drops the paste preview, then the selection
+    TDocumentManager* Files = nullptr; // Open, Save, Reload, recovery copies, recent files
+    QAction* CancelAction = nullptr;   // Escape: drops the paste preview, then the selection
     // A rectangle of blocks as text on the clipboard, for Paste; none: not
     // read since the clipboard changed.
     std::optional<bool> ClipboardHoldsBlocks;

@@ -132,3 +132,11 @@ void TMapEditorForm::TilePicturesChanged(const TPicturesRedrawn& redrawn) {
     if (TileListener)
         TileListener();
 }
+
+// A structural edit moved or resized what the map shown is made of: it is
+// read again from the image, strips and pages included.
+void TMapEditorForm::MapStructureChanged() {
+    if (!Doc->HasMap())
+        return;
+    Guarded([&] { LoadMap(uint8_t(Doc->ShownMap), false); });
+}
