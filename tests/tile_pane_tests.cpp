@@ -3,10 +3,12 @@
 // painted refused with their reason, and where tiles and blocks are shared.
 
 #include "data/TileEdits.h"
+#include "data/TilesPicture.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/ScreenShown.h"
 #include "testkit/FormFixture.h"
 #include "ui/BlockEditor.h"
+#include "ui/Edition.h"
 #include "ui/MapNames.h"
 #include "ui/TilePane.h"
 
@@ -246,6 +248,61 @@ TEST_F(TilePaneTest, TheBlocksUsesAndTheSharedBlocksetAreNamed) {
         ChooseBlock(e, 127);
         EXPECT_TRUE(e.UsesLabel->text().startsWith("Block $7F: not used on any map."));
     });
+}
+
+// File > Export Tiles... and Import Tiles...: the picture the command line
+// writes, and read back as one edit.
+TEST_F(TilePaneTest, TheTilesGoOutAsAPictureAndComeBackAsOneEdit) {
+    EXPECT_FALSE(form.MenuItem(QStringLiteral("ExportTiles1"))->isEnabled()); // no tileset yet
+    Load(ConnectedRom());
+    const std::vector<uint8_t> before = form.Document().Rom->Data();
+    const QString picture = f.Folder.filePath(QStringLiteral("tiles.png"));
+    script.NextSavePath = picture;
+    form.MenuItem(QStringLiteral("ExportTiles1"))->trigger();
+    ASSERT_TRUE(script.Messages().isEmpty()) << script.Messages().join('|').toStdString();
+    EXPECT_EQ(script.SaveSuggestions.value(0), "Tileset 0.png");
+    QImage read(picture);
+    ASSERT_EQ(read.format(), QImage::Format_Indexed8);
+    const QImage expected = TilesPicture(*form.Document().Rom, 0x4000);
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
+
+    // Tile 40's first pixel in another shade.
+    const QPoint first(8 * (40 % 16), 8 * (40 / 16));
+    read.setPixel(first, (read.pixelIndex(first) + 2) % 4);
+    ASSERT_TRUE(read.save(picture));
+    const QImage canvasBefore = Shown(form.Controls().MapBox);
+    script.NextOpenPath = picture;
+    form.MenuItem(QStringLiteral("ImportTiles1"))->trigger();
+    ASSERT_TRUE(script.Messages().isEmpty()) << script.Messages().join('|').toStdString();
+    const std::vector<uint8_t>& after = form.Document().Rom->Data();
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            ASSERT_TRUE(i >= 0x4000 + 16 * 40 && i < 0x4000 + 16 * 40 + 2) << std::hex << i;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(form.MenuItem(QStringLiteral("Undo1"))->text(), "Undo Import Tiles");
+    // Block 40 lies in the southern strip: it shows the new tile.
+    EXPECT_NE(Shown(form.Controls().MapBox), canvasBefore);
+    EXPECT_EQ(Shown(form.Controls().MapBox), PaintedAfresh(form.Controls().MapBox));
+    form.MenuItem(QStringLiteral("Undo1"))->trigger();
+    EXPECT_EQ(form.Document().Rom->Data(), before);
+    EXPECT_EQ(Shown(form.Controls().MapBox), canvasBefore);
+
+    // A picture of another size is refused with its size, and nothing changes.
+    ASSERT_TRUE(read.copy(0, 0, 128, 40).save(picture));
+    form.MenuItem(QStringLiteral("ImportTiles1"))->trigger();
+    ASSERT_EQ(script.Warnings.size(), 1);
+    EXPECT_TRUE(script.Warnings[0].contains(QStringLiteral("128 \u00d7 40")))
+        << script.Warnings[0].toStdString();
+    EXPECT_EQ(form.Document().Rom->Data(), before);
+    EXPECT_EQ(form.MenuItem(QStringLiteral("Redo1"))->text(), "Redo Import Tiles");
+}
+
+TEST(TilePaneBeta, TheBetaHasNoneOfIt) {
+    TFormFixture beta{BetaEdition()};
+    for (const char* item : {"ExportTiles1", "ImportTiles1"})
+        EXPECT_EQ(beta.Form->MenuItem(QString::fromLatin1(item)), nullptr) << item;
+    EXPECT_FALSE(BetaEdition().ExportTiles || BetaEdition().ImportTiles);
 }
 
 } // namespace

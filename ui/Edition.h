@@ -49,6 +49,8 @@ enum class TCommand {
     ZoomOut,
     ActualSize,
     DimMargin,
+    ExportTiles,
+    ImportTiles,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -113,6 +115,9 @@ struct TEdition {
     std::function<TEncounterEditor*(TMapEditorForm& form, QWidget* page)> MakeEncounterPage;
     std::function<TEventsEditor*(TMapEditorForm& form, QWidget* page)> MakeEventsPage;
     std::function<void(TMapEditorForm& form)> RunBlockEditor;
+    // File > Export Tiles... and Import Tiles..., once the picture's file is chosen.
+    std::function<void(TMapEditorForm& form, const QString& path)> ExportTiles;
+    std::function<void(TMapEditorForm& form, const QString& path)> ImportTiles;
     // The map list's find box, wheel and map numbers, once the list is built.
     std::function<void(TMapEditorForm& form)> AddMapFinder;
 };

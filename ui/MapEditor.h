@@ -107,6 +107,8 @@ public:
     void RunModal(QDialog& dialog) { Dialogs.RunModal(dialog); }
     void SetDialogs(TDialogs dialogs); // another way to show what is modal
     void ShowMessage(const TMessage& message);
+    // How files other than the ROM are written: never over the ROM being edited.
+    TWriteOptions OtherFileOptions() const;
 
     // Unsaved edits are copied here a few seconds after a change, so that a
     // crash does not take them (the user's data folder unless told).
@@ -159,6 +161,8 @@ public:
     void OpenPath(const QString& path);
     void BlockEditor1Click();
     void SaveTilesetPic1Click();
+    void ExportTiles1Click(); // the current tileset's tiles as a picture
+    void ImportTiles1Click(); // such a picture into them, as one edit
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
     // user cancels or the save fails, and the command that asked must stop.
     bool MaybeSave();
@@ -229,7 +233,6 @@ private:
     void WarnOfLeftOutTables(int64_t leftOut, bool edited);
     void ReadHistoryLimit(); // the setting HistoryLimitMiB, 256 unless set
     QString SavePicturePath(const QString& title, const QString& suggested);
-    TWriteOptions OtherFileOptions() const;
     void BuildMapToolBar();
     void ToolPress(int col, int row);
     void ExtendSelection(int col, int row);
