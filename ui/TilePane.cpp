@@ -164,8 +164,9 @@ void TTilePane::LayOut() {
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.height() + 4, gap = 6;
     const int side = TileSide * Pixel + 2 * Frame;
-    const int width =
-        std::max(side, metrics.horizontalAdvance(QStringLiteral("Tile $FF: X 7, Y 7, shade 3")));
+    // Room for the caption with the widest tile number and pixel a font may draw.
+    const int width = std::max(
+        side, metrics.horizontalAdvance(QStringLiteral("Tile $MM: X 0, Y 0, shade 0")) + 4);
     Caption->setGeometry(0, 0, width, line);
     Box->setGeometry(0, line, side, side);
     const int shadeSide = std::max((side - 3 * 2) / TileShades, metrics.height() + 6);
