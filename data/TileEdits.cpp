@@ -1,5 +1,6 @@
 #include "TileEdits.h"
 
+#include "DocumentEdits.h"
 #include "EditorDocument.h"
 #include "TilesPicture.h"
 
@@ -136,16 +137,6 @@ void TTileEditCommand::Apply(bool forward) {
     View.TilePicturesChanged(ApplyByteChanges(Document, Made, forward));
 }
 
-namespace {
-
-// An edit made joins the history, whose push runs its first redo: for an
-// edit already made only the bookkeeping.
-void Push(TEditorDocument& document, std::unique_ptr<QUndoCommand> edit) {
-    document.History.Push(edit.release());
-}
-
-} // namespace
-
 TTileWrite PaintTilePixels(TEditorDocument& document, TEditView& view, const QString& caption,
                            int tile, const TTilePixels& pixels, uint64_t& stroke) {
     // The stroke's edit, while nothing came after it and no save lies
@@ -168,7 +159,7 @@ TTileWrite PaintTilePixels(TEditorDocument& document, TEditView& view, const QSt
     }
     auto edit = std::make_unique<TTileEditCommand>(document, view, caption, write.Changes);
     stroke = edit->Serial();
-    Push(document, std::move(edit));
+    PushEdit(document, std::move(edit));
     return write;
 }
 
@@ -180,7 +171,7 @@ std::optional<QString> ImportTilesPicture(TEditorDocument& document, TEditView& 
     if (import.Changes.empty())
         return std::nullopt;
     view.TilePicturesChanged(ApplyByteChanges(document, import.Changes, true));
-    Push(document, std::make_unique<TTileEditCommand>(
-                       document, view, QStringLiteral("Import Tiles"), import.Changes));
+    PushEdit(document, std::make_unique<TTileEditCommand>(
+                           document, view, QStringLiteral("Import Tiles"), import.Changes));
     return std::nullopt;
 }

@@ -13,9 +13,13 @@
 #include "data/BlockPaletteRenderer.h"
 #include "data/EditHistory.h"
 #include "data/EventEdits.h"
+#include "data/EventLists.h"
+#include "data/MapLayout.h"
 #include "data/MapPicture.h"
 #include "data/MapStrips.h"
 #include "data/RegionPicture.h"
+#include "data/SpecialSpots.h"
+#include "data/WarpArrival.h"
 #include "rom/FileName.h"
 #include "rom/FileStamp.h"
 #include "rom/GlobalChecksum.h"
@@ -29,6 +33,7 @@
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/ToolManager.h"
 #include "ui/WildPage.h"
 
 #include <QAbstractButton>
@@ -134,6 +139,11 @@ struct TFuzzDialogs {
             text.contains(QStringLiteral(" could not be followed; the picture leaves out")) ||
             (text.startsWith(QStringLiteral("Tessary kept unsaved changes to ")) &&
              text.endsWith(QStringLiteral("They cannot be restored and were discarded."))))
+            return;
+        // An event moved in object data other maps share needs room for a
+        // copy; object data that overlaps another map's is not written.
+        if (text.startsWith(QStringLiteral("There is not enough free space in bank")) ||
+            text.contains(QStringLiteral("'s events cannot be changed so: its data overlaps")))
             return;
         ExpectLoaderMessage(text);
     }
@@ -380,6 +390,10 @@ void ShowEventsPage(TMapEditorForm& form, bool draw) {
     Move(box, QPoint(5, 5));
 }
 
+TMapPlace PlaceOfMap(TEditorDocument& doc, int map) {
+    return ReadImageLayout(*doc.Rom, doc.MapDirectory).Maps[size_t(map)];
+}
+
 void DragEvent(QWidget* box, QPoint from, QPoint to, int zoom) {
     const QPoint a = StepRect(from, zoom).center(), b = StepRect(to, zoom).center();
     Move(box, a);
@@ -389,14 +403,20 @@ void DragEvent(QWidget* box, QPoint from, QPoint to, int zoom) {
 }
 
 // One event inside the map dragged a step aside, to a step no other event
-// covers, and back: the first drag writes exactly its two position bytes,
-// the second gives the image back byte for byte. False when the map has no
-// such event.
+// covers, and back. The first drag moves that event alone: the map's events
+// read back so, and only bytes of the map's object data (its record, a
+// warp's arrival entry), of a dungeon warp spot, or of the bank's free space
+// with the object pointer (a copy of object data other maps share) change,
+// unless the file has no room for the copy and the move is refused. The
+// second gives the events back, and the image byte for byte where the data
+// stayed (undoing both, where it did not). False when the map has no such
+// event.
 bool MoveAnEventAndBack(TMapEditorForm& form) {
     TEventsPage* page = EventsPageOf(form);
     if (!page)
         return false;
-    const TMapHeader& header = form.Document().MapHeader;
+    TEditorDocument& doc = form.Document();
+    const TMapHeader& header = doc.MapHeader;
     const int zoom = page->Zoom();
     for (const TEventRef& e : EventsOf(page->Events())) {
         const int bias = e.Kind == TEventKind::Object ? ObjectPositionBias : 0;
@@ -409,17 +429,53 @@ bool MoveAnEventAndBack(TMapEditorForm& form) {
             const QPoint to = from + aside;
             if (!steps.contains(to) || page->EventAt(StepRect(to, zoom).center()))
                 continue;
-            const TBytes before = form.Document().Rom->Data();
-            const auto at = size_t(PositionOffsetOf(page->Events(), e));
+            const int map = doc.ShownMap;
+            const TBytes before = doc.Rom->Data();
+            const TEventLists was = ListsOf(page->Events());
+            TEventLists moved = was;
+            const auto i = size_t(e.Index);
+            if (e.Kind == TEventKind::Warp)
+                moved.Warps[i].X = uint8_t(to.x()), moved.Warps[i].Y = uint8_t(to.y());
+            else if (e.Kind == TEventKind::Sign)
+                moved.Signs[i].X = uint8_t(to.x()), moved.Signs[i].Y = uint8_t(to.y());
+            else
+                moved.Objects[i].X = to.x(), moved.Objects[i].Y = to.y();
+            RomImage image;
+            image.Data() = before;
+            const TImageLayout layout = ReadImageLayout(image, doc.MapDirectory);
+            const TMapPlace& own = layout.Maps[size_t(map)];
+            std::vector<TByteRange> allowed = {own.Objects,
+                                               {own.ObjectPointerAt(), own.HeaderBytes.End}};
+            if (const auto free = FreeRunOf(before, own.Bank, layout.InUse()))
+                allowed.push_back({free->RunStart, free->End});
+            for (const TSpecialSpot& spot : ReadSpecialSpots(before))
+                if (spot.Kind == TSpotKind::DungeonWarp)
+                    allowed.push_back({spot.Offset, spot.Offset + SpotSize});
+
             DragEvent(page->EventBox, from, to, zoom);
-            TBytes expected = before;
-            expected[at] = uint8_t(to.y() + bias);
-            expected[at + 1] = uint8_t(to.x() + bias);
-            if (form.Document().Rom->Data() != expected || page->ShownStep(e) != to)
-                Finding("dragging an event a step wrote other bytes than its position", int(at));
+            const TBytes& after = doc.Rom->Data();
+            if (after == before)
+                return true; // refused, with a message the dialogs expect
+            for (size_t b = 0; b < after.size(); ++b)
+                if (after[b] != before[b] &&
+                    std::none_of(allowed.begin(), allowed.end(), [&](const TByteRange& r) {
+                        return int32_t(b) >= r.Start && int32_t(b) < r.End;
+                    }))
+                    Finding("dragging an event a step wrote outside its object data", int(b));
+            if (!SameRecords(ListsOf(EventsOf(doc, map)), moved) || page->ShownStep(e) != to)
+                Finding("dragging an event a step moved other events, or not it");
+            const bool inPlace = PlaceOfMap(doc, map).Objects.Start == own.Objects.Start;
             DragEvent(page->EventBox, to, from, zoom);
-            if (form.Document().Rom->Data() != before || page->ShownStep(e) != from)
-                Finding("dragging an event back did not give the image back", int(at));
+            if (!SameRecords(ListsOf(EventsOf(doc, map)), was) || page->ShownStep(e) != from ||
+                (inPlace && doc.Rom->Data() != before))
+                Finding("dragging an event back did not give the events back");
+            // A copy made stays in free space until both moves are undone.
+            if (!inPlace) {
+                doc.History.Undo();
+                doc.History.Undo();
+                if (doc.Rom->Data() != before)
+                    Finding("undoing the two moves of a copy did not give the image back");
+            }
             return true;
         }
     }
@@ -629,24 +685,24 @@ void UseTools(TMapEditorForm& form, TSaves& saves, size_t seed) {
     const int64_t from = document.MapDataOffset, to = from + int64_t(W) * H;
     const char* const changed = "an editing tool changed bytes outside the map's block array";
     form.SelectBlock(int(seed % 128));
-    for (TMapTool tool : {TMapTool::Fill, TMapTool::ReplaceAll}) {
+    for (TToolKind tool : {TToolKind::Fill, TToolKind::ReplaceAll}) {
         form.ChooseTool(tool);
         Click(box, at(int(seed % size_t(W)), int(seed / 3 % size_t(H))), Qt::LeftButton);
         saves.Expect(changed, from, to);
     }
-    form.ChooseTool(TMapTool::Select);
+    form.ChooseTool(TToolKind::Select);
     SendMouse(box, QEvent::MouseButtonPress, at(W / 2, H / 2), Qt::LeftButton, Qt::LeftButton);
     Move(box, at(W + 1, H + 1), Qt::LeftButton);
     SendMouse(box, QEvent::MouseButtonRelease, at(W + 1, H + 1), Qt::LeftButton, Qt::NoButton);
-    if (form.Pointer().Selection != QRect(QPoint(W / 2, H / 2), QPoint(W - 1, H - 1)))
+    if (form.Tools().Selection() != QRect(QPoint(W / 2, H / 2), QPoint(W - 1, H - 1)))
         Finding("a selection dragged beyond the map's corner does not end there");
-    form.Cut1Click();
+    form.MenuItem(QStringLiteral("Cut1"))->trigger();
     saves.Expect(changed, from, to);
-    form.Paste1Click();
+    form.MenuItem(QStringLiteral("Paste1"))->trigger();
     Move(box, at(W - 1, H - 1));
     Click(box, at(W - 1, H - 1), Qt::LeftButton);
     saves.Expect(changed, from, to);
-    form.ChooseTool(TMapTool::Pencil);
+    form.ChooseTool(TToolKind::Pencil);
     form.SetZoom(1, QPoint(0, 0));
 }
 
@@ -768,8 +824,20 @@ void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& ed
         Guarded([&] { form.SaveRom(path); });
         return ReadFile(path);
     };
+    // The file holds the edits. Undone, they are unsaved unless they changed
+    // nothing; redone, the history is back at its saved state and nothing is,
+    // whichever maps it had to show on the way.
+    const bool imageApart = form.Document().ImageDirty;
     int steps = 0;
     for (; undo->isEnabled() && steps < 100; ++steps)
+        undo->trigger();
+    if (!imageApart && !form.isWindowModified() && !SavedAs(edited, opened))
+        Finding("everything undone, the file does not count as unsaved", steps);
+    for (int i = 0; i < steps; ++i)
+        redo->trigger();
+    if (!imageApart && form.isWindowModified())
+        Finding("everything redone to the saved state, the file still counts as unsaved", steps);
+    for (int i = 0; i < steps; ++i)
         undo->trigger();
     if (!SavedAs(saved(), opened))
         Finding("undoing every edit did not give the file back", steps);
@@ -789,7 +857,7 @@ void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
         // A block the cell does not hold: painting what is there is no edit.
         form.SelectBlock((doc.MapBlocks[0] + 1) % doc.BlockCount);
         Click(form.Controls().MapBox, InCell(3, 3), Qt::LeftButton);
-        if (!doc.MapDirty)
+        if (!doc.MapDirty())
             Finding("a painted cell left the map clean");
         const TBytes before = doc.Rom->Data();
         const int32_t offset = doc.MapDataOffset;
@@ -800,7 +868,7 @@ void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
         form.ChooseMap((shown + 1 + int(seed % 7)) % 249);
         switch (script.MapChange) {
         case TAnswer::Cancel:
-            if (doc.ShownMap != shown || !doc.MapDirty)
+            if (doc.ShownMap != shown || !doc.MapDirty())
                 Finding("Cancel at the map change did not keep the edited map");
             break;
         case TAnswer::Yes:

@@ -123,6 +123,30 @@ TEST_F(TilePaneTest, APixelWritesItsBytesAndEveryPictureOfTheTileRedraws) {
     EXPECT_TRUE(form.windowTitle().contains('*'));
 }
 
+// The Events page, shown under the dialog, draws the map anew too, at every
+// pixel of a stroke.
+TEST_F(TilePaneTest, TheEventsPageRedrawsAsTheTileIsPainted) {
+    Load(ConnectedRom());
+    form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+    QWidget* events = form.Controls().TabSheet2->findChild<QWidget*>("EventBox");
+    ASSERT_NE(events, nullptr);
+    Edit([&](TBlockEditorForm& e) {
+        Pick(e, 5);
+        QTest::mouseClick(e.TilePane->ShadeButtons[3], Qt::LeftButton);
+        TTilePane& pane = *e.TilePane;
+        QImage shown = Shown(events);
+        QTest::mousePress(pane.Box, Qt::LeftButton, {}, PixelPoint(pane, 1, 2));
+        for (int x : {2, 3}) {
+            QTest::mouseMove(pane.Box, PixelPoint(pane, x, 2));
+            EXPECT_NE(Shown(events), shown) << x;
+            EXPECT_EQ(Shown(events), PaintedAfresh(events)) << x;
+            shown = Shown(events);
+        }
+        QTest::mouseRelease(pane.Box, Qt::LeftButton, {}, PixelPoint(pane, 3, 2));
+        EXPECT_EQ(form.Document().History.Stack.count(), 1);
+    });
+}
+
 TEST_F(TilePaneTest, ADragPaintsEveryPixelOnItsWayAsOneEditThatUndoes) {
     Load(ConnectedRom());
     const std::vector<uint8_t> before = form.Document().Rom->Data();
@@ -276,9 +300,11 @@ TEST_F(TilePaneTest, TheTilesGoOutAsAPictureAndComeBackAsOneEdit) {
     form.MenuItem(QStringLiteral("ImportTiles1"))->trigger();
     ASSERT_TRUE(script.Messages().isEmpty()) << script.Messages().join('|').toStdString();
     const std::vector<uint8_t>& after = form.Document().Rom->Data();
-    for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != after[i])
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i]) {
             ASSERT_TRUE(i >= 0x4000 + 16 * 40 && i < 0x4000 + 16 * 40 + 2) << std::hex << i;
+        }
+    }
     EXPECT_NE(after, before);
     EXPECT_EQ(form.MenuItem(QStringLiteral("Undo1"))->text(), "Undo Import Tiles");
     // Block 40 lies in the southern strip: it shows the new tile.

@@ -3,8 +3,8 @@
 #include "BlockEditor.h"
 #include "DeferredWildPage.h"
 #include "EventsPage.h"
-#include "MapEditor.h"
 #include "MapFinder.h"
+#include "PageHost.h"
 #include "TileFiles.h"
 #include "data/WildDocument.h"
 
@@ -17,15 +17,17 @@ const TEdition& FullEdition() {
         e.MakeDocument = [](TAddressing addressing, int blocksListed) {
             return std::unique_ptr<TEditorDocument>(new TWildDocument(addressing, blocksListed));
         };
-        e.MakeEncounterPage = [](TMapEditorForm& form, QWidget* page) -> TEncounterEditor* {
-            return new TDeferredWildPage(form, page);
+        e.MakeEncounterPage = [](TPageHost& host, QWidget* page) -> TEncounterEditor* {
+            return new TDeferredWildPage(host, page);
         };
-        e.RunBlockEditor = [](TMapEditorForm& form) { RunBlockEditor(form); };
+        e.RunBlockEditor = [](TPageHost& host) { RunBlockEditor(host); };
         e.ExportTiles = ExportTilesToFile;
         e.ImportTiles = ImportTilesFromFile;
-        e.AddMapFinder = [](TMapEditorForm& form) { AddMapFinder(form); };
-        e.MakeEventsPage = [](TMapEditorForm& form, QWidget* page) -> TEventsEditor* {
-            return new TEventsPage(form, page);
+        e.AddMapFinder = [](QComboBox& list, QWidget& panel, TPageHost& host) {
+            AddMapFinder(list, panel, [&host](int map) { host.ChooseMap(map); });
+        };
+        e.MakeEventsPage = [](TPageHost& host, QWidget* page) -> TEventsEditor* {
+            return new TEventsPage(host, page);
         };
         return e;
     }();

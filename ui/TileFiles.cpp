@@ -1,7 +1,8 @@
 #include "TileFiles.h"
 
 #include "Abort.h"
-#include "MapEditor.h"
+#include "PageHost.h"
+#include "data/EditorDocument.h"
 #include "data/MapPicture.h"
 #include "data/Message.h"
 #include "data/TilesPicture.h"
@@ -9,37 +10,37 @@
 
 #include <QFileInfo>
 
-void ExportTilesToFile(TMapEditorForm& form, const QString& path) {
-    TEditorDocument& document = form.Document();
+void ExportTilesToFile(TPageHost& host, const QString& path, const TWriteOptions& options) {
+    TEditorDocument& document = host.Document();
     const uint8_t tileset = document.CurrentTileset;
     if (auto refused = TilesetTableRefusal(document, tileset)) {
-        form.ShowMessage(TMessage{TMessage::Warning, *refused});
+        host.ShowMessage(TMessage{TMessage::Warning, *refused});
         Abandon();
     }
     const QImage picture = TilesPicture(*document.Rom, TilesetGraphicsOffset(document, tileset));
     QString error;
-    if (!WritePng(picture, path, DefaultPngLevel, &error, form.OtherFileOptions())) {
-        form.ShowMessage(TMessage{TMessage::Error, error});
+    if (!WritePng(picture, path, DefaultPngLevel, &error, options)) {
+        host.ShowMessage(TMessage{TMessage::Error, error});
         Abandon();
     }
-    form.SetStatus(1, QStringLiteral("Saved %1").arg(ShownPath(QFileInfo(path).fileName())));
+    host.SetStatus(1, QStringLiteral("Saved %1").arg(ShownPath(QFileInfo(path).fileName())));
 }
 
-void ImportTilesFromFile(TMapEditorForm& form, const QString& path) {
-    TEditorDocument& document = form.Document();
+void ImportTilesFromFile(TPageHost& host, const QString& path) {
+    TEditorDocument& document = host.Document();
     QString error;
     const QImage picture = ReadTilesPicture(path, &error);
     if (picture.isNull()) {
-        form.ShowMessage(TMessage{TMessage::Warning, error});
+        host.ShowMessage(TMessage{TMessage::Warning, error});
         Abandon();
     }
     const int edits = document.History.Stack.index();
     if (auto refused =
-            ImportTilesPicture(document, form.EditView(), document.CurrentTileset, picture)) {
-        form.ShowMessage(TMessage{TMessage::Warning, *refused});
+            ImportTilesPicture(document, host.EditView(), document.CurrentTileset, picture)) {
+        host.ShowMessage(TMessage{TMessage::Warning, *refused});
         Abandon();
     }
-    form.SetStatus(1, document.History.Stack.index() == edits
+    host.SetStatus(1, document.History.Stack.index() == edits
                           ? QStringLiteral("The picture shows the tiles as they are: nothing "
                                            "changed.")
                           : QStringLiteral("Tiles of tileset %1 read from %2")
