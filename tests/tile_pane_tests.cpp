@@ -206,6 +206,20 @@ TEST_F(TilePaneTest, FillAndThePickOfAShade) {
         EXPECT_EQ(form.Document().History.Stack.count(), 1);
         EXPECT_EQ(form.MenuItem(QStringLiteral("Undo1"))->text(), "Undo Fill Tile");
         ExpectRedrawn(e);
+
+        // The keys: the shades' numbers, P and F.
+        for (auto [key, shade] : {std::pair{Qt::Key_2, 2}, {Qt::Key_0, 0}}) {
+            // A button's shortcut clicks it as a press would, a moment later.
+            QTest::keyClick(&e, key);
+            QTest::qWaitFor([&] { return pane.Shade() == shade; }, 1000);
+            EXPECT_EQ(pane.Shade(), shade);
+        }
+        for (auto [key, tool] : {std::pair{Qt::Key_P, TTilePane::TTool::Pencil},
+                                 {Qt::Key_F, TTilePane::TTool::Fill}}) {
+            QTest::keyClick(&e, key);
+            QTest::qWaitFor([&] { return pane.Tool() == tool; }, 1000);
+            EXPECT_EQ(pane.Tool(), tool);
+        }
     });
 }
 
