@@ -33,6 +33,7 @@
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/ToolManager.h"
 #include "ui/WildPage.h"
 
 #include <QAbstractButton>
@@ -677,24 +678,24 @@ void UseTools(TMapEditorForm& form, TSaves& saves, size_t seed) {
     const int64_t from = document.MapDataOffset, to = from + int64_t(W) * H;
     const char* const changed = "an editing tool changed bytes outside the map's block array";
     form.SelectBlock(int(seed % 128));
-    for (TMapTool tool : {TMapTool::Fill, TMapTool::ReplaceAll}) {
+    for (TToolKind tool : {TToolKind::Fill, TToolKind::ReplaceAll}) {
         form.ChooseTool(tool);
         Click(box, at(int(seed % size_t(W)), int(seed / 3 % size_t(H))), Qt::LeftButton);
         saves.Expect(changed, from, to);
     }
-    form.ChooseTool(TMapTool::Select);
+    form.ChooseTool(TToolKind::Select);
     SendMouse(box, QEvent::MouseButtonPress, at(W / 2, H / 2), Qt::LeftButton, Qt::LeftButton);
     Move(box, at(W + 1, H + 1), Qt::LeftButton);
     SendMouse(box, QEvent::MouseButtonRelease, at(W + 1, H + 1), Qt::LeftButton, Qt::NoButton);
-    if (form.Pointer().Selection != QRect(QPoint(W / 2, H / 2), QPoint(W - 1, H - 1)))
+    if (form.Tools().Selection() != QRect(QPoint(W / 2, H / 2), QPoint(W - 1, H - 1)))
         Finding("a selection dragged beyond the map's corner does not end there");
-    form.Cut1Click();
+    form.MenuItem(QStringLiteral("Cut1"))->trigger();
     saves.Expect(changed, from, to);
-    form.Paste1Click();
+    form.MenuItem(QStringLiteral("Paste1"))->trigger();
     Move(box, at(W - 1, H - 1));
     Click(box, at(W - 1, H - 1), Qt::LeftButton);
     saves.Expect(changed, from, to);
-    form.ChooseTool(TMapTool::Pencil);
+    form.ChooseTool(TToolKind::Pencil);
     form.SetZoom(1, QPoint(0, 0));
 }
 
@@ -816,8 +817,20 @@ void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& ed
         Guarded([&] { form.SaveRom(path); });
         return ReadFile(path);
     };
+    // The file holds the edits. Undone, they are unsaved unless they changed
+    // nothing; redone, the history is back at its saved state and nothing is,
+    // whichever maps it had to show on the way.
+    const bool imageApart = form.Document().ImageDirty;
     int steps = 0;
     for (; undo->isEnabled() && steps < 100; ++steps)
+        undo->trigger();
+    if (!imageApart && !form.isWindowModified() && !SavedAs(edited, opened))
+        Finding("everything undone, the file does not count as unsaved", steps);
+    for (int i = 0; i < steps; ++i)
+        redo->trigger();
+    if (!imageApart && form.isWindowModified())
+        Finding("everything redone to the saved state, the file still counts as unsaved", steps);
+    for (int i = 0; i < steps; ++i)
         undo->trigger();
     if (!SavedAs(saved(), opened))
         Finding("undoing every edit did not give the file back", steps);
@@ -837,7 +850,7 @@ void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
         // A block the cell does not hold: painting what is there is no edit.
         form.SelectBlock((doc.MapBlocks[0] + 1) % doc.BlockCount);
         Click(form.Controls().MapBox, InCell(3, 3), Qt::LeftButton);
-        if (!doc.MapDirty)
+        if (!doc.MapDirty())
             Finding("a painted cell left the map clean");
         const TBytes before = doc.Rom->Data();
         const int32_t offset = doc.MapDataOffset;
@@ -848,7 +861,7 @@ void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
         form.ChooseMap((shown + 1 + int(seed % 7)) % 249);
         switch (script.MapChange) {
         case TAnswer::Cancel:
-            if (doc.ShownMap != shown || !doc.MapDirty)
+            if (doc.ShownMap != shown || !doc.MapDirty())
                 Finding("Cancel at the map change did not keep the edited map");
             break;
         case TAnswer::Yes:

@@ -90,7 +90,8 @@ TEST_F(Window, MenusAtStart) {
         MenuLines(form),
         QStringList({
             "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... (off) "
-            "| Reload F5 (off) | - | Load Map... | Save Map... | - | Exit",
+            "| Reload F5 (off) | - | Load Map... | Save Map... | - | Export Tiles... (off) | "
+            "Import Tiles... (off) | - | Exit",
             "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off) | - | Cut Ctrl+X (off) | Copy "
             "Ctrl+C (off) | Paste Ctrl+V (off) | Delete Del (off) | Select All Ctrl+A (off)",
             "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
@@ -112,6 +113,8 @@ TEST_F(Window, MenusAtStart) {
             "Reload1: Reads the file again, as another program left it.",
             "LoadMap1: Loads map from file.",
             "SaveMap1: Saves current map to file.",
+            "ExportTiles1: Saves the tileset's tiles as a picture of four shades, 16 tiles a row.",
+            "ImportTiles1: Reads such a picture back into the tileset's tiles.",
             "Exit1: Bye-bye!",
             "Cut1: Copies the selected cells and fills them with the border block.",
             "Copy1: Copies the selected cells.",
@@ -268,15 +271,14 @@ TEST_F(Window, OpenDialogAndCancel) {
 
     // Cancel with a ROM open and an unsaved edit: still nothing changes.
     f.Open(StandardRom());
-    form.Document().MapBlocks[3] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{3, 0x42}});
     const std::vector<uint8_t> image = form.Document().Rom->Data();
     OpenPath(QString());
     EXPECT_EQ(form.Document().RomPath, f.RomFile);
     EXPECT_EQ(form.Document().Rom->Data(), image);
     EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     EXPECT_EQ(form.Document().MapBlocks[3], 0x42);
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
     EXPECT_TRUE(Item("SaveRom1")->isEnabled());
     EXPECT_TRUE(Item("BlockEditor1")->isEnabled());
 }
@@ -330,8 +332,7 @@ TEST_F(Window, UnreadableFileChangesNothing) {
     }
 
     f.Open(StandardRom());
-    form.Document().MapBlocks[0] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{0, 0x42}});
     const std::vector<uint8_t> image = form.Document().Rom->Data();
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
@@ -344,7 +345,7 @@ TEST_F(Window, UnreadableFileChangesNothing) {
         EXPECT_EQ(form.Document().Rom->Data(), image);
         EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
         EXPECT_EQ(form.Document().MapBlocks[0], 0x42);
-        EXPECT_TRUE(form.Document().MapDirty);
+        EXPECT_TRUE(form.Document().MapDirty());
         EXPECT_TRUE(form.Controls().MapScrollBox->isVisibleTo(&form));
     }
     // Save still goes to the file last loaded, edit included.
@@ -361,8 +362,7 @@ TEST_F(Window, FilesOfAnyLengthOpenAndSaveBack) {
     big.Bytes.resize(5 * 1024 * 1024 + 1, 0xA5);
     const std::vector<uint8_t> contents[] = {{}, {0x7E}, big.Bytes};
     f.Open(StandardRom()); // a map is on screen with an unsaved edit
-    form.Document().MapBlocks[0] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{0, 0x42}});
     script.SaveChoices = {TSaveChoice::Discard};
     for (const std::vector<uint8_t>& content : contents) {
         SCOPED_TRACE(content.size());
@@ -390,15 +390,14 @@ TEST_F(Window, SaveWritesTheImageOverTheFile) {
     EXPECT_EQ(script.OverwriteQuestions.size(), 1);
     EXPECT_EQ(f.FileBytes(), rom.Bytes);
 
-    form.Document().MapBlocks[5] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{5, 0x42}});
     Item("SaveRom1")->trigger();
     std::vector<uint8_t> expected = rom.Bytes;
     expected[StandardMap0Data + 5] = 0x42;
     expected = WithGlobalChecksum(expected); // the image is the file it was saved as
     EXPECT_EQ(f.FileBytes(), expected);
     EXPECT_EQ(form.Document().Rom->Data(), expected);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(script.Messages().isEmpty());
     EXPECT_EQ(QDir(f.Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.gb"});
 }
@@ -408,8 +407,7 @@ TEST_F(Window, SaveWritesTheImageOverTheFile) {
 TEST_F(Window, FailedSaveKeepsFileAndImage) {
     f.Open(StandardRom());
     const std::vector<uint8_t> original = f.FileBytes();
-    form.Document().MapBlocks[5] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{5, 0x42}});
 
     // The file may not grow beyond 64 KiB: the write fails part-way.
     rlimit old{};
@@ -532,18 +530,12 @@ struct UnsavedWork : ::testing::Test {
         other.Put(StandardMap0Data, {0x33});
         ASSERT_TRUE(other.Save(Other));
     }
-    ~UnsavedWork() override {
-        // QTest keeps the buttons it pressed; no test leaves one held.
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
-            if (QTestPrivate::qtestMouseButtons & b)
-                QTest::mouseRelease(form.Controls().MapBox, b);
-    }
     QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
     static QPoint Cell(int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); }
     // Paints map block (x, y) with the selected block, press and release.
     void Paint(int x, int y) {
-        QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
-        QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
+        f.Mouse.Press(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
+        f.Mouse.Release(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
     }
     // A move as the window system reports it, with exactly these buttons held.
     void MoveWith(QPoint at, Qt::MouseButtons buttons) {
@@ -594,7 +586,7 @@ TEST_F(UnsavedWork, EveryWayOutAsksAndDoesWhatWasAnswered) {
                 EXPECT_TRUE(form.isVisible());
                 EXPECT_EQ(form.Document().RomPath, f.RomFile);
                 EXPECT_EQ(form.Document().MapBlocks[0], 1);
-                EXPECT_TRUE(form.Document().MapDirty);
+                EXPECT_TRUE(form.Document().MapDirty());
                 EXPECT_TRUE(form.isWindowModified());
                 EXPECT_TRUE(script.OpenTitles.isEmpty()); // Open stopped before its dialog
             } else if (way == TWay::Open) {
@@ -616,7 +608,7 @@ TEST_F(UnsavedWork, YesToTheMapChangeThenExitStillAsks) {
     script.Answers = {TAnswer::Yes};
     form.ChooseMap(1);
     ASSERT_EQ(script.Questions, QStringList{"Save changes?"});
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(form.isWindowModified()); // the image differs from the file
     EXPECT_EQ(f.FileBytes(), StandardRom().Bytes);
 
@@ -638,7 +630,7 @@ TEST_F(UnsavedWork, BlockEditorUpdateMakesTheFileUnsaved) {
         editor.UpdateButtonClick();
     };
     Item("BlockEditor1")->trigger();
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(form.isWindowModified());
     script.SaveChoices = {TSaveChoice::Cancel};
     form.close();

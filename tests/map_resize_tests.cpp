@@ -6,6 +6,7 @@
 // every other map reading as before.
 
 #include "data/ConnectionRecords.h"
+#include "data/DocumentEdits.h"
 #include "data/MapLayout.h"
 #include "data/MapResize.h"
 #include "data/MapStrips.h"
@@ -80,7 +81,7 @@ TApplied Resize(TEditorDocument& doc, TDocumentView& view, int map, int W, int H
     a.Before = doc.Rom->Data();
     a.Plan = PlanResize(doc, {map, W, H, fill});
     if (auto edit = ApplyStructuralEdit(doc, view, a.Plan))
-        doc.History.Push(edit.release());
+        PushEdit(doc, std::move(edit));
     a.After = doc.Rom->Data();
     return a;
 }
@@ -574,15 +575,13 @@ TEST_F(DemoResize, UndoGivesBackEveryByteAndRedoWritesThemAgain) {
 TEST_F(DemoResize, UnsavedPaintGoesWithTheMap) {
     const std::vector<uint8_t> original = doc->MapBlocks;
     const std::vector<uint8_t> image = doc->Rom->Data();
-    TBlockChanges stroke = {{0, original[0], 0x0D}, {13, original[13], 0x0D}};
-    ApplyChanges(doc->MapBlocks, stroke, true);
-    doc->History.Push(new TCellsCommand(*doc, view, QStringLiteral("Paint"), stroke));
+    ApplyCells(*doc, view, QStringLiteral("Paint"), {{0, 0, 0x0D}, {13, 0, 0x0D}});
     const std::vector<uint8_t> painted = doc->MapBlocks;
-    ASSERT_TRUE(doc->MapDirty);
+    ASSERT_TRUE(doc->MapDirty());
 
     Resize(*doc, view, 0, 14, 10);
     EXPECT_EQ(doc->MapBlocks, Resized(painted, 12, 10, 14, 10, doc->MapHeader.BorderBlock));
-    EXPECT_FALSE(doc->MapDirty);
+    EXPECT_FALSE(doc->MapDirty());
     doc->History.Undo();
     EXPECT_EQ(doc->MapBlocks, painted);
     doc->History.Undo();

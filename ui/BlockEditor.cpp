@@ -1,11 +1,17 @@
 #include "BlockEditor.h"
 
 #include "Abort.h"
-#include "MapEditor.h"
+#include "MapNames.h"
+#include "PageHost.h"
 #include "PixelAt.h"
+#include "TilePane.h"
 #include "data/BlockPaletteRenderer.h"
+#include "data/BlockUses.h"
+#include "data/DocumentEdits.h"
 #include "data/EditHistory.h"
+#include "data/EditorDocument.h"
 #include "data/Message.h"
+#include "data/TilesetLayout.h"
 
 #include <QAction>
 #include <QLabel>
@@ -63,13 +69,13 @@ static void FrameTile(QPainter& canvas, const QRect& tile) {
     FillRing(canvas, tile, QColor(0xE0, 0x20, 0x20));
 }
 
-void RunBlockEditor(TMapEditorForm& form) {
+void RunBlockEditor(TPageHost& editor) {
     // The menu item is enabled only once a tileset is loaded; without one
     // there is no blockset to edit.
-    if (!form.Document().Rom || !form.Document().HasTileset())
+    if (!editor.Document().Rom || !editor.Document().HasTileset())
         return;
-    TBlockEditorForm dialog(form);
-    form.RunModal(dialog);
+    TBlockEditorForm dialog(editor);
+    editor.RunModal(dialog);
 }
 
 TBlockEditorBox::TBlockEditorBox(TBlockEditorForm& form, QWidget* parent, TMouseDown mouseDown,
@@ -132,7 +138,7 @@ void TBlockEditorBox::Leave() {
     Guarded([&] { (form.*handler)(); });
 }
 
-TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), Editor(editor) {
+TBlockEditorForm::TBlockEditorForm(TPageHost& editor) : QDialog(nullptr), Editor(editor) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -171,21 +177,31 @@ TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), E
     BlockBox->resize(32, 0);
     ScrollBox1->setWidget(BlockBox);
 
+    TilePane = new TTilePane(editor.Document(), editor.EditView(), this);
+    UsesLabel = new QLabel(this);
+    UsesLabel->setWordWrap(true);
+    UsesLabel->setTextFormat(Qt::PlainText);
+    UsesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The history moves (an edit, an undo): the uses may have changed.
+    connect(&editor.Document().History.Stack, &QUndoStack::indexChanged, this,
+            [this] { Guarded([this] { ShowUses(); }); });
+
     UpdateButton = new QPushButton(QStringLiteral("Update"), this);
     UpdateButton->setDefault(true);
     connect(UpdateButton, &QPushButton::clicked, this,
             [this] { Guarded([this] { UpdateButtonClick(); }); });
 
     FormCreate();
-    editor.BlockEditorListener = [this](int32_t offset) { DefinitionChanged(offset); };
+    editor.ListenToBlockDefinitions([this](int32_t offset) { DefinitionChanged(offset); });
+    editor.ListenToTilePictures([this] { TilesChanged(); });
     // Undo and Redo of the main window work here too.
     for (const char* item : {"Undo1", "Redo1"})
-        if (QAction* action = editor.MenuItem(QString::fromLatin1(item)))
+        if (QAction* action = editor.Command(item))
             addAction(action);
 
     // The zoom is chosen once, for the screen the main window is on.
     LayOut(4);
-    const QScreen* screen = editor.screen();
+    const QScreen* screen = editor.Window()->screen();
     if (!screen || BlockEditorZoom(size(), screen->availableGeometry().size()) < 4)
         LayOut(3);
     if (screen)
@@ -194,7 +210,8 @@ TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), E
 
 // Left to right: the blockset list as tall as the dialog; the block, the
 // current tile under its caption, the labels and Update along the top; the
-// tile palette below them.
+// tile palette below them with the tile pane at its right; under both the
+// tile's note and the block's uses.
 void TBlockEditorForm::LayOut(int32_t zoom) {
     Zoom = zoom;
     const int tile = 8 * zoom, margin = 8, gap = 12;
@@ -220,18 +237,32 @@ void TBlockEditorForm::LayOut(int32_t zoom) {
 
     const QSize button = UpdateButton->sizeHint().expandedTo(QSize(75, 25));
     const int top = std::max({4 * tile, 3 * line, line + tile + 2, button.height()});
-    TilePalette->setGeometry(left, margin + top + gap, 16 * tile, 6 * tile);
+    const int palette = margin + top + gap;
+    TilePalette->setGeometry(left, palette, 16 * tile, 6 * tile);
+    // The tile as large as the block beside it: each pixel 4 x Zoom on a side.
+    TilePane->SetPixelSize(4 * zoom);
+    TilePane->move(left + 16 * tile + gap, palette);
 
-    const int width =
-        std::max(left + 16 * tile, labels + labelWidth + gap + button.width()) + margin;
-    const int height = margin + top + gap + 6 * tile + margin;
+    const int width = std::max(left + 16 * tile + gap + TilePane->width(),
+                               labels + labelWidth + gap + button.width()) +
+                      margin;
+    // Two lines for the tile's note, three for the block's uses.
+    const int notes = palette + std::max(6 * tile, TilePane->height()) + gap;
+    const int textWidth = width - left - margin;
+    TilePane->NoteLabel->setGeometry(left, notes, textWidth, 2 * metrics.lineSpacing() + 2);
+    const int uses = notes + 2 * metrics.lineSpacing() + 2 + gap / 2;
+    UsesLabel->setGeometry(left, uses, textWidth, 3 * metrics.lineSpacing() + 2);
+    const int height = uses + UsesLabel->height() + margin;
     UpdateButton->setGeometry(width - margin - button.width(), margin, button.width(),
                               button.height());
     ScrollBox1->setGeometry(margin, margin, listWidth, height - 2 * margin);
     setFixedSize(width, height);
 }
 
-TBlockEditorForm::~TBlockEditorForm() { Editor.BlockEditorListener = nullptr; }
+TBlockEditorForm::~TBlockEditorForm() {
+    Editor.ListenToBlockDefinitions(nullptr);
+    Editor.ListenToTilePictures(nullptr);
+}
 
 void TBlockEditorForm::FormCreate() {
     BlockEditBox->Picture = NewBitmap(32, 32);
@@ -243,9 +274,10 @@ void TBlockEditorForm::FormCreate() {
     LoadTile();
     UpdateTile();
     CurrentTileChanged();
+    ShowUses();
 }
 
-uint8_t TBlockEditorForm::CurrentTile() const { return uint8_t(Editor.Pointer().HoverCell & 0xFF); }
+uint8_t TBlockEditorForm::CurrentTile() const { return uint8_t(Editor.HoverCell() & 0xFF); }
 
 // The current tile's box shows it as a left click would put it: a tile number
 // beyond the sheet shows white, as in the block.
@@ -259,6 +291,8 @@ void TBlockEditorForm::CurrentTileChanged() {
     CurrentTileBox->update();
     SetCaption(CurrentTileLabel, QStringLiteral("Current: $") + Hex2(t));
     TilePalette->update();
+    if (TilePane->Tile() != t)
+        TilePane->SetTile(t);
 }
 
 void TBlockEditorForm::LoadTile() {
@@ -271,14 +305,11 @@ void TBlockEditorForm::LoadTile() {
 // file cannot hold is refused whole: the dialog keeps the edit and nothing
 // is written.
 void TBlockEditorForm::SaveTile() {
-    TEditorDocument& document = Editor.Document();
-    if (auto refused = BlockDefinitionRoom(*document.Rom, BlockStart)) {
-        Editor.ShowMessage(TMessage{TMessage::Warning, *refused});
+    if (auto refused =
+            EditBlockDefinition(Editor.Document(), Editor.EditView(), BlockStart, BlockData)) {
+        Editor.ShowMessage(*refused);
         Abandon();
     }
-    const TBlockDefinition before = ReadBlockDefinition(*document.Rom, BlockStart);
-    Editor.PushEdit(
-        new TBlockEditCommand(document, Editor.EditView(), BlockStart, before, BlockData));
 }
 
 void TBlockEditorForm::UpdateTile() {
@@ -339,6 +370,7 @@ void TBlockEditorForm::BlockBoxMouseDown(Qt::MouseButton, int, int Y) {
     TileNumber = b;
     LoadTile();
     UpdateTile();
+    ShowUses();
 }
 
 // Positions in the zoomed boxes are screen pixels: a tile is 8 * Zoom of them.
@@ -392,6 +424,36 @@ void TBlockEditorForm::DefinitionChanged(int32_t offset) {
         LoadTile();
         UpdateTile();
     }
+}
+
+void TBlockEditorForm::TilesChanged() {
+    const TEditorDocument& document = Editor.Document();
+    TilePalette->Picture = document.TileSheet.copy(0, 0, 128, 48);
+    TilePalette->update();
+    UpdateTile();
+    CurrentTileChanged();
+    BlockBox->update();
+    TilePane->Refresh();
+}
+
+// "Block $1A: used 12 times on 3 maps: ...", the maps named as the map list
+// names them; the whole list in the tooltip.
+void TBlockEditorForm::ShowUses() {
+    const TEditorDocument& document = Editor.Document();
+    const TBlockUses uses = BlockUses(document, uint8_t(TileNumber));
+    const QString block = QStringLiteral("Block $") + Hex2(TileNumber) + QStringLiteral(": ");
+    QString text = block + BlockUsesText(uses, MapName, 6) + QLatin1Char('.');
+    QString whole = block + BlockUsesText(uses, MapName) + QLatin1Char('.');
+    const QString also = AlsoUsedByText(TilesetsSharingBlockset(document, document.CurrentTileset));
+    if (!also.isEmpty()) {
+        const QString shared = QStringLiteral(" The blocks of tileset %1 are %2.")
+                                   .arg(document.CurrentTileset)
+                                   .arg(also);
+        text += shared;
+        whole += shared;
+    }
+    UsesLabel->setText(text);
+    UsesLabel->setToolTip(whole);
 }
 
 void TBlockEditorForm::MarkCell(int32_t cell) {

@@ -14,10 +14,11 @@ class QPaintEvent;
 class QPushButton;
 class QScrollArea;
 class TBlockEditorForm;
-class TMapEditorForm;
+class TPageHost;
+class TTilePane;
 
 // Tools > Block Editor: a fresh modal dialog on the current tileset.
-void RunBlockEditor(TMapEditorForm& form);
+void RunBlockEditor(TPageHost& editor);
 
 // The whole zoom of the edit box and the tile palette: 4 when the dialog laid
 // out at 4 (atFour, without its window frame) fits the screen's available
@@ -61,7 +62,7 @@ private:
 // in the main window's palette and on the map.
 class TBlockEditorForm : public QDialog {
 public:
-    explicit TBlockEditorForm(TMapEditorForm& editor);
+    explicit TBlockEditorForm(TPageHost& editor);
     ~TBlockEditorForm() override;
 
     int32_t BlockStart = 0;       // file offset of the definition being edited
@@ -81,6 +82,9 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TBlockEditorBox* BlockBox = nullptr; // the tileset's blocks, as the main palette shows them
     QPushButton* UpdateButton = nullptr;
+    TTilePane* TilePane = nullptr; // the current tile, large, to paint
+    // Where the block being edited is used, and which tilesets share the blockset.
+    QLabel* UsesLabel = nullptr;
 
     void FormCreate();
     void LayOut(int32_t zoom); // places and sizes everything for the boxes at zoom
@@ -103,10 +107,14 @@ public:
     void BlockEditBoxMouseDown(Qt::MouseButton button, int X, int Y);
     void UpdateButtonClick();
     void DefinitionChanged(int32_t offset);
+    // Tiles were painted, imported, undone or redone: every picture made
+    // from them is drawn again.
+    void TilesChanged();
+    void ShowUses(); // of block TileNumber
 
 private:
     void SetCaption(QLabel* label, const QString& text);
     void MarkCell(int32_t cell);
 
-    TMapEditorForm& Editor;
+    TPageHost& Editor; // the main window, as its pages see it
 };

@@ -147,7 +147,6 @@ void TDocumentManager::SaveTo(const QString& fileName, bool overwriteConfirmed,
         Doc.FileStamp = saved;
         DismissedChange = TFileStamp();
     }
-    Doc.MapDirty = false;
     Doc.ImageDirty = false;
     Doc.History.MarkSaved();
     ForgetRecoveryCopy(fileName);

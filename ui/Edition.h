@@ -16,9 +16,11 @@
 #include <vector>
 
 class TEditorDocument;
-class TMapEditorForm;
 class TEncounterEditor;
 class TEventsEditor;
+class TPageHost;
+struct TWriteOptions;
+class QComboBox;
 class QWidget;
 struct TMapObjects;
 
@@ -49,6 +51,8 @@ enum class TCommand {
     ZoomOut,
     ActualSize,
     DimMargin,
+    ExportTiles,
+    ImportTiles,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -109,12 +113,19 @@ struct TEdition {
     std::function<std::unique_ptr<TEditorDocument>(TAddressing addressing, int blocksListed)>
         MakeDocument;
 
-    // Editors only the full program links; empty in the beta.
-    std::function<TEncounterEditor*(TMapEditorForm& form, QWidget* page)> MakeEncounterPage;
-    std::function<TEventsEditor*(TMapEditorForm& form, QWidget* page)> MakeEventsPage;
-    std::function<void(TMapEditorForm& form)> RunBlockEditor;
-    // The map list's find box, wheel and map numbers, once the list is built.
-    std::function<void(TMapEditorForm& form)> AddMapFinder;
+    // Editors only the full program links; empty in the beta. They see the
+    // window as the host of its pages.
+    std::function<TEncounterEditor*(TPageHost& host, QWidget* page)> MakeEncounterPage;
+    std::function<TEventsEditor*(TPageHost& host, QWidget* page)> MakeEventsPage;
+    std::function<void(TPageHost& host)> RunBlockEditor;
+    // File > Export Tiles... and Import Tiles..., once the picture's file is
+    // chosen; files are written with options.
+    std::function<void(TPageHost& host, const QString& path, const TWriteOptions& options)>
+        ExportTiles;
+    std::function<void(TPageHost& host, const QString& path)> ImportTiles;
+    // The map list's find box, wheel and map numbers, once the list is built
+    // on its panel.
+    std::function<void(QComboBox& list, QWidget& panel, TPageHost& host)> AddMapFinder;
 };
 
 // The editor as both programs start from: the full program's description
@@ -156,4 +167,6 @@ public:
     // zoom) in place in the page's view; none: the pointer's point over the
     // view, or its middle.
     virtual void SetZoom(int zoom, std::optional<QPoint> at) = 0;
+    // Block pictures were drawn again (tiles painted): the map is shown anew.
+    virtual void BlockPicturesChanged() = 0;
 };

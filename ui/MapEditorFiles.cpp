@@ -8,6 +8,7 @@
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "MapNames.h"
+#include "data/DocumentEdits.h"
 #include "data/MapFile.h"
 #include "data/MapLoad.h"
 #include "data/MapPicture.h"
@@ -178,18 +179,32 @@ void TMapEditorForm::LoadMap1Click() {
         Abandon();
     }
     EndStroke();
-    TBlockChanges changes;
-    std::vector<int> cells;
+    // Cells that hold their block already are no part of the edit.
+    TBlockChanges changes(read.Blocks.size());
     for (size_t i = 0; i < read.Blocks.size(); ++i)
-        if (read.Blocks[i] != Doc->MapBlocks[i]) {
-            changes.push_back({uint16_t(i), Doc->MapBlocks[i], read.Blocks[i]});
-            cells.push_back(int(i));
-        }
-    if (changes.empty())
-        return; // the map holds these blocks already
-    Doc->MapBlocks = read.Blocks;
-    MapCellsChanged(cells);
-    PushEdit(new TCellsCommand(*Doc, EditView(), QStringLiteral("Load Map"), std::move(changes)));
+        changes[i] = {uint16_t(i), 0, read.Blocks[i]};
+    ApplyCells(*Doc, EditView(), QStringLiteral("Load Map"), std::move(changes));
+}
+
+// The current tileset's tiles as a picture, and such a picture read back:
+// the window asks for the file, the full program's editors do the rest.
+void TMapEditorForm::ExportTiles1Click() {
+    if (!Doc->Rom || !Doc->HasTileset() || !Edition.ExportTiles)
+        return;
+    const QString path = SavePicturePath(QStringLiteral("Export Tiles"),
+                                         QStringLiteral("Tileset %1.png").arg(Doc->CurrentTileset));
+    if (!path.isEmpty())
+        Edition.ExportTiles(Pages(), path, OtherFileOptions());
+}
+
+void TMapEditorForm::ImportTiles1Click() {
+    if (!Doc->Rom || !Doc->HasTileset() || !Edition.ImportTiles)
+        return;
+    const QString path = Dialogs.OpenFile(this, QStringLiteral("Import Tiles"), PictureFilter);
+    if (path.isEmpty())
+        return;
+    EndStroke();
+    Edition.ImportTiles(Pages(), path);
 }
 
 QString TMapEditorForm::SavePicturePath(const QString& title, const QString& suggested) {
