@@ -4,9 +4,12 @@
 // and its neighbours' strips as the image now holds them, and again after
 // the edit is undone.
 
+#include "data/Wild.h"
 #include "fixtures/MapFixtures.h"
 #include "testkit/FormFixture.h"
+#include "ui/DeferredWildPage.h"
 #include "ui/ResizeMapDialog.h"
+#include "ui/WildPage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -133,6 +136,35 @@ TEST_F(ResizeMapWindow, TheMapAndTheStripsAroundItAreDrawnAsTheImageHoldsThem) {
     form.MenuItem("Redo1")->trigger();
     EXPECT_EQ(form.Controls().MapBox->size(), CanvasOf(14, 11));
     EXPECT_EQ(Painted(form), AsLoaded(form));
+}
+
+// Encounter edits not yet in the image go into it before the resize's bytes,
+// as the map change's Yes would put them there, and so does a rate set with
+// the track bar still in hand: neither is lost, nor undone with the resize.
+TEST_F(ResizeMapWindow, UnsavedEncounterEditsAreKept) {
+    const auto waterRate = [&] {
+        TWildTables tables;
+        ReadWildTables(*form.Document().Rom, 0, tables);
+        return tables.WaterTable.Rate;
+    };
+    const uint8_t rate = waterRate();
+    ASSERT_NE(rate, 0); // the town has fishing
+    auto* deferred = dynamic_cast<TDeferredWildPage*>(form.Encounters());
+    ASSERT_NE(deferred, nullptr);
+    form.Controls().PageControl1->setCurrentIndex(2);
+    TWildPage& page = deferred->Page();
+    page.WaterRateTrack->setFocus();
+    page.WaterRateTrack->setValue(rate + 7); // moved, not left yet
+    ResizeTo(13, 10, 0x00);
+    EXPECT_EQ(form.Document().MapHeader.Width, 13);
+    EXPECT_EQ(waterRate(), rate + 7);
+    EXPECT_EQ(page.Tables.WaterTable.Rate, rate + 7);
+    EXPECT_EQ(form.Document().History.UndoText(), "Resize Map");
+    form.MenuItem("Undo1")->trigger(); // the resize
+    EXPECT_EQ(form.Document().MapHeader.Width, 12);
+    EXPECT_EQ(page.Tables.WaterTable.Rate, rate + 7);
+    form.MenuItem("Undo1")->trigger(); // the rate
+    EXPECT_EQ(page.Tables.WaterTable.Rate, rate);
 }
 
 // Cancel, or a size the dialog refuses, changes nothing.

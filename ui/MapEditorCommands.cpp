@@ -152,6 +152,8 @@ void TMapEditorForm::ReconstructMap1Click() {
     if (!Edition.RunResizeMap || !Doc->HasMap())
         return;
     EndStroke();
+    // A rate set with the track bar still in hand is an edit made before the resize.
+    TakeOverPendingRates();
     Edition.RunResizeMap(Pages());
 }
 
