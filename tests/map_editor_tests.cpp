@@ -93,7 +93,7 @@ TEST_F(Window, MenusAtStart) {
         QStringList({
             "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... "
             "Ctrl+Shift+S (off) | Reload F5 (off) | - | Load Map... (off) | Save Map... (off) | - "
-            "| Exit Ctrl+Q",
+            "| Export Tiles... (off) | Import Tiles... (off) | - | Exit Ctrl+Q",
             "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off) | - | Cut Ctrl+X (off) | Copy "
             "Ctrl+C (off) | Paste Ctrl+V (off) | Delete Del (off) | Select All Ctrl+A (off)",
             "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
@@ -115,6 +115,8 @@ TEST_F(Window, MenusAtStart) {
             "Reload1: Reads the file again, as another program left it.",
             "LoadMap1: Loads map from file.",
             "SaveMap1: Saves current map to file.",
+            "ExportTiles1: Saves the tileset's tiles as a picture of four shades, 16 tiles a row.",
+            "ImportTiles1: Reads such a picture back into the tileset's tiles.",
             "Exit1: Bye-bye!",
             "Cut1: Copies the selected cells and fills them with the border block.",
             "Copy1: Copies the selected cells.",
@@ -545,7 +547,8 @@ TEST_F(Window, AltOpensMenusAndTheKeysRunTheirCommands) {
 TEST_F(Window, CommandsNeedingAFileOrAMapWaitForOne) {
     ShowActive();
     const QStringList fileCommands = {"SaveRom1", "SaveRomAs1", "Reload1"};
-    const QStringList mapCommands = {"LoadMap1", "SaveMap1", "SaveMapPic1", "SaveRegionPic1",
+    const QStringList mapCommands = {"LoadMap1",       "SaveMap1",     "SaveMapPic1",
+                                     "SaveRegionPic1", "ExportTiles1", "ImportTiles1",
                                      "BlockEditor1"};
     const auto enabled = [&](const QStringList& names) {
         QStringList on;

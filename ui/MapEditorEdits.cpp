@@ -6,12 +6,14 @@
 #include "Abort.h"
 #include "BlockClipboard.h"
 #include "BlockPaletteBox.h"
+#include "Edition.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "MapToolBar.h"
 #include "ToolManager.h"
 #include "ZoomView.h"
 #include "data/MapLoad.h"
+#include "data/TileEdits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -55,7 +57,8 @@ void TMapEditorForm::UpdateCommands() {
     if (!Ui.MapToolBar || !ToolSet)
         return;
     const bool shown = Doc->HasMap();
-    for (const char* item : {"LoadMap1", "SaveMap1", "SaveMapPic1", "SaveRegionPic1"})
+    for (const char* item :
+         {"LoadMap1", "SaveMap1", "SaveMapPic1", "SaveRegionPic1", "ExportTiles1", "ImportTiles1"})
         EnableItem(item, shown);
     for (QAction* tool : Ui.MapToolBar->ToolActions())
         tool->setEnabled(shown);
@@ -156,6 +159,22 @@ void TMapEditorForm::EncountersChanged() {
 }
 
 void TMapEditorForm::EventsChanged() { ShowMapPages(); }
+
+// Tiles were painted, imported, undone or redone: every block on screen made
+// of them shows its new look, and the block editor its pictures.
+void TMapEditorForm::TilePicturesChanged(const TPicturesRedrawn& redrawn) {
+    if (!redrawn.Blocks.empty()) {
+        RedrawBlockPalette();
+        RedrawMap();
+        if (EventsPage)
+            EventsPage->BlockPicturesChanged();
+        if (std::find(redrawn.Blocks.begin(), redrawn.Blocks.end(), ToolSet->SelectedBlock()) !=
+            redrawn.Blocks.end())
+            ShowSelectedBlock(false);
+    }
+    if (TileListener)
+        TileListener();
+}
 
 // A structural edit moved or resized what the map shown is made of: it is
 // read again from the image, strips and pages included.
