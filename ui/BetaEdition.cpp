@@ -45,6 +45,12 @@ TMenu BetaMenu() {
             item.Command = TCommand::None;
     }
     Item(menu, "Grid1").Shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G);
+    // Exit and Save As do nothing here: no key of theirs; Load Map and Save
+    // Map stay as designed, enabled and doing nothing.
+    for (const char* name : {"Exit1", "SaveRomAs1"})
+        Item(menu, name).Shortcut = QKeySequence();
+    for (const char* name : {"LoadMap1", "SaveMap1"})
+        Item(menu, name).Enabled = true;
     // clang-format off
     InsertAfter(menu, "Indoor1", {
         {.Name = "N5", .Menu = "View"},

@@ -38,6 +38,9 @@ class TMapToolBar;
 class TToolManager;
 struct TMessage;
 
+// The property of a menu item that holds its caption with its mnemonic.
+constexpr const char* MenuCaptionProperty = "MenuCaption";
+
 // path, or path with "." and suffix when its name has no suffix.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
@@ -213,6 +216,7 @@ private:
     TWriteOptions OtherFileOptions() const;
     void LeaveMapView();
     void ShowSelectedBlock(bool scrollTo);
+    void FocusMap();
     void OpenConnectedMap(int mapIndex);
     void RedrawMap(); // the visible part of the canvas
     void RedrawBlockPalette();

@@ -106,6 +106,7 @@ void TMapEditorForm::ImageReplaced(int map) {
         Ui.MapSelectCombo->setCurrentIndex(map);
         try {
             MapSelectComboChange();
+            FocusMap();
             return;
         } catch (const TAbort&) {
             // Said why; the first map instead.
@@ -113,6 +114,14 @@ void TMapEditorForm::ImageReplaced(int map) {
     }
     Ui.MapSelectCombo->setCurrentIndex(0);
     MapSelectComboChange();
+    FocusMap();
+}
+
+// A file just opened is worked on with the map: the keys go there (the tool
+// keys among them) when the Map tab shows.
+void TMapEditorForm::FocusMap() {
+    if (Ui.PageControl1->currentWidget() == Ui.TabSheet1 && Ui.MapScrollBox->isVisible())
+        Ui.MapScrollBox->setFocus(Qt::OtherFocusReason);
 }
 
 // The map on screen belongs to the file opened before: none of its blocks or
