@@ -119,7 +119,7 @@ TEST_F(ResizeMapWindow, TheMapAndTheStripsAroundItAreDrawnAsTheImageHoldsThem) {
     EXPECT_EQ(form.Controls().MapBox->size(), CanvasOf(14, 11));
     EXPECT_EQ(Painted(form), AsLoaded(form));
     EXPECT_EQ(form.StatusText(1), "Map resized to 14 x 11 blocks.");
-    EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Resize Map");
+    EXPECT_EQ(form.Document().History.UndoText(), "Resize Map");
 
     // Each neighbour shows the map beyond its edge as the image holds it now.
     for (const int neighbour : {12, 32, 33, 14}) {
