@@ -333,12 +333,12 @@ TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
         {neighbours, 0, link(North, 6, 0),
          "map 6 is 2 blocks high, and the strip the game shows of it is three blocks deep."},
         {neighbours, 6, link(South, 0, 0),
-         "The north edge of map 0 cannot lead back to map 6 shifted by 0 (for map 0 shifted by "
-         "0): map 6 is 2 blocks high"},
+         "The north edge of map 0 cannot lead back to map 6 shifted by 0, as the south "
+         "connection of map 6 to map 0 shifted by 0 needs: map 6 is 2 blocks high"},
         {neighbours, 0, link(South, 2, -2), "for a shift of -2 the game's record begins the strip"},
         {neighbours, 0, link(West, 3, 2),
-         "The east edge of map 3 cannot lead back to map 0 shifted by -2 (for map 3 shifted by "
-         "2): for a shift of -2"},
+         "The east edge of map 3 cannot lead back to map 0 shifted by -2, as the west connection "
+         "of map 0 to map 3 shifted by 2 needs: for a shift of -2"},
         {neighbours, 0, self, "These connections contradict one another: the south edge of map 0"},
         {neighbours, 100, {}, "There seems be error in map header"},
         {full, 0, link(East, 4, 0),
