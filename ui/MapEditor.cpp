@@ -308,7 +308,10 @@ void TMapEditorForm::ShowMapPages() {
     const TMapObjects objects = ReadMapObjects(*Doc->Rom, Doc->MapDirectory, uint8_t(Doc->ShownMap),
                                                Doc->MapHeader, Doc->Addressing);
     if (HeadersPage)
-        HeadersPage->ShowHeader(Doc->MapHeader, objects);
+        HeadersPage->ShowHeader(
+            Doc->MapHeader, objects,
+            ReadConnections(*Doc->Rom, Doc->MapDirectory, uint8_t(Doc->ShownMap), Doc->Addressing),
+            ReadMapMusic(Doc->Rom->Data(), Doc->ShownMap));
     if (EventsPage)
         EventsPage->ShowEvents(objects);
 }
