@@ -185,7 +185,8 @@ TEST_F(Neighbours, AGrowingHeaderMovesIntoFreeSpaceAndTheDirectoryFollows) {
     ASSERT_FALSE(e.Plan.IsRefused()) << e.Plan.Refusal->toStdString();
     EXPECT_EQ(e.Plan.MovedHeaders, (std::vector<int>{0, 4}));
 
-    const TMapPlace& now = LayoutOf(*doc).Maps[0];
+    const TImageLayout after = LayoutOf(*doc);
+    const TMapPlace& now = after.Maps[0];
     EXPECT_EQ(now.HeaderBytes.Start, free->Start);
     EXPECT_EQ(doc->MapDirectory.MapPointerTable[0], BankPointer(free->Start));
     const auto at = [](const std::vector<uint8_t>& image, int32_t offset, int count) {
@@ -199,7 +200,7 @@ TEST_F(Neighbours, AGrowingHeaderMovesIntoFreeSpaceAndTheDirectoryFollows) {
     // The old header is left where it was: nothing points at it.
     EXPECT_EQ(at(e.After, place.HeaderBytes.Start, 12), at(e.Before, place.HeaderBytes.Start, 12));
     // Map 4 lies in the same bank: its header takes the room after map 0's.
-    EXPECT_EQ(LayoutOf(*doc).Maps[4].HeaderBytes.Start, free->Start + 23);
+    EXPECT_EQ(after.Maps[4].HeaderBytes.Start, free->Start + 23);
 }
 
 TEST(ConnectionHeaders, TheLastHeaderOfABankGrowsWhereItIs) {
