@@ -414,12 +414,14 @@ void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
     e.Show(BenchBigMap, DesignedView);
     e.Form.SelectBlock(7);
     MoveBackAndForth(state, e.Form.Controls().MapBox, painting, a, b);
-    if (painting && !e.Form.Document().MapDirty)
+    if (painting && !e.Form.Document().MapDirty())
         state.SkipWithError("the moves painted nothing");
-    // Drop the strokes: the next benchmarks start from the map as stored.
-    e.Form.Document().MapDirty = false;
+    // Undo the strokes: the next benchmarks start from the map as stored.
+    TEditHistory& history = e.Form.Document().History;
+    while (history.CanUndo())
+        history.Undo();
+    history.Clear();
     e.Form.LoadMap(uint8_t(BenchBigMap));
-    e.Form.Document().History.Clear();
     QApplication::processEvents();
 }
 
@@ -471,9 +473,8 @@ void BM_StrokeUndo(benchmark::State& state) {
     }
     box->removeEventFilter(&counter);
     state.counters["pixels"] = double(counter.Pixels) / double(2 * state.iterations());
-    history.Undo();
+    history.Undo(); // the map as stored again
     history.Clear();
-    e.Form.Document().MapDirty = false;
     QApplication::processEvents();
 }
 
@@ -581,9 +582,12 @@ void Drags(benchmark::State& state, int zoom) {
     state.counters["editor_ns"] = Median(editor);
     state.counters["bare_ns"] = Median(floor);
     bare.close();
-    e.Form.Document().MapDirty = false;
+    // Undo the drags: the next benchmarks start from the map as stored.
+    TEditHistory& history = e.Form.Document().History;
+    while (history.CanUndo())
+        history.Undo();
+    history.Clear();
     e.Form.LoadMap(uint8_t(BenchBigMap));
-    e.Form.Document().History.Clear();
     e.Form.SetZoom(1);
     QApplication::processEvents();
 }

@@ -1,8 +1,15 @@
 #include "EditHistory.h"
 
 #include "EditorDocument.h"
+#include "MapLoad.h"
+
+void TEditView::WriteMapIntoImage(TEditorDocument& document) {
+    if (document.HasMap())
+        SaveMap(document);
+}
 
 #include <algorithm>
+#include <atomic>
 
 // ---- Edits of a map ----
 
@@ -73,6 +80,21 @@ void TEditHistory::Push(QUndoCommand* command) {
         Sizes[size_t(at - 1)] = BytesOf(Stack.command(at - 1));
     if (Sizes.size() != size_t(Stack.count()))
         Recount();
+    KeepWithinLimit();
+}
+
+// A stroke's command grows after its push; its count is made again when its
+// cells take more room, which happens a few times a stroke.
+void TEditHistory::LatestGrew() {
+    const int top = Stack.index() - 1;
+    if (top < 0)
+        return;
+    if (Sizes.size() != size_t(Stack.count()))
+        Recount();
+    const size_t bytes = BytesOf(Stack.command(top));
+    if (bytes == Sizes[size_t(top)])
+        return;
+    Sizes[size_t(top)] = bytes;
     KeepWithinLimit();
 }
 
@@ -190,19 +212,32 @@ bool TEditHistory::AtSavedState() const {
     return true;
 }
 
-void TEditHistory::Drop(int mapIndex, int session) {
+bool TEditHistory::Drop(int mapIndex, int session) {
+    const int clean = Stack.cleanIndex();
+    bool leftInImage = false;
     for (int i = 0; i < Stack.count(); ++i) {
         auto* edit = dynamic_cast<const TMapEditCommand*>(Stack.command(i));
-        if (edit && edit->DroppedWith(mapIndex, session))
-            Forget(i);
+        if (!edit || !edit->DroppedWith(mapIndex, session))
+            continue;
+        // The saved file holds the edits below its clean index.
+        if (clean < 0 || edit->AppliedInImage() != (i < clean))
+            leftInImage = true;
+        Forget(i);
     }
+    return leftInImage;
 }
 
 // ---- Painted cells ----
 
+// Serials of every document's commands come from one count.
+static uint32_t NewCellsSerial() {
+    static std::atomic<uint32_t> last{0};
+    return ++last;
+}
+
 TCellsCommand::TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
                              TBlockChanges cells)
-    : TMapEditCommand(document, view, text), Changes(std::move(cells)) {}
+    : TMapEditCommand(document, view, text), Number(NewCellsSerial()), Changes(std::move(cells)) {}
 
 void TCellsCommand::Apply(bool forward) {
     ApplyChanges(Document.MapBlocks, Changes, forward);

@@ -33,6 +33,11 @@ public:
     // connection records): the map shown is read again from the image, with
     // its neighbours' strips, and all that shows it is redrawn.
     virtual void MapStructureChanged() {}
+    // Before a structural edit writes its bytes, and before its undo or redo:
+    // what the map shown holds unsaved goes into the image, as a map change's
+    // Yes puts it there. The default writes its cells; the full program's
+    // window its encounter tables too.
+    virtual void WriteMapIntoImage(TEditorDocument& document);
     // Tile graphics changed: these pictures of the current tileset were drawn
     // again (the document has them already).
     virtual void TilePicturesChanged(const TPicturesRedrawn&) {}
@@ -58,6 +63,9 @@ public:
     bool DroppedWith(int mapIndex, int session) const {
         return Map == mapIndex && TouchedIn == session && Applied != AppliedAtSessionStart;
     }
+    // Whether the image holds the edit applied once it is dropped: as it
+    // stood when the session began.
+    bool AppliedInImage() const { return AppliedAtSessionStart; }
 
 protected:
     virtual void Apply(bool forward) = 0; // change the document, tell the view
@@ -91,6 +99,9 @@ public:
     static constexpr size_t DefaultLimit = size_t(256) << 20;
 
     void Push(QUndoCommand* command);
+    // The latest edit holds more than when it was pushed (a painting
+    // stroke's later cells): counted again, within the limit.
+    void LatestGrew();
     void SetLimit(size_t bytes) { Limit = bytes; }
     size_t LimitBytes() const { return Limit; }
     // What the commands on the stack hold, about.
@@ -115,7 +126,11 @@ public:
     // The document is as last saved, as far as the edits go.
     bool AtSavedState() const;
     // Makes obsolete every edit of mapIndex applied or undone in session.
-    void Drop(int mapIndex, int session);
+    // True when one of them stays in the image otherwise than the saved file
+    // has it (an edit written in by an earlier Yes, undone, and that undo
+    // dropped): the image then differs from the file beyond what the history
+    // tells.
+    bool Drop(int mapIndex, int session);
 
 private:
     void Step(bool undo);   // Stack's undo or redo, keeping Sizes in step
@@ -139,6 +154,13 @@ public:
     TCellsCommand(TEditorDocument& document, TEditView& view, const QString& text,
                   TBlockChanges cells);
     const TBlockChanges& Cells() const { return Changes; }
+    // A painting stroke's later cells, already in the map: the stroke stays
+    // one edit (the history is told, TEditHistory::LatestGrew). Serial tells
+    // this command from any other (see PaintCells).
+    void Append(const TBlockChanges& more) {
+        Changes.insert(Changes.end(), more.begin(), more.end());
+    }
+    uint32_t Serial() const { return Number; }
     // The memory the command holds.
     size_t Bytes() const { return sizeof *this + Changes.capacity() * sizeof(TBlockChange); }
     // Frees the cells of a command that will never run again (obsolete).
@@ -146,6 +168,7 @@ public:
 
 private:
     void Apply(bool forward) override;
+    uint32_t Number; // first: it fits beside the base's last members
     TBlockChanges Changes;
 };
 

@@ -20,7 +20,6 @@ void TakeNewImage(TEditorDocument& document, const QString& path, const TFileSta
     document.FileStamp = stamp;
     ReadPalettes(*document.Rom, document.PaletteTable);
     ReadMapPointers(*document.Rom, document.MapDirectory);
-    document.MapDirty = false;
     document.ImageDirty = false;
     document.History.Clear(); // a new file, a new history
     document.StartMapSession();

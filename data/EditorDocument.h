@@ -56,29 +56,36 @@ public:
     // is shown only, and nothing of it is ever written into the image.
     bool ReadOnlyMap = false;
 
-    bool MapDirty = false; // the map or its encounter tables differ from the image
     // The image holds changes the history does not account for (a restored
-    // recovery copy, the beta's paint), not yet written to the file.
+    // recovery copy, edits a map change answered No left in it), not yet
+    // written to the file.
     bool ImageDirty = false;
     // The edits of the open file; the file is saved where the history stands
-    // at its saved state.
+    // at its saved state. Every edit reaches it through data/DocumentEdits.h.
     TEditHistory History;
-    // Unsaved: edits not yet in the image, or an image not yet in the file.
-    bool IsUnsaved() const { return MapDirty || ImageDirty || !History.AtSavedState(); }
+    // The beta keeps no history: each edit is made and forgotten.
+    bool KeepsHistory = true;
+    // Unsaved: what Save would write differs from the file. Every edit, in
+    // the image or still only in the map shown, is in the history, so that is
+    // where it stands apart from its saved state, or the image holds what the
+    // history no longer accounts for. The map's own pending edits (MapDirty)
+    // do not count apart: undone back to the saved state across a map change
+    // answered Yes, they are the way back to the file.
+    bool IsUnsaved() const { return ImageDirty || !History.AtSavedState(); }
 
     // A map session lasts from a map's load, or the writing of it into the
     // image, to the next of either; its edits keep a balance (see
     // TMapEditCommand) that says whether the map differs from the image.
     int MapSession = 0;
     int MapEditBalance = 0;
-    void NoteMapEdit(int delta) {
-        MapEditBalance += delta;
-        MapDirty = MapEditBalance != 0;
-    }
+    // The map shown or its encounter tables differ from the image: what the
+    // "Save changes?" question of a map change is about. Only the history's
+    // edits move it.
+    bool MapDirty() const { return MapEditBalance != 0; }
+    void NoteMapEdit(int delta) { MapEditBalance += delta; }
     void StartMapSession() {
         ++MapSession;
         MapEditBalance = 0;
-        MapDirty = false;
     }
     bool HasMap() const { return MapDataOffset > 0; }
 

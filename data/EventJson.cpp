@@ -2,6 +2,8 @@
 
 #include "MapChanges.h"
 
+#include <QJsonDocument>
+
 QJsonObject WarpJson(const TWarp& w) {
     return QJsonObject{{"x", w.X}, {"y", w.Y}, {"map", w.DestMap}, {"warp", w.DestWarp}};
 }
@@ -198,6 +200,21 @@ std::optional<TEventLists> ReadEventLists(const QJsonObject& json, const TEventL
     if (!ReadList(json, "warps", "warp", 0, ReadWarp, WarpJson, lists.Warps, refusal) ||
         !ReadList(json, "signs", "sign", 1, ReadSign, SignJson, lists.Signs, refusal) ||
         !ReadList(json, "objects", "object", 1, ReadObject, ObjectJson, lists.Objects, refusal))
+        return std::nullopt;
+    return lists;
+}
+
+QString EventsText(const TEventLists& lists) {
+    return QString::fromUtf8(QJsonDocument(EventListsJson(lists)).toJson(QJsonDocument::Indented));
+}
+
+std::optional<TEventLists> EventsOfText(const QString& text) {
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        return std::nullopt;
+    std::optional<TEventLists> lists = ReadEventLists(json.object(), {}, nullptr);
+    if (!lists || (lists->Warps.empty() && lists->Signs.empty() && lists->Objects.empty()))
         return std::nullopt;
     return lists;
 }

@@ -34,6 +34,12 @@ QJsonObject EventListsJson(const TEventLists& lists);
 std::optional<TEventLists> ReadEventLists(const QJsonObject& json, const TEventLists& current,
                                           QString* refusal);
 
+// Events as the clipboard carries them: EventListsJson's object as text.
+QString EventsText(const TEventLists& lists);
+// The events of such a text; none when it is not a JSON object giving at
+// least one event in a list ReadEventLists reads.
+std::optional<TEventLists> EventsOfText(const QString& text);
+
 // The keys ReadEventLists takes.
 inline const QStringList& EventListKeys() {
     static const QStringList keys = {QStringLiteral("warps"), QStringLiteral("signs"),

@@ -203,15 +203,16 @@ private:
 };
 
 void TEventListPlanner::CheckLimits() {
+    // A file that holds more already may keep them, but not add to them.
     const struct {
-        size_t Count;
+        size_t Count, Before;
         int Max;
         const char* What;
-    } limits[] = {{New.Warps.size(), MaxWarps, "warps"},
-                  {New.Signs.size(), MaxSigns, "signs"},
-                  {New.Objects.size(), MaxObjects, "objects"}};
+    } limits[] = {{New.Warps.size(), Old.Warps.size(), MaxWarps, "warps"},
+                  {New.Signs.size(), Old.Signs.size(), MaxSigns, "signs"},
+                  {New.Objects.size(), Old.Objects.size(), MaxObjects, "objects"}};
     for (const auto& l : limits)
-        if (int(l.Count) > l.Max)
+        if (int(l.Count) > l.Max && l.Count > l.Before)
             Refuse(CannotBe() + QStringLiteral("a map holds at most %1 %2, and it would have %3.")
                                     .arg(l.Max)
                                     .arg(QLatin1String(l.What))

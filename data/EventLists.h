@@ -102,12 +102,11 @@ struct TEventListPlan : TStructuralPlan {
 // Plans the change of the map's lists as the document's image holds them
 // (the map shown with its unsaved cells). Refused, with the reason: a map
 // whose header or events cannot be read, more warps, signs or objects than
-// the game holds, a position an object's bytes cannot hold, a text id that
-// breaks the game's rule (a sign's must be greater than the number of
-// objects, an object's at most that number; an event that broke it already
-// may stay as it was), too little free space in the header's bank, or data
-// that overlaps other maps' so that they would not read as before. A warp
-// that is moved takes its dungeon warp spot along.
+// the game holds (where the file held no more before), a position an object's bytes cannot hold, a
+// text id that breaks the game's rule (a sign's must be greater than the number of objects, an
+// object's at most that number; an event that broke it already may stay as it was), too little free
+// space in the header's bank, or data that overlaps other maps' so that they would not read as
+// before. A warp that is moved takes its dungeon warp spot along.
 TEventListPlan PlanEventLists(const TEditorDocument& document, const TEventListRequest& request,
                               const TMapNamer& name = {});
 

@@ -1,5 +1,6 @@
 #include "MapChanges.h"
 
+#include "DocumentEdits.h"
 #include "EditorDocument.h"
 #include "EventChanges.h"
 #include "EventJson.h"
@@ -168,7 +169,7 @@ TChangesApplied ApplyMapChanges(TEditorDocument& document, TEditView& view, int 
             applied.Warnings.clear();
             return applied;
         }
-        document.History.Push(edit.release());
+        PushEdit(document, std::move(edit));
         ++applied.Edits;
     }
     return applied;

@@ -306,6 +306,7 @@ void TResizePlanner::RewriteArrivalTable() {
     if (!shared) {
         Write(Own->ArrivalTable.Start, table);
         Plan.Rewritten << QStringLiteral("the warp arrival table");
+        Plan.AlsoRewritten << Plan.Rewritten.back();
         return;
     }
     const int32_t size = Own->Objects.Size();
@@ -332,6 +333,7 @@ void TResizePlanner::RewriteArrivalTable() {
     WriteWord(Own->ObjectPointerAt(), BankPointer(ObjectsAt));
     Plan.Rewritten << QStringLiteral("the warp arrival table, in a copy of the object data that "
                                      "other maps share");
+    Plan.AlsoRewritten << Plan.Rewritten.back();
 }
 
 void TResizePlanner::RewriteSpots() {
@@ -351,6 +353,7 @@ void TResizePlanner::RewriteSpots() {
         }
         WriteWord(s.Offset, ArrivalPointer(New.Width, s.Y, s.X));
         Plan.Rewritten << s.Name();
+        Plan.AlsoRewritten << s.Name();
     }
 }
 
@@ -439,6 +442,7 @@ TResizePlan TResizePlanner::Run() {
     } catch (const TRefused&) {
         Plan.Writes.clear();
         Plan.Rewritten.clear();
+        Plan.AlsoRewritten.clear();
         Plan.Neighbours.clear();
     }
     return Plan;

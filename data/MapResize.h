@@ -46,6 +46,7 @@ struct TResizePlan : TStructuralPlan {
     // The bank's free space before and after the change, in bytes.
     int BankFreeBefore = 0, BankFreeAfter = 0;
     std::vector<int> Neighbours; // maps whose connection records it rewrites, the map's own too
+    QStringList AlsoRewritten;   // what else: the warp arrival table, spots (Rewritten has all)
 };
 
 // Plans the change of a map's size as the document's image holds it, with

@@ -73,8 +73,7 @@ void TStructuralEditCommand::Tell() {
 void TStructuralEditCommand::Write(const std::vector<TByteWrite>& writes, bool reverse) {
     // The bytes are the image's whether or not their map can be shown.
     View.ShowMapFor(Map);
-    if (Document.HasMap())
-        SaveMap(Document); // what the map shown holds unsaved is the image's now
+    View.WriteMapIntoImage(Document); // what the map shown holds unsaved is the image's now
     RomImage& rom = *Document.Rom;
     const auto put = [&](const TByteWrite& w) {
         // Offsets were checked before the edit was made; the image never shrinks.
@@ -107,8 +106,7 @@ ApplyStructuralEdit(TEditorDocument& document, TEditView& view, const TStructura
     for (const TByteWrite& w : plan.Writes)
         if (w.Offset < 0 || int64_t(w.Offset) + int64_t(w.Bytes.size()) > rom.Size())
             return nullptr;
-    if (document.HasMap())
-        SaveMap(document);
+    view.WriteMapIntoImage(document);
     std::vector<TByteWrite> before;
     before.reserve(plan.Writes.size());
     for (const TByteWrite& w : plan.Writes) {
@@ -127,8 +125,7 @@ bool TDocumentView::ShowMapFor(int mapIndex) {
         return true;
     if (mapIndex < 0 || mapIndex > 255 || !Document.Rom)
         return false;
-    if (Document.HasMap())
-        SaveMap(Document);
+    WriteMapIntoImage(Document);
     return !LoadMapData(Document, uint8_t(mapIndex));
 }
 

@@ -102,11 +102,11 @@ private:
     bool AlreadyApplied = true;
 };
 
-// Writes the map shown's unsaved cells into the image (as the map change's
-// Yes does: the plan was made on the image with them), then the plan's bytes,
-// and returns the edit, already applied: its first redo, when it is pushed,
-// only tells the view. A refused plan, or one whose writes do not lie in the
-// image, writes nothing and gives no edit.
+// Has the view write what the map shown holds unsaved into the image (as the
+// map change's Yes does: the plan was made on the image with its cells),
+// writes the plan's bytes and returns the edit, already applied: its first
+// redo, when it is pushed, only tells the view. A refused plan, or one whose
+// writes do not lie in the image, writes nothing and gives no edit.
 std::unique_ptr<TStructuralEditCommand>
 ApplyStructuralEdit(TEditorDocument& document, TEditView& view, const TStructuralPlan& plan);
 

@@ -1,5 +1,19 @@
 #include "WildEdits.h"
 
+#include "DocumentEdits.h"
+
+#include <iterator>
+
+// Both values of a slot, the rate alone.
+static void Put(TWildTable& table, int slot, const std::array<uint8_t, 2>& values) {
+    if (slot == TWildEditCommand::RateSlot) {
+        table.Rate = values[0];
+    } else {
+        table.Slots[slot].Level = values[0];
+        table.Slots[slot].Species = values[1];
+    }
+}
+
 TWildEditCommand::TWildEditCommand(TWildDocument& document, TEditView& view, bool water, int slot,
                                    std::array<uint8_t, 2> before, std::array<uint8_t, 2> after)
     : TMapEditCommand(document, view, QStringLiteral("Encounter Edit")), Wild(document),
@@ -13,12 +27,22 @@ std::array<uint8_t, 2> WildValues(const TWildTable& table, int slot) {
 
 void TWildEditCommand::Apply(bool forward) {
     TWildTable& table = Water ? Wild.WildTables.WaterTable : Wild.WildTables.LandTable;
-    const std::array<uint8_t, 2>& values = forward ? After : Before;
-    if (Slot == RateSlot) {
-        table.Rate = values[0];
-    } else {
-        table.Slots[Slot].Level = values[0];
-        table.Slots[Slot].Species = values[1];
-    }
+    Put(table, Slot, forward ? After : Before);
     View.EncountersChanged();
+}
+
+bool EditWildTable(TWildDocument& document, TEditView& view, bool water, int slot,
+                   std::array<uint8_t, 2> values) {
+    TWildTable& table = water ? document.WildTables.WaterTable : document.WildTables.LandTable;
+    if (slot == TWildEditCommand::RateSlot)
+        values[1] = 0;
+    else if (slot < 0 || slot >= int(std::size(table.Slots)))
+        return false;
+    const std::array<uint8_t, 2> before = WildValues(table, slot);
+    if (values == before)
+        return false;
+    Put(table, slot, values);
+    PushEdit(document,
+             std::make_unique<TWildEditCommand>(document, view, water, slot, before, values));
+    return true;
 }

@@ -25,3 +25,10 @@ private:
 
 // The values an edit of slot (or RateSlot) of the table holds now.
 std::array<uint8_t, 2> WildValues(const TWildTable& table, int slot);
+
+// An encounter edit of the current map, the one way one reaches the
+// document: slot (or RateSlot) of the water or the land table takes values
+// (level and species, or the rate first) as one edit; values it holds already
+// make none. Returns whether anything changed.
+bool EditWildTable(TWildDocument& document, TEditView& view, bool water, int slot,
+                   std::array<uint8_t, 2> values);

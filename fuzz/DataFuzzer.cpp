@@ -30,6 +30,7 @@
 // given, change no other map's data and are undone byte for byte.
 
 #include "data/ConnectionEdits.h"
+#include "data/DocumentEdits.h"
 #include "data/EditorDocument.h"
 #include "data/HeaderEdits.h"
 #include "data/Map.h"
@@ -359,7 +360,7 @@ void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
         auto edit = ApplyStructuralEdit(document, view, plan);
         if (!edit)
             Finding("a resize planned could not be applied", map);
-        document.History.Push(edit.release());
+        PushEdit(document, std::move(edit));
         const std::vector<uint8_t> after = document.Rom->Data();
         if (after.size() != input.size())
             Finding("a resize changed the image's size", map);
@@ -554,7 +555,7 @@ void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
         auto edit = ApplyStructuralEdit(document, view, plan);
         if (!edit)
             Finding("a connection change planned could not be applied", map);
-        document.History.Push(edit.release());
+        PushEdit(document, std::move(edit));
         const std::vector<uint8_t> after = document.Rom->Data();
         if (after.size() != input.size())
             Finding("a connection change changed the image's size", map);

@@ -13,8 +13,17 @@
 #include "data/BlockPaletteRenderer.h"
 #include "data/EditHistory.h"
 #include "data/EventEdits.h"
+#include "data/EventLists.h"
+#include "data/MapLayout.h"
+#include "data/MapPicture.h"
 #include "data/MapStrips.h"
+#include "data/RegionPicture.h"
+#include "data/SpecialSpots.h"
+#include "data/WarpArrival.h"
+#include "rom/FileName.h"
+#include "rom/FileStamp.h"
 #include "rom/GlobalChecksum.h"
+#include "rom/RecoveryCopy.h"
 #include "ui/Abort.h"
 #include "ui/BlockEditor.h"
 #include "ui/BlockPaletteBox.h"
@@ -24,6 +33,7 @@
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/ToolManager.h"
 #include "ui/WildPage.h"
 
 #include <QAbstractButton>
@@ -51,6 +61,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -100,7 +113,11 @@ void ExpectLoaderMessage(const QString& text) {
 // instead of exec().
 struct TFuzzDialogs {
     QString OpenPath;
+    QString SavePath; // what the save dialogs answer; empty: cancel
     std::function<void(QDialog&)> OnModal;
+    TRecoveryChoice Recovery = TRecoveryChoice::Keep;
+    bool ReloadOverEdits = false;
+    int RecoveryQuestions = 0, ReloadQuestions = 0, OverwriteQuestions = 0;
     TAnswer MapChange = TAnswer::No;
     TSaveChoice CloseFile = TSaveChoice::Discard;
     bool FileErrorsExpected = false;
@@ -108,14 +125,25 @@ struct TFuzzDialogs {
 
     void Expect(const QString& text) {
         if (FileErrorsExpected && (text.startsWith(QStringLiteral("Cannot open file")) ||
-                                   text.startsWith(QStringLiteral("Cannot create file")))) {
+                                   text.startsWith(QStringLiteral("Cannot create file")) ||
+                                   text.startsWith(QStringLiteral("Cannot save map file")))) {
             ++FileErrors;
             return;
         }
         // Tables that reach past the end of the file are named when edited,
-        // and a block the file cannot hold is refused.
+        // a block the file cannot hold is refused, a region's picture names
+        // what it leaves out, and a recovery copy that cannot be restored is
+        // named as it goes.
         if (text.startsWith(QStringLiteral("This map's encounter tables run past the end")) ||
-            text.startsWith(QStringLiteral("The block's definition at $")))
+            text.startsWith(QStringLiteral("The block's definition at $")) ||
+            text.contains(QStringLiteral(" could not be followed; the picture leaves out")) ||
+            (text.startsWith(QStringLiteral("Tessary kept unsaved changes to ")) &&
+             text.endsWith(QStringLiteral("They cannot be restored and were discarded."))))
+            return;
+        // An event moved in object data other maps share needs room for a
+        // copy; object data that overlaps another map's is not written.
+        if (text.startsWith(QStringLiteral("There is not enough free space in bank")) ||
+            text.contains(QStringLiteral("'s events cannot be changed so: its data overlaps")))
             return;
         ExpectLoaderMessage(text);
     }
@@ -123,13 +151,23 @@ struct TFuzzDialogs {
     TDialogs Make() {
         TDialogs d;
         d.OpenFile = [this](QWidget*, const QString&, const QString&) { return OpenPath; };
-        d.SaveFile = [](QWidget*, const TSaveRequest&) { return QString(); };
+        d.SaveFile = [this](QWidget*, const TSaveRequest&) { return SavePath; };
         d.Warning = [this](QWidget*, const QString& text) { Expect(text); };
         d.Error = [this](QWidget*, const QString& text) { Expect(text); };
         d.Question = [this](QWidget*, const QString&) { return MapChange; };
         d.AskToSave = [this](QWidget*, const QString&) { return CloseFile; };
-        d.AskOverwrite = [](QWidget*, const QString&) { return true; };
-        d.AskRecovery = [](QWidget*, const QString&) { return TRecoveryChoice::Keep; };
+        d.AskOverwrite = [this](QWidget*, const QString&) {
+            ++OverwriteQuestions;
+            return true;
+        };
+        d.AskRecovery = [this](QWidget*, const QString&) {
+            ++RecoveryQuestions;
+            return Recovery;
+        };
+        d.AskReload = [this](QWidget*, const QString&) {
+            ++ReloadQuestions;
+            return ReloadOverEdits;
+        };
         d.RunModal = [this](QDialog& dialog) {
             if (OnModal)
                 OnModal(dialog);
@@ -352,6 +390,10 @@ void ShowEventsPage(TMapEditorForm& form, bool draw) {
     Move(box, QPoint(5, 5));
 }
 
+TMapPlace PlaceOfMap(TEditorDocument& doc, int map) {
+    return ReadImageLayout(*doc.Rom, doc.MapDirectory).Maps[size_t(map)];
+}
+
 void DragEvent(QWidget* box, QPoint from, QPoint to, int zoom) {
     const QPoint a = StepRect(from, zoom).center(), b = StepRect(to, zoom).center();
     Move(box, a);
@@ -361,14 +403,20 @@ void DragEvent(QWidget* box, QPoint from, QPoint to, int zoom) {
 }
 
 // One event inside the map dragged a step aside, to a step no other event
-// covers, and back: the first drag writes exactly its two position bytes,
-// the second gives the image back byte for byte. False when the map has no
-// such event.
+// covers, and back. The first drag moves that event alone: the map's events
+// read back so, and only bytes of the map's object data (its record, a
+// warp's arrival entry), of a dungeon warp spot, or of the bank's free space
+// with the object pointer (a copy of object data other maps share) change,
+// unless the file has no room for the copy and the move is refused. The
+// second gives the events back, and the image byte for byte where the data
+// stayed (undoing both, where it did not). False when the map has no such
+// event.
 bool MoveAnEventAndBack(TMapEditorForm& form) {
     TEventsPage* page = EventsPageOf(form);
     if (!page)
         return false;
-    const TMapHeader& header = form.Document().MapHeader;
+    TEditorDocument& doc = form.Document();
+    const TMapHeader& header = doc.MapHeader;
     const int zoom = page->Zoom();
     for (const TEventRef& e : EventsOf(page->Events())) {
         const int bias = e.Kind == TEventKind::Object ? ObjectPositionBias : 0;
@@ -381,17 +429,53 @@ bool MoveAnEventAndBack(TMapEditorForm& form) {
             const QPoint to = from + aside;
             if (!steps.contains(to) || page->EventAt(StepRect(to, zoom).center()))
                 continue;
-            const TBytes before = form.Document().Rom->Data();
-            const auto at = size_t(PositionOffsetOf(page->Events(), e));
+            const int map = doc.ShownMap;
+            const TBytes before = doc.Rom->Data();
+            const TEventLists was = ListsOf(page->Events());
+            TEventLists moved = was;
+            const auto i = size_t(e.Index);
+            if (e.Kind == TEventKind::Warp)
+                moved.Warps[i].X = uint8_t(to.x()), moved.Warps[i].Y = uint8_t(to.y());
+            else if (e.Kind == TEventKind::Sign)
+                moved.Signs[i].X = uint8_t(to.x()), moved.Signs[i].Y = uint8_t(to.y());
+            else
+                moved.Objects[i].X = to.x(), moved.Objects[i].Y = to.y();
+            RomImage image;
+            image.Data() = before;
+            const TImageLayout layout = ReadImageLayout(image, doc.MapDirectory);
+            const TMapPlace& own = layout.Maps[size_t(map)];
+            std::vector<TByteRange> allowed = {own.Objects,
+                                               {own.ObjectPointerAt(), own.HeaderBytes.End}};
+            if (const auto free = FreeRunOf(before, own.Bank, layout.InUse()))
+                allowed.push_back({free->RunStart, free->End});
+            for (const TSpecialSpot& spot : ReadSpecialSpots(before))
+                if (spot.Kind == TSpotKind::DungeonWarp)
+                    allowed.push_back({spot.Offset, spot.Offset + SpotSize});
+
             DragEvent(page->EventBox, from, to, zoom);
-            TBytes expected = before;
-            expected[at] = uint8_t(to.y() + bias);
-            expected[at + 1] = uint8_t(to.x() + bias);
-            if (form.Document().Rom->Data() != expected || page->ShownStep(e) != to)
-                Finding("dragging an event a step wrote other bytes than its position", int(at));
+            const TBytes& after = doc.Rom->Data();
+            if (after == before)
+                return true; // refused, with a message the dialogs expect
+            for (size_t b = 0; b < after.size(); ++b)
+                if (after[b] != before[b] &&
+                    std::none_of(allowed.begin(), allowed.end(), [&](const TByteRange& r) {
+                        return int32_t(b) >= r.Start && int32_t(b) < r.End;
+                    }))
+                    Finding("dragging an event a step wrote outside its object data", int(b));
+            if (!SameRecords(ListsOf(EventsOf(doc, map)), moved) || page->ShownStep(e) != to)
+                Finding("dragging an event a step moved other events, or not it");
+            const bool inPlace = PlaceOfMap(doc, map).Objects.Start == own.Objects.Start;
             DragEvent(page->EventBox, to, from, zoom);
-            if (form.Document().Rom->Data() != before || page->ShownStep(e) != from)
-                Finding("dragging an event back did not give the image back", int(at));
+            if (!SameRecords(ListsOf(EventsOf(doc, map)), was) || page->ShownStep(e) != from ||
+                (inPlace && doc.Rom->Data() != before))
+                Finding("dragging an event back did not give the events back");
+            // A copy made stays in free space until both moves are undone.
+            if (!inPlace) {
+                doc.History.Undo();
+                doc.History.Undo();
+                if (doc.Rom->Data() != before)
+                    Finding("undoing the two moves of a copy did not give the image back");
+            }
             return true;
         }
     }
@@ -601,24 +685,24 @@ void UseTools(TMapEditorForm& form, TSaves& saves, size_t seed) {
     const int64_t from = document.MapDataOffset, to = from + int64_t(W) * H;
     const char* const changed = "an editing tool changed bytes outside the map's block array";
     form.SelectBlock(int(seed % 128));
-    for (TMapTool tool : {TMapTool::Fill, TMapTool::ReplaceAll}) {
+    for (TToolKind tool : {TToolKind::Fill, TToolKind::ReplaceAll}) {
         form.ChooseTool(tool);
         Click(box, at(int(seed % size_t(W)), int(seed / 3 % size_t(H))), Qt::LeftButton);
         saves.Expect(changed, from, to);
     }
-    form.ChooseTool(TMapTool::Select);
+    form.ChooseTool(TToolKind::Select);
     SendMouse(box, QEvent::MouseButtonPress, at(W / 2, H / 2), Qt::LeftButton, Qt::LeftButton);
     Move(box, at(W + 1, H + 1), Qt::LeftButton);
     SendMouse(box, QEvent::MouseButtonRelease, at(W + 1, H + 1), Qt::LeftButton, Qt::NoButton);
-    if (form.Pointer().Selection != QRect(QPoint(W / 2, H / 2), QPoint(W - 1, H - 1)))
+    if (form.Tools().Selection() != QRect(QPoint(W / 2, H / 2), QPoint(W - 1, H - 1)))
         Finding("a selection dragged beyond the map's corner does not end there");
-    form.Cut1Click();
+    form.MenuItem(QStringLiteral("Cut1"))->trigger();
     saves.Expect(changed, from, to);
-    form.Paste1Click();
+    form.MenuItem(QStringLiteral("Paste1"))->trigger();
     Move(box, at(W - 1, H - 1));
     Click(box, at(W - 1, H - 1), Qt::LeftButton);
     saves.Expect(changed, from, to);
-    form.ChooseTool(TMapTool::Pencil);
+    form.ChooseTool(TToolKind::Pencil);
     form.SetZoom(1, QPoint(0, 0));
 }
 
@@ -740,8 +824,20 @@ void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& ed
         Guarded([&] { form.SaveRom(path); });
         return ReadFile(path);
     };
+    // The file holds the edits. Undone, they are unsaved unless they changed
+    // nothing; redone, the history is back at its saved state and nothing is,
+    // whichever maps it had to show on the way.
+    const bool imageApart = form.Document().ImageDirty;
     int steps = 0;
     for (; undo->isEnabled() && steps < 100; ++steps)
+        undo->trigger();
+    if (!imageApart && !form.isWindowModified() && !SavedAs(edited, opened))
+        Finding("everything undone, the file does not count as unsaved", steps);
+    for (int i = 0; i < steps; ++i)
+        redo->trigger();
+    if (!imageApart && form.isWindowModified())
+        Finding("everything redone to the saved state, the file still counts as unsaved", steps);
+    for (int i = 0; i < steps; ++i)
         undo->trigger();
     if (!SavedAs(saved(), opened))
         Finding("undoing every edit did not give the file back", steps);
@@ -761,7 +857,7 @@ void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
         // A block the cell does not hold: painting what is there is no edit.
         form.SelectBlock((doc.MapBlocks[0] + 1) % doc.BlockCount);
         Click(form.Controls().MapBox, InCell(3, 3), Qt::LeftButton);
-        if (!doc.MapDirty)
+        if (!doc.MapDirty())
             Finding("a painted cell left the map clean");
         const TBytes before = doc.Rom->Data();
         const int32_t offset = doc.MapDataOffset;
@@ -772,7 +868,7 @@ void AnswerQuestions(TMapEditorForm& form, TFuzzDialogs& script, size_t seed,
         form.ChooseMap((shown + 1 + int(seed % 7)) % 249);
         switch (script.MapChange) {
         case TAnswer::Cancel:
-            if (doc.ShownMap != shown || !doc.MapDirty)
+            if (doc.ShownMap != shown || !doc.MapDirty())
                 Finding("Cancel at the map change did not keep the edited map");
             break;
         case TAnswer::Yes:
@@ -840,6 +936,296 @@ void FileErrorPaths(TMapEditorForm& form, TFuzzDialogs& script, const QString& r
     script.FileErrorsExpected = false;
 }
 
+// ---- Files besides the ROM, changes on disk, recovery copies ----
+
+bool IsPipe(const QString& path) {
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A named pipe in the scratch folder that nothing may ever open or replace.
+QString Pipe() {
+    const QString pipe = Folder->filePath(QStringLiteral("pipe.out"));
+    if (!IsPipe(pipe) && mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+        Finding("cannot make a named pipe");
+    return pipe;
+}
+
+// Whether the picture of the region stays small: a region of big maps takes
+// seconds and hundreds of MiB to draw.
+bool RegionIsSmall(TMapEditorForm& form) {
+    const TRegionLayout region = PlaceRegion(form.Document(), uint8_t(form.Document().ShownMap));
+    return !region.Refusal && int64_t(region.Size.width()) * region.Size.height() <= 32 * 32;
+}
+
+// Save Map and a picture of the map, the region or the blocks: into the
+// scratch folder each is written; over the named pipe and over the ROM each
+// is refused with one message, and the pipe stays a pipe, the ROM the ROM.
+void WriteOtherFiles(TMapEditorForm& form, TFuzzDialogs& script, const QString& romPath,
+                     size_t seed) {
+    const TEditorDocument& doc = form.Document();
+    if (!doc.HasMap() || doc.ShownMap < 0)
+        return;
+    // A picture takes its time: one of the three a run, as the input
+    // chooses, and of the map or the region only while they stay small.
+    const bool small = int(doc.MapHeader.Width) * doc.MapHeader.Height <= 32 * 32;
+    std::vector<const char*> commands = {"SaveMap1"};
+    switch (seed / 11 % 3) {
+    case 0:
+        commands.push_back("SaveTilesetPic1");
+        break;
+    case 1:
+        if (small)
+            commands.push_back("SaveMapPic1");
+        break;
+    default:
+        if (small && RegionIsSmall(form))
+            commands.push_back("SaveRegionPic1");
+        break;
+    }
+    // A name without a suffix: a map file gets ".map", a picture ".png".
+    const QString out = Folder->filePath(QStringLiteral("out"));
+    const TBytes rom = ReadFile(romPath);
+    if (small) {
+        // The picture for a file, drawn as indexes in bands, is the canvas.
+        const QImage forFile = MapPictureForFile(doc, form.PictureOptions());
+        if (forFile.convertToFormat(QImage::Format_RGB32) != MapPicture(doc, form.PictureOptions()))
+            Finding("the map's picture for a file is not the canvas as drawn");
+    }
+    const QString pipe = Pipe();
+    script.FileErrorsExpected = true;
+    for (const char* command : commands) {
+        QAction* item = form.MenuItem(QString::fromLatin1(command));
+        if (!item || !item->isEnabled())
+            continue;
+        const bool mapFile = std::strcmp(command, "SaveMap1") == 0;
+        const QString written = out + (mapFile ? QStringLiteral(".map") : QStringLiteral(".png"));
+        // Over an older file with a second name, written in place as Save
+        // writes a ROM with hard links: both names see the new bytes.
+        const QString other = written + QStringLiteral(".link");
+        QFile::remove(written);
+        QFile::remove(other);
+        WriteFile(written, reinterpret_cast<const uint8_t*>("old"), 3);
+        link(QFile::encodeName(written).constData(), QFile::encodeName(other).constData());
+        script.FileErrors = 0;
+        script.SavePath = out;
+        item->trigger();
+        if (script.FileErrors != 0 || QFileInfo(written).size() <= 0 ||
+            ReadFile(other) != ReadFile(written))
+            Finding("a map file or picture could not be written into the scratch folder");
+        if (mapFile && ReadFile(written) != doc.MapBlocks)
+            Finding("the map file is not the map's block array");
+        for (const QString& refused : {pipe, romPath}) {
+            script.FileErrors = 0;
+            script.SavePath = refused;
+            item->trigger();
+            if (script.FileErrors != 1)
+                Finding("a map file or picture over a pipe or the ROM was not one error");
+        }
+        if (!IsPipe(pipe))
+            Finding("a map file or picture replaced a named pipe");
+        if (ReadFile(romPath) != rom)
+            Finding("a map file or picture was written over the ROM");
+    }
+    script.SavePath.clear();
+    script.FileErrorsExpected = false;
+}
+
+// The window back in front after another program changed a byte of the file
+// (its size and time kept): with edits unsaved, the answer the input
+// chooses (Reload drops them for the file's bytes, Keep leaves everything);
+// with nothing unsaved it is read again at once. File > Reload reads it
+// again. The image is the file's whenever it was read again.
+void ReloadChanges(TMapEditorForm& form, TFuzzDialogs& script, const QString& romPath,
+                   size_t seed) {
+    TEditorDocument& doc = form.Document();
+    if (!doc.Rom || doc.Rom->Size() == 0)
+        return;
+    const auto patch = [&] {
+        TBytes bytes = ReadFile(romPath);
+        if (bytes.empty())
+            return;
+        struct stat before {};
+        stat(QFile::encodeName(romPath).constData(), &before);
+        bytes[seed % bytes.size()] ^= 0x5A;
+        WriteFile(romPath, bytes.data(), bytes.size());
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        utimensat(AT_FDCWD, QFile::encodeName(romPath).constData(), times, 0);
+    };
+    const auto comeBack = [&] {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&form, &activate);
+        QCoreApplication::processEvents();
+    };
+    // An edit, unless the map cannot take one.
+    if (doc.HasMap() && doc.ShownMap >= 0 && doc.BlockCount > 1) {
+        form.SelectBlock((doc.MapBlocks[0] + 1) % doc.BlockCount);
+        Click(form.Controls().MapBox, InCell(3, 3), Qt::LeftButton);
+    }
+    const bool unsaved = doc.IsUnsaved();
+    const TBytes image = doc.Rom->Data();
+    patch();
+    const TBytes theirs = ReadFile(romPath);
+    script.ReloadOverEdits = seed / 5 % 2 == 0;
+    script.ReloadQuestions = 0;
+    comeBack();
+    if (script.ReloadQuestions != (unsaved ? 1 : 0))
+        Finding("coming back to a changed file did not ask exactly when edits were unsaved");
+    const bool reloaded = !unsaved || script.ReloadOverEdits;
+    if (reloaded ? doc.Rom->Data() != theirs || doc.IsUnsaved() : doc.Rom->Data() != image)
+        Finding("coming back to a changed file did not do what was answered", reloaded);
+    if (ReadFile(romPath) != theirs)
+        Finding("coming back to a changed file wrote it");
+    comeBack(); // the same change: no second question
+    if (script.ReloadQuestions > 1)
+        Finding("the same change on disk was asked about twice");
+    if (!reloaded) {
+        // The edits kept: Save asks before it overwrites the other program's.
+        script.OverwriteQuestions = 0;
+        form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
+        if (script.OverwriteQuestions != 1 || ReadFile(romPath) != doc.Rom->Data())
+            Finding("Save after keeping edits over a change on disk did not ask and overwrite");
+        patch();
+    }
+    // Reload of a file gone is an error, and everything stays.
+    const QString away = romPath + QStringLiteral(".away");
+    const TBytes before = doc.Rom->Data();
+    QFile::remove(away);
+    QFile::rename(romPath, away);
+    script.FileErrorsExpected = true;
+    script.FileErrors = 0;
+    script.ReloadOverEdits = true;
+    form.MenuItem(QStringLiteral("Reload1"))->trigger();
+    if (script.FileErrors != 1 || doc.Rom->Data() != before)
+        Finding("File > Reload of a file gone was not one error that changed nothing");
+    script.FileErrorsExpected = false;
+    QFile::rename(away, romPath);
+    form.MenuItem(QStringLiteral("Reload1"))->trigger();
+    if (doc.Rom->Data() != ReadFile(romPath) || doc.IsUnsaved())
+        Finding("File > Reload did not read the file as it is");
+    script.ReloadOverEdits = false;
+}
+
+// The copy of the file's bytes with a field put in at its place and the
+// checksum made anew, as a damaged writer or another program might leave it.
+QByteArray Forged(QByteArray bytes, qsizetype at, const QByteArray& field) {
+    if (at < 0 || at + field.size() > bytes.size() - 8)
+        return bytes;
+    bytes.replace(at, field.size(), field);
+    const QByteArray body = bytes.left(bytes.size() - 8);
+    return body + FileHash(reinterpret_cast<const uint8_t*>(body.constData()), body.size()).left(8);
+}
+
+// A recovery copy of an edit, made by the window itself and kept as it is or
+// forged in a field the input chooses (its written time, its map number, its
+// image's size), is found by a second window opening the same file: it is
+// offered only when it fits the file, and restored the image is the copy's;
+// every other copy leaves the file's own bytes in the window.
+void RestoreCopies(TMapEditorForm& form, const QString& romPath, const TBytes& input, size_t seed) {
+    TEditorDocument& doc = form.Document();
+    if (!doc.Rom || !doc.HasMap() || doc.ShownMap < 0 || doc.BlockCount <= 1)
+        return;
+    form.SelectBlock((doc.MapBlocks[0] + 1) % doc.BlockCount);
+    Click(form.Controls().MapBox, InCell(3, 3), Qt::LeftButton);
+    if (!doc.IsUnsaved())
+        return;
+    form.FlushRecoveryCopy();
+    const std::optional<TRecoveryCopy> made = FindRecoveryCopy(form.RecoveryFolder, romPath);
+    if (!made)
+        Finding("no recovery copy was made of an unsaved edit");
+    const TBytes file = ReadFile(romPath);
+    // The copy as made, made on an earlier state of the file, or forged: one
+    // window a run, as the input chooses.
+    {
+        const int mode = int(seed / 3 % 3);
+        TRecoveryCopy copy = *made;
+        QByteArray bytes = SerializeRecoveryCopy(copy, QDateTime::currentDateTimeUtc());
+        if (mode == 1 && !file.empty()) {
+            // Another program changes a byte of the file since.
+            TBytes changed = file;
+            changed[seed % changed.size()] ^= 0x3C;
+            WriteFile(romPath, changed.data(), changed.size());
+        } else if (mode == 2) {
+            // Eight bytes of the input in place of the field the seed picks.
+            QByteArray field(8, '\0');
+            for (int i = 0; i < 8 && !input.empty(); ++i)
+                field[i] = char(input[(seed + size_t(i)) % input.size()]);
+            switch (seed / 7 % 3) {
+            case 0: // the written time
+                bytes = Forged(bytes, 12, field);
+                break;
+            case 1: { // the map number
+                const qsizetype at = 12 + 8 + 4 + NativePath(RecoveryRomPath(romPath)).size() + 8 +
+                                     1 + copy.OriginalHash.size();
+                bytes = Forged(bytes, at, field.left(4));
+                break;
+            }
+            default: // the image's size: another image, written as a copy
+                copy.Image.resize(size_t(uint16_t(field[0] | field[1] << 8)) * 16);
+                bytes = SerializeRecoveryCopy(copy, QDateTime::currentDateTimeUtc());
+                break;
+            }
+        }
+        const TBytes onDisk = ReadFile(romPath);
+        QFile out(RecoveryFilePath(form.RecoveryFolder, romPath));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(bytes) != bytes.size())
+            Finding("cannot write a recovery copy");
+        out.close();
+        const std::optional<TRecoveryCopy> kept = ParseRecoveryCopy(bytes);
+        // Offered: a copy that fits the file, unless it was made on an earlier
+        // state of the file and the file holds its image by now.
+        const bool matches = kept && kept->OriginalHash == FileHash(onDisk);
+        const bool fits = kept && kept->Image.size() == onDisk.size() && kept->MapNumber < 255 &&
+                          (matches || kept->Image != onDisk);
+        const TRecoveryChoice choices[] = {TRecoveryChoice::Restore, TRecoveryChoice::Keep,
+                                           TRecoveryChoice::Discard};
+        TFuzzDialogs script;
+        script.OpenPath = romPath;
+        script.Recovery = choices[seed / 13 % 3];
+        TMapEditorForm again(FullEdition(), script.Make());
+        again.RecoveryFolder = form.RecoveryFolder;
+        again.SetSettingsFile(Folder->filePath(QStringLiteral("settings.ini")));
+        if (seed % 2)
+            again.OpenPath(romPath); // a recent file, one dropped, one on the command line
+        else
+            again.MenuItem(QStringLiteral("LoadRom1"))->trigger();
+        if (!again.Document().Rom)
+            Finding("a second window did not open the file");
+        if (script.RecoveryQuestions != (fits ? 1 : 0))
+            Finding("a recovery copy was offered that does not fit the file, or one that does "
+                    "was not",
+                    mode);
+        const bool restored = fits && script.Recovery == TRecoveryChoice::Restore;
+        const TBytes& shown = again.Document().Rom->Data();
+        if (restored ? shown != kept->Image : shown != onDisk)
+            Finding("a restored copy is not the copy's image, or a refused one changed it", mode);
+        if (restored != again.Document().IsUnsaved())
+            Finding("restored changes are not unsaved, or others are");
+        const bool left = FindRecoveryCopy(form.RecoveryFolder, romPath).has_value();
+        if (left != (fits && script.Recovery != TRecoveryChoice::Discard))
+            Finding("a recovery copy was kept or removed against the answer", mode);
+        if (ReadFile(romPath) != onDisk)
+            Finding("restoring a recovery copy wrote the file");
+        if (restored) {
+            // Saved under another name, the restored image is that file's.
+            const QString copyPath = Folder->filePath(QStringLiteral("restored"));
+            QFile::remove(copyPath + QStringLiteral(".gb"));
+            script.SavePath = copyPath;
+            again.MenuItem(QStringLiteral("SaveRomAs1"))->trigger();
+            if (!SavedAs(ReadFile(copyPath + QStringLiteral(".gb")), kept->Image) ||
+                again.Document().RomPath != copyPath + QStringLiteral(".gb") ||
+                again.Document().IsUnsaved())
+                Finding("Save As of restored changes did not write them to the new file");
+        }
+        // Whatever is left unsaved is given up: the next window is the file's own.
+        script.CloseFile = TSaveChoice::Discard;
+        again.close();
+        RemoveRecoveryCopy(form.RecoveryFolder, romPath);
+    }
+    WriteFile(romPath, file.data(), file.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -872,6 +1258,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TFuzzDialogs script;
         script.OpenPath = romPath;
         TMapEditorForm form(FullEdition(), script.Make());
+        form.RecoveryFolder = Folder->filePath(QStringLiteral("recovery"));
+        form.SetSettingsFile(Folder->filePath(QStringLiteral("settings.ini")));
         form.resize(983, 700);
         form.show();
         // The events page at the zoom the input chooses.
@@ -896,6 +1284,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ReadFile(romPath) != saves.Before)
             Finding("Save wrote other bytes than the save into a temporary file");
         UndoEverything(form, input, saves.Before);
+        WriteOtherFiles(form, script, romPath, seed);
+        ReloadChanges(form, script, romPath, seed);
+        // A second window costs as much as the rest: one input in three.
+        if (seed % 3 == 1)
+            RestoreCopies(form, romPath, input, seed);
         FileErrorPaths(form, script, romPath);
         AnswerQuestions(form, script, seed, romPath);
     }

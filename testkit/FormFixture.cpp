@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QTest>
 
 TDialogs TScriptedDialogs::Make() {
     TDialogs d;
@@ -53,6 +54,14 @@ TDialogs TScriptedDialogs::Make() {
         RecoveryChoices.pop_front();
         return c;
     };
+    d.AskReload = [this](QWidget*, const QString& text) {
+        ReloadQuestions << text;
+        if (ReloadAnswers.empty())
+            return false;
+        const bool a = ReloadAnswers.front();
+        ReloadAnswers.pop_front();
+        return a;
+    };
     d.RunModal = [this](QDialog& dialog) {
         ++Modals;
         if (OnModal)
@@ -87,4 +96,30 @@ std::vector<uint8_t> TFormFixture::FileBytes() const {
         return {};
     const QByteArray all = file.readAll();
     return std::vector<uint8_t>(all.begin(), all.end());
+}
+
+size_t SetCells(TMapEditorForm& form, std::initializer_list<std::pair<int, uint8_t>> cells) {
+    return SetCells(form.Document(), cells, form.Pages().EditView());
+}
+
+TMouse::~TMouse() {
+    while (!Held.empty()) {
+        const THeld held = Held.back();
+        if (held.Widget)
+            Release(held.Widget, held.Button, {}, held.At);
+        else
+            Held.pop_back();
+    }
+}
+
+void TMouse::Press(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                   QPoint at) {
+    QTest::mousePress(widget, button, modifiers, at);
+    Held.push_back({widget, button, at});
+}
+
+void TMouse::Release(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                     QPoint at) {
+    QTest::mouseRelease(widget, button, modifiers, at);
+    std::erase_if(Held, [button](const THeld& held) { return held.Button == button; });
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Edits.h"
 #include "RomBuilder.h"
 #include "ui/BlockPaletteBox.h"
 #include "ui/Dialogs.h"
 #include "ui/Edition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/ToolManager.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QDialog;
 
@@ -26,15 +30,42 @@ struct TScriptedDialogs {
     std::deque<TSaveChoice> SaveChoices; // "Save changes to <file>?" answers, Cancel when empty
     std::deque<bool> OverwriteAnswers;   // a file changed on disk: overwrite? Cancel when empty
     std::deque<TRecoveryChoice> RecoveryChoices; // a recovery copy found: Keep when empty
-    std::function<void(QDialog&)> OnModal;       // drives a modal dialog instead of exec()
+    std::deque<bool> ReloadAnswers;        // reload over unsaved edits? Keep my edits when empty
+    std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
 
     QStringList Warnings, Errors, Questions, SaveQuestions, OverwriteQuestions, RecoveryQuestions,
-        DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters, SaveSuggestions;
+        ReloadQuestions, DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters,
+        SaveSuggestions;
     int Beeps = 0;
     int Modals = 0;
 
     TDialogs Make();
     QStringList Messages() const { return Warnings + Errors; }
+};
+
+// Presses and releases through Qt Test that remember the buttons held, so
+// that a test stopped by a failed assertion in the middle of a drag still
+// lets them go: Qt Test carries the buttons it holds into the next test's
+// events. The arguments are Qt Test's.
+class TMouse {
+public:
+    TMouse() = default;
+    TMouse(const TMouse&) = delete;
+    TMouse& operator=(const TMouse&) = delete;
+    ~TMouse(); // releases what is still held, where it was pressed
+
+    void Press(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {},
+               QPoint at = QPoint());
+    void Release(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {},
+                 QPoint at = QPoint());
+
+private:
+    struct THeld {
+        QPointer<QWidget> Widget;
+        Qt::MouseButton Button;
+        QPoint At;
+    };
+    std::vector<THeld> Held;
 };
 
 // A main window of the given edition with scripted dialogs, and a ROM file in
@@ -48,6 +79,7 @@ struct TFormFixture {
     QString RomFile;
     std::shared_ptr<TScriptedDialogs> Script = std::make_shared<TScriptedDialogs>();
     std::unique_ptr<TMapEditorForm> Form;
+    TMouse Mouse; // let go before the window goes
 
     // Writes rom as the ROM file and opens it through File > Open.
     void Open(const TRomBuilder& rom);
@@ -56,3 +88,7 @@ struct TFormFixture {
 
 // The full editor's edition.
 const TEdition& Full();
+
+// Cells of the map shown set as one edit of the window's history, as a tool
+// would make it (the view repaints them).
+size_t SetCells(TMapEditorForm& form, std::initializer_list<std::pair<int, uint8_t>> cells);

@@ -231,9 +231,9 @@ TEST_F(Beta, BlocksAbove0x80HaveImagesAndCanBePicked) {
 
     // The palette lists 0..254; 0xFF is reached only by picking it from the map.
     QTest::mousePress(form.Controls().BlockPalette, Qt::LeftButton, {}, QPoint(10, 8159));
-    EXPECT_EQ(form.Pointer().SelectedBlock, 254);
+    EXPECT_EQ(form.Tools().SelectedBlock(), 254);
     Click(Cell(5, 3), Qt::RightButton);
-    EXPECT_EQ(form.Pointer().SelectedBlock, 0xFF);
+    EXPECT_EQ(form.Tools().SelectedBlock(), 0xFF);
     Click(Cell(7, 7));
     EXPECT_EQ(form.Document().MapBlocks[4 * 10 + 4], 0xFF);
 }
@@ -270,7 +270,7 @@ TEST_F(Beta, HighlightTints31By31Pixels) {
 TEST_F(Beta, PressInTheMarginBeepsAndChangesNothing) {
     OpenAndChoose(ConnectedRom(), 0);
     const std::vector<uint8_t> blocks = form.Document().MapBlocks;
-    const int selected = form.Pointer().SelectedBlock;
+    const int selected = form.Tools().SelectedBlock();
     int beeps = 0;
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         // Plain margin, and the north strip that the editor would follow.
@@ -281,11 +281,11 @@ TEST_F(Beta, PressInTheMarginBeepsAndChangesNothing) {
         }
     }
     EXPECT_EQ(form.Document().MapBlocks, blocks);
-    EXPECT_EQ(form.Pointer().SelectedBlock, selected);
+    EXPECT_EQ(form.Tools().SelectedBlock(), selected);
     EXPECT_EQ(form.Document().ShownMap, 0);
     EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
-    EXPECT_FALSE(form.Document().MapDirty);
-    EXPECT_FALSE(form.Pointer().Painting);
+    EXPECT_FALSE(form.Document().MapDirty());
+    EXPECT_FALSE(form.Tools().Painting());
 
     Click(Cell(3, 3), Qt::RightButton); // a map cell: picking, no beep
     EXPECT_EQ(f.Script->Beeps, beeps);

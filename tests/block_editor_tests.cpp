@@ -163,7 +163,7 @@ struct BlockEditor : ::testing::Test {
     }
     // The current tile's box: the tile zoomed inside a one-pixel frame.
     void ExpectCurrentTile(TBlockEditorForm& e, int t) const {
-        EXPECT_EQ(form.Pointer().HoverCell & 0xFF, t);
+        EXPECT_EQ(form.Tools().HoverCell() & 0xFF, t);
         const int tile = 8 * e.Zoom;
         EXPECT_EQ(Shown(e.CurrentTileBox).copy(1, 1, tile, tile), ZoomedTile(e, t)) << t;
         EXPECT_EQ(e.CurrentTileLabel->text(), "Current: $" + Hex2(t));
@@ -328,10 +328,10 @@ TEST_F(BlockEditor, PressesLandInTheCellUnderThePointer) {
                 EXPECT_EQ(e.TileLabel->text(), "Tile: $" + Hex2(stored[size_t(c.cell)]));
                 // Another button copies the cell's tile and changes no byte.
                 QTest::mouseClick(e.BlockEditBox, Qt::RightButton, {}, c.at);
-                EXPECT_EQ(form.Pointer().HoverCell, stored[size_t(c.cell)]);
+                EXPECT_EQ(form.Tools().HoverCell(), stored[size_t(c.cell)]);
                 EXPECT_EQ(e.BlockData, stored);
                 // The left button puts the current tile into that cell alone.
-                form.SetHoverCell(0x5F);
+                form.Pages().SetHoverCell(0x5F);
                 QTest::mouseClick(e.BlockEditBox, Qt::LeftButton, {}, c.at);
                 TBlockDefinition expected = stored;
                 expected[size_t(c.cell)] = 0x5F;
@@ -363,9 +363,9 @@ TEST_F(BlockEditor, TilePaletteNamesAndPicksTheTileUnderThePointer) {
                 SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
                 QTest::mouseMove(e.TilePalette, c.at);
                 EXPECT_EQ(e.TileLabel->text(), "Tile: $" + Hex2(c.tile));
-                form.SetHoverCell(0x7F);
+                form.Pages().SetHoverCell(0x7F);
                 QTest::mouseClick(e.TilePalette, Qt::LeftButton, {}, c.at);
-                EXPECT_EQ(form.Pointer().HoverCell, c.tile);
+                EXPECT_EQ(form.Tools().HoverCell(), c.tile);
             }
         }
 
@@ -459,14 +459,14 @@ TEST_F(BlockEditor, OtherButtonsOnTheBlockCopyTheCellsTile) {
         for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
             const QImage before = ShownBlock(e);
             Place(e, 6, button);
-            EXPECT_EQ(form.Pointer().HoverCell, 0x2A);
+            EXPECT_EQ(form.Tools().HoverCell(), 0x2A);
             EXPECT_EQ(e.BlockData[6], 0x2A);
             EXPECT_EQ(ShownBlock(e), before);
             Place(e, 15);
             EXPECT_EQ(e.BlockData[15], 0x2A);
             EXPECT_EQ(Cell(ShownBlock(e), 15, e.Zoom), ZoomedTile(e, 0x2A));
             e.BlockData[15] = 0x1F;
-            form.SetHoverCell(0x10);
+            form.Pages().SetHoverCell(0x10);
         }
     });
 }
@@ -526,14 +526,14 @@ TEST_F(BlockEditor, FirstPlacementUsesTheLowByteOfTheMapCellIndex) {
     const QPoint cell300(32 * 3 + 10, 32 * 13 + 10);
     form.Controls().MapScrollBox->ensureVisible(cell300.x(), cell300.y());
     QTest::mouseMove(form.Controls().MapBox, cell300);
-    ASSERT_EQ(form.Pointer().HoverCell, 300);
+    ASSERT_EQ(form.Tools().HoverCell(), 300);
 
     Edit([&](TBlockEditorForm& e) {
         ExpectCurrentTile(e, 0x2C);
         Place(e, 0);
         EXPECT_EQ(e.BlockData[0], 0x2C);
         EXPECT_EQ(Cell(ShownBlock(e), 0, e.Zoom), ZoomedTile(e, 0x2C));
-        EXPECT_EQ(form.Pointer().HoverCell, 300); // placing is no pick
+        EXPECT_EQ(form.Tools().HoverCell(), 300); // placing is no pick
     });
 }
 
@@ -574,7 +574,7 @@ TEST_F(BlockEditor, UpdateWritesTheBlockAndShowsItEverywhereAndSaveWritesIt) {
         std::copy(e.BlockData.begin(), e.BlockData.end(),
                   expected.begin() + Blockset + 16 * ConnectedBorder);
         EXPECT_EQ(form.Document().Rom->Data(), expected); // those 16 bytes and no others
-        EXPECT_FALSE(form.Document().MapDirty);
+        EXPECT_FALSE(form.Document().MapDirty());
 
         EXPECT_EQ(form.Document().BlockImages[ConnectedBorder], newBlock);
         EXPECT_EQ(Shown(form.Controls().BlockPalette).copy(0, 32 * ConnectedBorder, 32, 32),
@@ -667,7 +667,7 @@ TEST_F(BlockEditor, PressesStayInsideTheBlock) {
         const double side = 32.0 * editor.Zoom;
         const QPointF presses[] = {
             {side - 0.4, side - 0.4}, {side + 0.4, 3.0}, {3.0, side + 0.2}, {-0.4, 5.0}};
-        form.SetHoverCell(0x2C);
+        form.Pages().SetHoverCell(0x2C);
         for (const QPointF& at : presses) {
             QMouseEvent press(QEvent::MouseButtonPress, at, editor.BlockEditBox->mapToGlobal(at),
                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

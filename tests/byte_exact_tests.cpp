@@ -129,7 +129,7 @@ TEST_F(ByteExact, PaintingOneCellChangesThatByteOnly) {
     for (const auto& c : cases) {
         Click(c.pickX, c.pickY, Qt::RightButton);
         const int block = (10 * c.pickY + c.pickX) % 128;
-        ASSERT_EQ(form.Pointer().SelectedBlock, block);
+        ASSERT_EQ(form.Tools().SelectedBlock(), block);
         Click(c.x, c.y, Qt::LeftButton);
         if (block != (10 * c.y + c.x) % 128)
             expected[Map0Data + 10 * c.y + c.x] = block;

@@ -2,6 +2,7 @@
 // they changed, obsolete ones are passed over without being run, and the
 // saved state survives them.
 
+#include "data/DocumentEdits.h"
 #include "data/EditHistory.h"
 #include "fixtures/MapFixtures.h"
 
@@ -33,15 +34,12 @@ struct History : ::testing::Test {
     TRecordingView view;
     void SetUp() override { view.Document = doc.get(); }
 
-    // Paints the cells (index, block) on the map shown and pushes the stroke.
+    // Paints the cells (index, block) on the map shown as one edit.
     void Stroke(std::vector<std::pair<int, uint8_t>> cells) {
         TBlockChanges changes;
-        for (auto [index, block] : cells) {
-            changes.push_back({uint16_t(index), doc->MapBlocks[size_t(index)], block});
-            doc->MapBlocks[size_t(index)] = block;
-        }
-        doc->History.Push(
-            new TCellsCommand(*doc, view, QStringLiteral("Paint"), std::move(changes)));
+        for (auto [index, block] : cells)
+            changes.push_back({uint16_t(index), 0, block});
+        ApplyCells(*doc, view, QStringLiteral("Paint"), std::move(changes));
     }
     // A stroke over `cells` cells from `first` on, each given block.
     void Wide(int first, int cells, uint8_t block) {
@@ -63,9 +61,10 @@ TEST_F(History, StrokesUndoAndRedoExactlyTheirCells) {
     Stroke({{0, 50}, {1, 51}});
     Stroke({{1, 60}, {5, 61}});
     const std::vector<uint8_t> painted = doc->MapBlocks;
-    EXPECT_TRUE(view.Changed.empty()); // pushing repaints nothing: the cells were drawn
-    EXPECT_TRUE(doc->MapDirty);
+    EXPECT_EQ(view.Changed, (std::vector<int>{0, 1, 1, 5})); // shown as they were made
+    EXPECT_TRUE(doc->MapDirty());
     EXPECT_EQ(doc->History.UndoText(), "Paint");
+    view.Changed.clear();
 
     doc->History.Undo();
     EXPECT_EQ(doc->MapBlocks[1], 51);
@@ -73,14 +72,14 @@ TEST_F(History, StrokesUndoAndRedoExactlyTheirCells) {
     EXPECT_EQ(view.Changed, (std::vector<int>{1, 5}));
     doc->History.Undo();
     EXPECT_EQ(doc->MapBlocks, original);
-    EXPECT_FALSE(doc->MapDirty); // back to the image
+    EXPECT_FALSE(doc->MapDirty()); // back to the image
     EXPECT_FALSE(doc->History.CanUndo());
     EXPECT_TRUE(doc->IsUnsaved() == false);
 
     doc->History.Redo();
     doc->History.Redo();
     EXPECT_EQ(doc->MapBlocks, painted);
-    EXPECT_TRUE(doc->MapDirty);
+    EXPECT_TRUE(doc->MapDirty());
 }
 
 // A stroke holds only its cells: memory grows with what it changed, not with
@@ -104,7 +103,7 @@ TEST_F(History, DroppedEditsArePassedOverAndTheSavedStateStays) {
     Stroke({{2, 52}});
     EXPECT_FALSE(doc->History.AtSavedState());
     const int session = doc->MapSession;
-    doc->History.Drop(0, session);
+    EXPECT_FALSE(doc->History.Drop(0, session)); // the image holds what the file holds
     // The map is loaded again from the image, as the No does.
     ASSERT_FALSE(LoadMapData(*doc, 0));
     EXPECT_TRUE(doc->History.AtSavedState()); // nothing but dropped edits since the save
@@ -130,7 +129,20 @@ TEST_F(History, UndoOfAnotherMapsEditShowsThatMapFirst) {
     EXPECT_EQ(view.Shown, (std::vector<int>{0}));
     EXPECT_EQ(doc->ShownMap, 0);
     EXPECT_EQ(doc->MapBlocks[3], StandardRom().Bytes[StandardMap0Data + 3]);
-    EXPECT_TRUE(doc->MapDirty); // the map differs from the image now
+    EXPECT_TRUE(doc->MapDirty()); // the map differs from the image now
+}
+
+// A map change answered No drops the map's pending edits, and the image keeps
+// what an earlier Yes wrote into it: Drop tells when that is other than what
+// the saved file holds, which the history alone no longer shows.
+TEST_F(History, DropTellsWhenTheImageKeepsWhatTheFileLacks) {
+    Stroke({{3, 44}});
+    SaveMap(*doc); // a Yes: the image holds the stroke, the file does not
+    ASSERT_FALSE(LoadMapData(*doc, 1));
+    doc->History.Undo(); // map 0 again, the cell as the file holds it
+    ASSERT_TRUE(doc->MapDirty());
+    EXPECT_TRUE(doc->History.Drop(0, doc->MapSession));
+    EXPECT_TRUE(doc->History.AtSavedState());
 }
 
 // Past its limit the history drops its oldest edits, holding no more than the

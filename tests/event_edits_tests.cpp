@@ -1,6 +1,7 @@
 // Moves of a map's events on a document alone: the two bytes a move writes,
 // the moves refused, and undo and redo through the history.
 
+#include "data/DocumentEdits.h"
 #include "data/EventEdits.h"
 #include "fixtures/MapFixtures.h"
 
@@ -79,7 +80,7 @@ TEST_F(EventEdits, AMoveWritesItsTwoBytesAndUndoesThem) {
         expected[size_t(c.Offset) + 1] = c.Bytes[1];
         EXPECT_TRUE(Image() == expected); // written before it is pushed
         view.Refreshed = 0;
-        doc->History.Push(moved.Edit.release());
+        PushEdit(*doc, std::move(moved.Edit));
         EXPECT_EQ(view.Refreshed, 1);
         EXPECT_TRUE(Image() == expected);
         EXPECT_EQ(EventStep(Events(), c.Kind, 0), c.To);
@@ -132,7 +133,7 @@ TEST_F(EventEdits, MovesThatChangeNothingOrCannotBeMadeWriteNothing) {
 TEST_F(EventEdits, UndoAndRedoWriteTheMovesOwnBytes) {
     const std::vector<uint8_t> original = Image();
     TEventMoveResult moved = MoveEvent(*doc, view, Events(), TEventKind::Sign, 0, {2, 2});
-    doc->History.Push(moved.Edit.release());
+    PushEdit(*doc, std::move(moved.Edit));
     Image()[size_t(EventsAt + 1)] = 2; // the warp count
     std::vector<uint8_t> expected = original;
     expected[size_t(EventsAt + 1)] = 2;

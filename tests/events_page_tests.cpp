@@ -301,7 +301,7 @@ TEST_F(EventsPage, DoubleClickOnAWarpOpensItsMap) {
     form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet1);
     form.SelectBlock(50);
     QTest::mouseClick(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(100, 100));
-    ASSERT_TRUE(form.Document().MapDirty);
+    ASSERT_TRUE(form.Document().MapDirty());
     form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
     f.Script->Answers = {TAnswer::Cancel};
     QTest::mouseDClick(box, Qt::LeftButton, {}, At({3, 2}));

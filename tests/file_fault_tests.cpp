@@ -76,8 +76,7 @@ struct FileFaults : ::testing::Test {
         ASSERT_TRUE(StandardRom().Save(RomFile));
         OpenFile(RomFile);
         ASSERT_TRUE(script.Messages().isEmpty());
-        form.Document().MapBlocks[7] = 0x42;
-        form.Document().MapDirty = true;
+        SetCells(form, {{7, 0x42}});
     }
     // The image after the edit, as Save writes it.
     std::vector<uint8_t> Edited() const {
@@ -206,7 +205,7 @@ TEST_F(FileFaults, OpenOfAFileThatMayNotBeRead) {
     EXPECT_TRUE(script.Errors[0].contains(locked)) << script.Errors[0].toStdString();
     EXPECT_EQ(form.Document().RomPath, RomFile);
     EXPECT_EQ(form.Document().MapBlocks[7], 0x42);
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
     Save();
     EXPECT_EQ(Bytes(RomFile), Edited());
 }
@@ -230,7 +229,7 @@ TEST_F(FileFaults, OpenOfAFileOverTheLimit) {
     EXPECT_EQ(form.Document().RomPath, RomFile);
     EXPECT_EQ(form.Document().Rom->Data(), StandardRom().Bytes);
     EXPECT_EQ(form.Document().MapBlocks[7], 0x42);
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
 }
 
 // The largest file opened: 64 MiB opens, shows its maps and is saved back

@@ -61,6 +61,20 @@ TEST_F(FileStamps, CompareWithDiskTellsWhatHappened) {
              Touch(p, 5);
          },
          TDiskChange::Changed},
+        // Tools that keep times do this, and so do file systems of coarse times.
+        {"a byte patched, size and time kept",
+         [](const QString& p) {
+             struct stat st {};
+             ASSERT_EQ(stat(QFile::encodeName(p).constData(), &st), 0);
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(200);
+             file.write("\xEE", 1);
+             file.close();
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0), 0);
+         },
+         TDiskChange::Changed},
         {"4 KiB appended",
          [](const QString& p) {
              QFile file(p);

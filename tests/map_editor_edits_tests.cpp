@@ -90,7 +90,7 @@ TEST_F(Edits, ManyStrokesUndoneToTheSavedState) {
     for (int i = 0; i < 6; ++i)
         Undo();
     EXPECT_FALSE(form.isWindowModified());
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_FALSE(Item("Undo1")->isEnabled());
     script.SaveChoices = {}; // closing asks nothing: nothing is unsaved
     Item("SaveRom1")->trigger();
@@ -104,6 +104,59 @@ TEST_F(Edits, ManyStrokesUndoneToTheSavedState) {
     EXPECT_TRUE(form.isWindowModified());
     Redo();
     EXPECT_FALSE(form.isWindowModified());
+}
+
+// The unsaved marker says whether Save would change the file, after every
+// undo and redo, also across a map change answered Yes (which puts the first
+// map's edits into the image) and back; with everything undone, leaving asks
+// nothing and Save writes the file as it was.
+TEST_F(Edits, MarkerFollowsTheFileAcrossMapChanges) {
+    f.Open(ConnectedRom());
+    Stroke({{1, 1}, {2, 1}}, 50);
+    script.Answers = {TAnswer::Yes};
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(32 * 5 + 10, 32 * 1 + 10)); // north strip
+    ASSERT_EQ(form.Document().ShownMap, 1);
+    Stroke({{0, 0}, {1, 0}}, 51);
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const bool saveChangesFile = ImageWithMap(form.Document()).Data() != f.FileBytes();
+        EXPECT_EQ(form.isWindowModified(), saveChangesFile);
+        return saveChangesFile;
+    };
+    EXPECT_TRUE(check("both painted"));
+    Undo();
+    EXPECT_TRUE(check("map 1 undone"));
+    Undo();
+    EXPECT_FALSE(check("map 0 undone"));
+    EXPECT_EQ(form.Document().ShownMap, 0);
+    ASSERT_FALSE(Item("Undo1")->isEnabled());
+    Redo();
+    EXPECT_TRUE(check("map 0 redone"));
+    Redo();
+    EXPECT_TRUE(check("map 1 redone"));
+    EXPECT_EQ(form.Document().ShownMap, 1);
+    Undo();
+    Undo();
+    EXPECT_FALSE(check("undone again"));
+    EXPECT_TRUE(form.MaybeSave()); // leaving asks nothing
+    EXPECT_TRUE(script.SaveQuestions.isEmpty());
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(f.FileBytes(), ConnectedRom().Bytes);
+
+    // Map 0's edit into the image with a Yes, undone on map 0 again, and that
+    // undo dropped with a No: the image keeps the edit, which the file lacks.
+    Redo();
+    script.Answers = {TAnswer::Yes};
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(32 * 5 + 10, 32 * 1 + 10));
+    ASSERT_EQ(form.Document().ShownMap, 1);
+    Undo();
+    EXPECT_FALSE(check("undone on map 0 after the Yes"));
+    script.Answers = {TAnswer::No};
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(32 * 5 + 10, 32 * 1 + 10));
+    ASSERT_EQ(form.Document().ShownMap, 1);
+    EXPECT_TRUE(check("the undo dropped with a No"));
+    EXPECT_FALSE(form.MaybeSave()); // asked, and cancelled
+    EXPECT_EQ(script.SaveQuestions.size(), 1);
 }
 
 // The setting bounds Undo's memory; past it the oldest strokes go, and the

@@ -6,6 +6,7 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/PipeWatch.h"
+#include "rom/FileName.h"
 #include "rom/RecoveryCopy.h"
 #include "testkit/FormFixture.h"
 #include "ui/MapCanvas.h"
@@ -21,13 +22,17 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +65,14 @@ struct FileCommands : ::testing::Test {
         file.seek(at);
         file.write(bytes);
     }
+    // Another program's patch that leaves the file's time as it was.
+    static void PatchKeepingTime(const QString& path, qint64 at, const QByteArray& bytes) {
+        struct stat before {};
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+        Patch(path, at, bytes);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
     static void Append(const QString& path, qint64 count) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::Append));
@@ -84,6 +97,9 @@ TEST_F(FileCommands, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
         {"3 bytes patched",
          [](const QString& p) { Patch(p, 0x100, QByteArray("\x01\x02\x03", 3)); }},
         {"4 KiB appended", [](const QString& p) { Append(p, 4096); }},
+        // As tools that keep times do, and file systems of coarse times.
+        {"a byte patched, size and time kept",
+         [](const QString& p) { PatchKeepingTime(p, 0x100, QByteArray("\x01", 1)); }},
     };
     for (const auto& c : changes) {
         for (bool overwrite : {false, true}) {
@@ -128,33 +144,105 @@ TEST_F(FileCommands, TouchedOrDeletedFilesAreNoQuestion) {
     EXPECT_EQ(f.FileBytes().size(), StandardRom().Bytes.size());
 }
 
-// Coming back to the window names a change at once; Cancel is remembered for
-// that change (no question at every activation), but Save still asks.
-TEST_F(FileCommands, ComingBackToTheWindowNamesAChangeOnce) {
+// Coming back to the window after another program changed the file: with
+// nothing unsaved the file is read again at once, keeping the map and the
+// tab shown; with an edit unsaved the user is asked once for that change,
+// and after Keep my edits the edit stays and Save asks before overwriting.
+TEST_F(FileCommands, ComingBackToTheWindowReloadsOrAsksOnce) {
     f.Open(StandardRom());
-    Paint(0, 0);
+    form.ChooseMap(1);
+    form.Controls().PageControl1->setCurrentIndex(3);
     Reactivate();
-    EXPECT_TRUE(script.OverwriteQuestions.isEmpty()); // nothing changed yet
+    EXPECT_TRUE(script.ReloadQuestions.isEmpty()); // nothing changed yet
+    EXPECT_NE(form.StatusText(1).left(8), "Reloaded");
+
+    PatchKeepingTime(f.RomFile, 0x300, QByteArray("\x09", 1));
+    Reactivate();
+    EXPECT_TRUE(script.ReloadQuestions.isEmpty());
+    EXPECT_EQ(form.Document().Rom->Data(), f.FileBytes());
+    EXPECT_EQ(form.StatusText(1), "Reloaded game.gb: changed by another program");
+    EXPECT_EQ(form.Document().ShownMap, 1);
+    EXPECT_EQ(form.Controls().PageControl1->currentIndex(), 3);
+    EXPECT_FALSE(form.isWindowModified());
+
+    form.ChooseMap(0);
+    Paint(0, 0);
     Append(f.RomFile, 4096);
     const std::vector<uint8_t> theirs = f.FileBytes();
+    Reactivate(); // Keep my edits, the default
+    ASSERT_EQ(script.ReloadQuestions.size(), 1);
+    EXPECT_TRUE(script.ReloadQuestions[0].contains("game.gb has been changed by another program"))
+        << script.ReloadQuestions[0].toStdString();
     Reactivate();
-    EXPECT_EQ(script.OverwriteQuestions.size(), 1);
-    Reactivate();
-    EXPECT_EQ(script.OverwriteQuestions.size(), 1);
+    EXPECT_EQ(script.ReloadQuestions.size(), 1);
     EXPECT_EQ(f.FileBytes(), theirs);
+    EXPECT_EQ(form.Document().MapBlocks[0], 1);
+    EXPECT_TRUE(form.isWindowModified());
     script.OverwriteAnswers = {true};
     Item("SaveRom1")->trigger();
-    EXPECT_EQ(script.OverwriteQuestions.size(), 2);
-    EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(Edited()));
+    EXPECT_EQ(script.OverwriteQuestions.size(), 1);
+    EXPECT_EQ(f.FileBytes()[StandardMap0Data], 1);
+    EXPECT_EQ(f.FileBytes().size(), StandardRom().Bytes.size());
 
-    // Overwrite when coming back saves at once.
-    Paint(1, 0);
-    Patch(f.RomFile, 0x200, QByteArray("\x07", 1));
-    script.OverwriteAnswers = {true};
+    // Kept, then undone: with nothing unsaved the change is read at once.
+    Paint(2, 0);
+    Append(f.RomFile, 16);
     Reactivate();
-    EXPECT_EQ(script.OverwriteQuestions.size(), 3);
+    EXPECT_EQ(script.ReloadQuestions.size(), 2);
+    Item("Undo1")->trigger();
+    ASSERT_FALSE(form.isWindowModified());
+    Reactivate();
+    EXPECT_EQ(script.ReloadQuestions.size(), 2);
+    EXPECT_EQ(form.Document().Rom->Data(), f.FileBytes());
+
+    // Reload drops the edit for what the file holds.
+    form.SelectBlock(2);
+    Paint(1, 0);
+    ASSERT_TRUE(form.isWindowModified());
+    form.FlushRecoveryCopy();
+    Patch(f.RomFile, 0x200, QByteArray(1, char(f.FileBytes()[0x200] ^ 0xFF)));
+    script.ReloadAnswers = {true};
+    Reactivate();
+    EXPECT_EQ(script.ReloadQuestions.size(), 3);
+    EXPECT_EQ(form.Document().Rom->Data(), f.FileBytes());
+    EXPECT_EQ(form.Document().MapBlocks[1], f.FileBytes()[StandardMap0Data + 1]);
     EXPECT_FALSE(form.isWindowModified());
-    EXPECT_EQ(f.FileBytes()[StandardMap0Data + 1], 1);
+    EXPECT_FALSE(FindRecoveryCopy(form.RecoveryFolder, f.RomFile));
+    EXPECT_EQ(script.OverwriteQuestions.size(), 1);
+}
+
+// File > Reload: at once with nothing unsaved, else after the question; Keep
+// my edits changes nothing. A file that cannot be read is an error and
+// everything stays.
+TEST_F(FileCommands, ReloadReadsTheFileAgain) {
+    EXPECT_FALSE(Item("Reload1")->isEnabled());
+    f.Open(StandardRom());
+    ASSERT_TRUE(Item("Reload1")->isEnabled());
+    Item("Reload1")->trigger();
+    EXPECT_TRUE(script.ReloadQuestions.isEmpty());
+    EXPECT_EQ(form.StatusText(1), "Reloaded game.gb");
+
+    Paint(0, 0);
+    Item("Reload1")->trigger(); // Keep my edits
+    ASSERT_EQ(script.ReloadQuestions.size(), 1);
+    EXPECT_EQ(form.Document().MapBlocks[0], 1);
+    EXPECT_TRUE(form.isWindowModified());
+
+    ASSERT_TRUE(QFile::rename(f.RomFile, f.RomFile + ".away"));
+    script.ReloadAnswers = {true};
+    Item("Reload1")->trigger();
+    ASSERT_EQ(script.Errors.size(), 1);
+    EXPECT_TRUE(script.Errors[0].contains(f.RomFile)) << script.Errors[0].toStdString();
+    EXPECT_EQ(form.Document().MapBlocks[0], 1);
+    EXPECT_TRUE(form.isWindowModified());
+    ASSERT_TRUE(QFile::rename(f.RomFile + ".away", f.RomFile));
+
+    script.ReloadAnswers = {true};
+    Item("Reload1")->trigger();
+    EXPECT_EQ(script.ReloadQuestions.size(), 3);
+    EXPECT_EQ(form.Document().MapBlocks[0], 0);
+    EXPECT_FALSE(form.isWindowModified());
+    EXPECT_FALSE(Item("Undo1")->isEnabled());
 }
 
 // A file name that looks like markup is shown as it is, in the message box
@@ -181,6 +269,50 @@ TEST_F(FileCommands, NamesFromOutsideAreShownAsPlainText) {
     Item("SaveRom1")->trigger();
     EXPECT_EQ(form.StatusText(1), "Saved <h1>BIG.gb");
     EXPECT_EQ(form.Controls().StatusPanels[1]->textFormat(), Qt::PlainText);
+}
+
+// A file whose name is not UTF-8 opens (named on the command line or
+// dropped on the window), shows as the desktop shows it, and saves under its
+// own name; the recent files keep it.
+TEST_F(FileCommands, NamesThatAreNotUtf8OpenShowAndSave) {
+    const QByteArray native = QFile::encodeName(f.Folder.path()) + "/r\xE9"
+                                                                   "d.gb";
+    const QString path = PathFromNative(native);
+    {
+        const int fd = open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::vector<uint8_t>& bytes = StandardRom().Bytes;
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+    }
+    const auto fileBytes = [&] {
+        std::vector<uint8_t> bytes(StandardRom().Bytes.size() + 1);
+        const int fd = open(native.constData(), O_RDONLY);
+        bytes.resize(size_t(std::max<ssize_t>(read(fd, bytes.data(), bytes.size()), 0)));
+        close(fd);
+        return bytes;
+    };
+    form.OpenPath(path);
+    EXPECT_TRUE(script.Messages().isEmpty()) << script.Messages().join(' ').toStdString();
+    EXPECT_EQ(form.Document().RomPath, path);
+    EXPECT_EQ(form.windowHandle()->title(), "r\uFFFDd.gb \u2014 Tessary");
+    Paint(0, 0);
+    Item("SaveRom1")->trigger();
+    EXPECT_EQ(fileBytes(), WithGlobalChecksum(Edited()));
+    EXPECT_EQ(form.StatusText(1), "Saved r\uFFFDd.gb");
+    EXPECT_FALSE(QFile::exists(ShownPath(path))); // nothing under the name as shown
+
+    f.Open(StandardRom());
+    EXPECT_EQ(form.RecentFiles(), QStringList({f.RomFile, path}));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + native.toPercentEncoding("/"))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Document().RomPath, path) << script.Messages().join(' ').toStdString();
+    unlink(native.constData()); // a name Qt's folder cannot remove
 }
 
 // Running out of memory while a file is read is a message, and the file open
@@ -262,18 +394,111 @@ TEST_F(Recovery, OfferedAfterACrashAndRestoredAsUnsavedChanges) {
     EXPECT_FALSE(CopyKept());
 }
 
-// A copy made on another content of the file is never applied, nor offered.
-TEST_F(Recovery, ACopyOfAnotherFileIsNeverApplied) {
+// A copy made on an earlier state of the file (another program patched it
+// since) is offered saying so, and Restore puts the copy's image in place.
+TEST_F(Recovery, ACopyOfAnEarlierStateIsOfferedSayingSo) {
     f.Open(StandardRom());
     Paint(0, 0);
     form.FlushRecoveryCopy();
     ASSERT_TRUE(CopyKept());
     Patch(f.RomFile, 0x300, QByteArray("\x09", 1)); // the file is no longer the copy's
+    script.RecoveryChoices = {TRecoveryChoice::Keep, TRecoveryChoice::Restore};
+    auto kept = Restart();
+    ASSERT_EQ(script.RecoveryQuestions.size(), 1);
+    EXPECT_TRUE(script.RecoveryQuestions[0].contains("has been changed on disk since then"))
+        << script.RecoveryQuestions[0].toStdString();
+    EXPECT_EQ(kept->Document().MapBlocks[0], 0);
+    auto restored = Restart();
+    EXPECT_EQ(restored->Document().Rom->Data(), Edited());
+    EXPECT_TRUE(restored->isWindowModified());
+}
+
+// Copies that cannot be applied, as a crash, a full disk or another program
+// may leave them: an image of another size than the file, a map the list
+// does not have, a time no clock gives. None is offered, each is removed,
+// and a copy of edits that cannot be put back is named in a warning; the file
+// and the image keep their size. A time far ahead but in range is shown.
+TEST_F(Recovery, CopiesThatCannotBeAppliedAreNeverOffered) {
+    f.Open(StandardRom());
+    Paint(0, 0);
+    form.FlushRecoveryCopy();
+    const TRecoveryCopy genuine = FindRecoveryCopy(form.RecoveryFolder, f.RomFile).value();
+    const size_t size = genuine.Image.size();
+    // The copy's file with the written time (ms since 1970) put in as it is.
+    const auto writeCopy = [&](const TRecoveryCopy& copy, qint64 written) {
+        QByteArray bytes = SerializeRecoveryCopy(copy, QDateTime::currentDateTimeUtc());
+        ASSERT_FALSE(bytes.isEmpty());
+        qToLittleEndian(written, bytes.data() + 12); // after the magic and the version
+        const QByteArray body = bytes.left(bytes.size() - 8);
+        bytes = body +
+                FileHash(reinterpret_cast<const uint8_t*>(body.constData()), body.size()).left(8);
+        QFile file(RecoveryFilePath(form.RecoveryFolder, f.RomFile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const struct {
+        const char* Name;
+        size_t ImageSize;
+        int Map;
+        qint64 Written;
+        bool Offered, Warned;
+    } cases[] = {
+        {"empty image", 0, 0, now, false, true},
+        {"16 bytes", 16, 0, now, false, true},
+        {"a byte short", size - 1, 0, now, false, true},
+        {"8 MiB", 8u << 20, 0, now, false, true},
+        {"map 255", size, 255, now, false, false},
+        {"written at the largest time", size, 0, std::numeric_limits<qint64>::max(), false, false},
+        {"written at the smallest time", size, 0, std::numeric_limits<qint64>::min(), false, false},
+        {"written before 1970", size, 0, -1, false, false},
+        {"written in the year 10000", size, 0, 253402300800000, false, false},
+        {"written in 2286", size, 0, 10000000000000, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRecoveryCopy copy = genuine;
+        copy.Image.resize(c.ImageSize, 0x5A);
+        copy.MapNumber = c.Map;
+        writeCopy(copy, c.Written);
+        script.RecoveryQuestions.clear();
+        script.Warnings.clear();
+        script.RecoveryChoices = {TRecoveryChoice::Restore};
+        auto again = Restart();
+        EXPECT_EQ(script.RecoveryQuestions.size(), c.Offered ? 1 : 0);
+        EXPECT_EQ(script.Warnings.size(), c.Warned ? 1 : 0);
+        EXPECT_EQ(CopyKept(), c.Offered); // a restored copy stays until the edits are saved
+        if (c.Offered) {
+            EXPECT_TRUE(script.RecoveryQuestions.value(0).contains("2286"))
+                << script.RecoveryQuestions.value(0).toStdString();
+        } else {
+            EXPECT_EQ(again->Document().Rom->Data(), StandardRom().Bytes);
+            EXPECT_FALSE(again->isWindowModified());
+        }
+        EXPECT_EQ(again->Document().Rom->Size(), int64_t(size));
+        EXPECT_EQ(f.FileBytes(), StandardRom().Bytes);
+    }
+}
+
+// A copy is offered also where map 0 no longer loads: the edits may be on
+// another map, which the restored changes show.
+TEST_F(Recovery, OfferedWhereMapZeroIsRefused) {
+    TRomBuilder rom = StandardRom();
+    rom.SetMapEntry(0, 6, 0x4F00); // a header of zeros: map 0 is refused
+    f.Open(rom);
+    ASSERT_EQ(script.Errors.size() + script.Warnings.size(), 1);
+    form.ChooseMap(1);
+    ASSERT_EQ(form.Document().ShownMap, 1);
+    form.SelectBlock(3);
+    Paint(0, 0);
+    form.FlushRecoveryCopy();
+    ASSERT_TRUE(CopyKept());
     script.RecoveryChoices = {TRecoveryChoice::Restore};
     auto again = Restart();
-    EXPECT_TRUE(script.RecoveryQuestions.isEmpty());
-    EXPECT_EQ(again->Document().MapBlocks[0], 0);
-    EXPECT_FALSE(again->isWindowModified());
+    EXPECT_EQ(script.RecoveryQuestions.size(), 1);
+    EXPECT_EQ(again->Document().ShownMap, 1);
+    EXPECT_EQ(again->Document().MapBlocks[0], 3);
+    EXPECT_TRUE(again->isWindowModified());
 }
 
 // Discard and a clean exit leave no copy behind.

@@ -90,7 +90,7 @@ TEST_F(Window, MenusAtStart) {
         MenuLines(form),
         QStringList({
             "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... (off) "
-            "| - | Load Map... | Save Map... | - | Exit",
+            "| Reload F5 (off) | - | Load Map... | Save Map... | - | Exit",
             "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off) | - | Cut Ctrl+X (off) | Copy "
             "Ctrl+C (off) | Paste Ctrl+V (off) | Delete Del (off) | Select All Ctrl+A (off)",
             "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
@@ -109,6 +109,7 @@ TEST_F(Window, MenusAtStart) {
             "LoadRom1: Open a rom file to be edited.",
             "SaveRom1: Saves the currently opened rom to file.",
             "SaveRomAs1: Saves the currently opened rom to different file.",
+            "Reload1: Reads the file again, as another program left it.",
             "LoadMap1: Loads map from file.",
             "SaveMap1: Saves current map to file.",
             "Exit1: Bye-bye!",
@@ -267,15 +268,14 @@ TEST_F(Window, OpenDialogAndCancel) {
 
     // Cancel with a ROM open and an unsaved edit: still nothing changes.
     f.Open(StandardRom());
-    form.Document().MapBlocks[3] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{3, 0x42}});
     const std::vector<uint8_t> image = form.Document().Rom->Data();
     OpenPath(QString());
     EXPECT_EQ(form.Document().RomPath, f.RomFile);
     EXPECT_EQ(form.Document().Rom->Data(), image);
     EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     EXPECT_EQ(form.Document().MapBlocks[3], 0x42);
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
     EXPECT_TRUE(Item("SaveRom1")->isEnabled());
     EXPECT_TRUE(Item("BlockEditor1")->isEnabled());
 }
@@ -329,8 +329,7 @@ TEST_F(Window, UnreadableFileChangesNothing) {
     }
 
     f.Open(StandardRom());
-    form.Document().MapBlocks[0] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{0, 0x42}});
     const std::vector<uint8_t> image = form.Document().Rom->Data();
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
@@ -343,7 +342,7 @@ TEST_F(Window, UnreadableFileChangesNothing) {
         EXPECT_EQ(form.Document().Rom->Data(), image);
         EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
         EXPECT_EQ(form.Document().MapBlocks[0], 0x42);
-        EXPECT_TRUE(form.Document().MapDirty);
+        EXPECT_TRUE(form.Document().MapDirty());
         EXPECT_TRUE(form.Controls().MapScrollBox->isVisibleTo(&form));
     }
     // Save still goes to the file last loaded, edit included.
@@ -360,8 +359,7 @@ TEST_F(Window, FilesOfAnyLengthOpenAndSaveBack) {
     big.Bytes.resize(5 * 1024 * 1024 + 1, 0xA5);
     const std::vector<uint8_t> contents[] = {{}, {0x7E}, big.Bytes};
     f.Open(StandardRom()); // a map is on screen with an unsaved edit
-    form.Document().MapBlocks[0] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{0, 0x42}});
     script.SaveChoices = {TSaveChoice::Discard};
     for (const std::vector<uint8_t>& content : contents) {
         SCOPED_TRACE(content.size());
@@ -389,15 +387,14 @@ TEST_F(Window, SaveWritesTheImageOverTheFile) {
     EXPECT_EQ(script.OverwriteQuestions.size(), 1);
     EXPECT_EQ(f.FileBytes(), rom.Bytes);
 
-    form.Document().MapBlocks[5] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{5, 0x42}});
     Item("SaveRom1")->trigger();
     std::vector<uint8_t> expected = rom.Bytes;
     expected[StandardMap0Data + 5] = 0x42;
     expected = WithGlobalChecksum(expected); // the image is the file it was saved as
     EXPECT_EQ(f.FileBytes(), expected);
     EXPECT_EQ(form.Document().Rom->Data(), expected);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(script.Messages().isEmpty());
     EXPECT_EQ(QDir(f.Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.gb"});
 }
@@ -407,8 +404,7 @@ TEST_F(Window, SaveWritesTheImageOverTheFile) {
 TEST_F(Window, FailedSaveKeepsFileAndImage) {
     f.Open(StandardRom());
     const std::vector<uint8_t> original = f.FileBytes();
-    form.Document().MapBlocks[5] = 0x42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{5, 0x42}});
 
     // The file may not grow beyond 64 KiB: the write fails part-way.
     rlimit old{};
@@ -531,18 +527,12 @@ struct UnsavedWork : ::testing::Test {
         other.Put(StandardMap0Data, {0x33});
         ASSERT_TRUE(other.Save(Other));
     }
-    ~UnsavedWork() override {
-        // QTest keeps the buttons it pressed; no test leaves one held.
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
-            if (QTestPrivate::qtestMouseButtons & b)
-                QTest::mouseRelease(form.Controls().MapBox, b);
-    }
     QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
     static QPoint Cell(int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); }
     // Paints map block (x, y) with the selected block, press and release.
     void Paint(int x, int y) {
-        QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
-        QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
+        f.Mouse.Press(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
+        f.Mouse.Release(form.Controls().MapBox, Qt::LeftButton, {}, Cell(x, y));
     }
     // A move as the window system reports it, with exactly these buttons held.
     void MoveWith(QPoint at, Qt::MouseButtons buttons) {
@@ -593,7 +583,7 @@ TEST_F(UnsavedWork, EveryWayOutAsksAndDoesWhatWasAnswered) {
                 EXPECT_TRUE(form.isVisible());
                 EXPECT_EQ(form.Document().RomPath, f.RomFile);
                 EXPECT_EQ(form.Document().MapBlocks[0], 1);
-                EXPECT_TRUE(form.Document().MapDirty);
+                EXPECT_TRUE(form.Document().MapDirty());
                 EXPECT_TRUE(form.isWindowModified());
                 EXPECT_TRUE(script.OpenTitles.isEmpty()); // Open stopped before its dialog
             } else if (way == TWay::Open) {
@@ -615,7 +605,7 @@ TEST_F(UnsavedWork, YesToTheMapChangeThenExitStillAsks) {
     script.Answers = {TAnswer::Yes};
     form.ChooseMap(1);
     ASSERT_EQ(script.Questions, QStringList{"Save changes?"});
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(form.isWindowModified()); // the image differs from the file
     EXPECT_EQ(f.FileBytes(), StandardRom().Bytes);
 
@@ -637,7 +627,7 @@ TEST_F(UnsavedWork, BlockEditorUpdateMakesTheFileUnsaved) {
         editor.UpdateButtonClick();
     };
     Item("BlockEditor1")->trigger();
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(form.isWindowModified());
     script.SaveChoices = {TSaveChoice::Cancel};
     form.close();

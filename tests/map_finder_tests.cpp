@@ -159,8 +159,7 @@ TEST_F(MapFinder, EnterWithoutAMatchChangesNothing) {
 }
 
 TEST_F(MapFinder, UnsavedEditsAreAskedAboutAndCancelKeepsTheShownMap) {
-    form.Document().MapBlocks[0] = 99;
-    form.SetMapDirty(true);
+    SetCells(form, {{0, 99}});
     script.Answers = {TAnswer::Cancel};
     Type(QStringLiteral("route 1"));
     Press(Qt::Key_Return);
@@ -168,7 +167,7 @@ TEST_F(MapFinder, UnsavedEditsAreAskedAboutAndCancelKeepsTheShownMap) {
     EXPECT_EQ(form.Document().ShownMap, 0);
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(form.Document().MapBlocks[0], 99);
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
 
     script.Answers = {TAnswer::No};
     Type(QStringLiteral("route 1"));
@@ -201,6 +200,33 @@ TEST_F(MapFinder, CtrlFReachesTheBoxAndTheFocusGoesBackAfterwards) {
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_TRUE(list->hasFocus());
     EXPECT_EQ(form.Document().ShownMap, 45);
+}
+
+// Ctrl+Z undoes the editor's last edit wherever the focus is in the window:
+// after a map was chosen through the find box, and in the box itself.
+TEST_F(MapFinder, UndoWorksAfterTheFindBoxAndInIt) {
+    QWidget* canvas = form.Controls().MapBox;
+    const uint8_t before = form.Document().MapBlocks[0];
+    form.SelectBlock(before == 50 ? 51 : 50);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(32 * 3 + 10, 32 * 3 + 10));
+    ASSERT_NE(form.Document().MapBlocks[0], before);
+    script.Answers = {TAnswer::Yes};
+    Type(QStringLiteral("route 1"));
+    Press(Qt::Key_Return);
+    ASSERT_EQ(form.Document().ShownMap, 12);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : static_cast<QWidget*>(&form), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.Document().ShownMap, 0); // undoing map 0's edit shows map 0 again
+    EXPECT_EQ(form.Document().MapBlocks[0], before);
+
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); // redo
+    ASSERT_NE(form.Document().MapBlocks[0], before);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("gym"));
+    Settle();
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.Document().MapBlocks[0], before);
+    EXPECT_EQ(box->text(), "gym"); // the box keeps what was typed
 }
 
 TEST_F(MapFinder, TheWheelChangesTheMapOnlyWhileTheListHasTheFocus) {

@@ -3,6 +3,7 @@
 
 #include "data/MapLoad.h"
 #include "fixtures/MapFixtures.h"
+#include "testkit/Edits.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ TEST(MapLoadPlan, RefusesAtTheFirstFailedCheckAndChangesNothing) {
         {254, HeaderErrorText, TMessage::Warning, false},
     };
     const auto doc = DocumentWithMap(RefusingRom(), 0);
-    doc->MapBlocks[3] = 77; // an edit in progress
-    doc->MapDirty = true;
+    SetCells(*doc, {{3, 77}}); // an edit in progress
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
         const TMapLoadPlan plan = PlanMapLoad(*doc, uint8_t(c.map));
@@ -39,7 +39,7 @@ TEST(MapLoadPlan, RefusesAtTheFirstFailedCheckAndChangesNothing) {
         EXPECT_EQ(doc->MapDataOffset, StandardMap0Data);
         EXPECT_EQ(doc->MapHeader.Width, 10);
         EXPECT_EQ(doc->MapBlocks[3], 77);
-        EXPECT_TRUE(doc->MapDirty);
+        EXPECT_TRUE(doc->MapDirty());
         EXPECT_EQ(doc->ShownMap, 0);
     }
 }
@@ -111,14 +111,13 @@ TEST(MapLoadCommit, ConnectedMapWithoutSizeOrEntryGivesAnEmptyArray) {
 // SaveMap writes the blocks back where they were read, into the image only.
 TEST(MapLoadCommit, SaveMapWritesTheBlocksBackIntoTheImage) {
     const auto doc = DocumentWithMap(StandardRom(), 0);
-    doc->MapBlocks[7] = 0x42;
-    doc->NoteMapEdit(+1);
-    ASSERT_TRUE(doc->MapDirty);
+    SetCells(*doc, {{7, 0x42}});
+    ASSERT_TRUE(doc->MapDirty());
     const int session = doc->MapSession;
     SaveMap(*doc);
     EXPECT_EQ(doc->Rom->Data()[StandardMap0Data + 7], 0x42);
     EXPECT_EQ(doc->Rom->Size(), int64_t(StandardRom().Bytes.size()));
-    EXPECT_FALSE(doc->MapDirty); // the map is the image's now: a new session of it begins
+    EXPECT_FALSE(doc->MapDirty()); // the map is the image's now: a new session of it begins
     EXPECT_EQ(doc->MapEditBalance, 0);
     EXPECT_EQ(doc->MapSession, session + 1);
 }
@@ -131,14 +130,14 @@ TEST(MapLoadCommit, SaveMapWritesOnlyThePaintedCells) {
     RomImage& rom = *doc->Rom;
     rom.Position = StandardMap0Data + 2;
     const uint8_t other[3] = {0x61, 0x62, 0x63};
-    rom.Write(other, 3);      // a block edit of bytes that lie in the map's array
-    doc->MapBlocks[3] = 0x42; // the user paints the middle one of them
+    rom.Write(other, 3);         // a block edit of bytes that lie in the map's array
+    SetCells(*doc, {{3, 0x42}}); // the user paints the middle one of them
     SaveMap(*doc);
     EXPECT_EQ(rom.Data()[StandardMap0Data + 2], 0x61);
     EXPECT_EQ(rom.Data()[StandardMap0Data + 3], 0x42);
     EXPECT_EQ(rom.Data()[StandardMap0Data + 4], 0x63);
     // Painted back to what it held at the load, the cell is written again.
-    doc->MapBlocks[3] = StandardRom().Bytes[StandardMap0Data + 3];
+    SetCells(*doc, {{3, StandardRom().Bytes[StandardMap0Data + 3]}});
     SaveMap(*doc);
     EXPECT_EQ(rom.Data()[StandardMap0Data + 3], StandardRom().Bytes[StandardMap0Data + 3]);
 }

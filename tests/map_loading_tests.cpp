@@ -60,8 +60,7 @@ TEST_F(MapLoading, RefusedLoadsShowTheFirstFailedCheckAndKeepThePreviousMap) {
         {24, HeaderError, false},  {25, TilesetError, true}, {249, HeaderError, false},
         {254, HeaderError, false},
     };
-    form.Document().MapBlocks[3] = 77; // an edit in progress
-    form.Document().MapDirty = true;
+    SetCells(form, {{3, 77}}); // an edit in progress
     f.Script->Answers = {};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
@@ -73,7 +72,7 @@ TEST_F(MapLoading, RefusedLoadsShowTheFirstFailedCheckAndKeepThePreviousMap) {
         EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
         EXPECT_EQ(form.Document().MapHeader.Width, 10);
         EXPECT_EQ(form.Document().MapBlocks[3], 77);
-        EXPECT_TRUE(form.Document().MapDirty);
+        EXPECT_TRUE(form.Document().MapDirty());
         EXPECT_EQ(form.Controls().MapBox->size(), QSize(512, 480));
         EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(),
                   0); // the list shows the map in force
@@ -96,28 +95,26 @@ TEST_F(MapLoading, EveryLoadPastTheSizeCheckLogsTheBank) {
 TEST_F(MapLoading, QuestionCancelNoYes) {
     const std::vector<uint8_t> original = f.FileBytes();
     // Cancel: nothing changes, the edit stays and is still unsaved.
-    form.Document().MapBlocks[0] = 99;
-    form.Document().MapDirty = true;
+    SetCells(form, {{0, 99}});
     f.Script->Answers = {TAnswer::Cancel};
     form.ChooseMap(1);
     EXPECT_EQ(f.Script->Questions, QStringList{"Save changes?"});
     EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     EXPECT_EQ(form.Document().MapBlocks[0], 99);
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
     EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
 
     // No: the edit is dropped; map 0 comes back as the image holds it.
     f.Script->Answers = {TAnswer::No};
     form.ChooseMap(1);
     EXPECT_EQ(form.Document().MapDataOffset, StandardMap1Data);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     form.ChooseMap(0);
     EXPECT_EQ(form.Document().MapBlocks[0], 0);
     EXPECT_EQ(f.Script->Questions.size(), 2);
 
     // Yes: the edit goes into the image before map 1 is read; the file is untouched.
-    form.Document().MapBlocks[0] = 99;
-    form.Document().MapDirty = true;
+    SetCells(form, {{0, 99}});
     f.Script->Answers = {TAnswer::Yes};
     form.ChooseMap(1);
     EXPECT_EQ(form.Document().Rom->Data()[StandardMap0Data], 99);
@@ -129,21 +126,19 @@ TEST_F(MapLoading, QuestionCancelNoYes) {
 // Open asks about the whole file once; the map-change question does not
 // come on top of it.
 TEST_F(MapLoading, OpenAfterDiscardDropsUnsavedEdits) {
-    form.Document().MapBlocks[0] = 42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{0, 42}});
     f.Script->SaveChoices = {TSaveChoice::Discard};
     f.Open(RefusingRom());
     EXPECT_EQ(f.Script->SaveQuestions, QStringList{"Save changes to game.gb?"});
     EXPECT_TRUE(f.Script->Questions.isEmpty());
     EXPECT_EQ(form.Document().MapBlocks[0], 0);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
 }
 
 // When map 0 of a newly opened file cannot be loaded, nothing of the old
 // file's map may reach the new image, and the old map is no longer on show.
 TEST_F(MapLoading, NewFileWhoseFirstMapFailsNeverReceivesTheOldMap) {
-    form.Document().MapBlocks[0] = 42;
-    form.Document().MapDirty = true;
+    SetCells(form, {{0, 42}});
     TRomBuilder second = RefusingRom();
     TRomBuilder::TMapSpec bad;
     bad.Width = 0;
@@ -184,13 +179,13 @@ TEST_F(MapLoading, TilesetLoadsShowTheirBlocksOrNothing) {
     const QString status = form.StatusText(0);
     EXPECT_THROW(form.LoadTileset(1), TAbort);
     EXPECT_EQ(f.Script->Errors, QStringList{TilesetError});
-    EXPECT_EQ(form.Pointer().SelectedBlock, 42);
+    EXPECT_EQ(form.Tools().SelectedBlock(), 42);
     EXPECT_EQ(form.StatusText(0), status);
     EXPECT_TRUE(form.MenuItem("BlockEditor1")->isEnabled());
 
     form.Controls().BlockPaletteScrollBox->hide();
     form.LoadTileset(0);
-    EXPECT_EQ(form.Pointer().SelectedBlock, 1);
+    EXPECT_EQ(form.Tools().SelectedBlock(), 1);
     EXPECT_EQ(form.Controls().BlockPalette->height(), 32 * 128);
     EXPECT_TRUE(form.Controls().BlockPaletteScrollBox->isVisibleTo(&form));
     EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");

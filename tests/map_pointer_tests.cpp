@@ -30,10 +30,8 @@ struct MapPointer : ::testing::Test {
     }
     static QPoint Cell(int c, int r) { return QPoint(32 * c + 10, 32 * r + 10); }
     void Move(QPoint p) { QTest::mouseMove(box, p); }
-    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(box, b, {}, p); }
-    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(box, b, {}, p);
-    }
+    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { f.Mouse.Press(box, b, {}, p); }
+    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { f.Mouse.Release(box, b, {}, p); }
     uint8_t Block(int x, int y) const { return form.Document().MapBlocks[size_t(y * 10 + x)]; }
 };
 
@@ -55,7 +53,7 @@ TEST_F(MapPointer, MapCellBoundsInPixels) {
 TEST_F(MapPointer, MovesDescribeTheCellUnderThePointer) {
     Move(Cell(5, 4)); // map block (2, 1)
     EXPECT_EQ(form.StatusText(0), "X: 2 Y: 1 Block: $03 Offset: $1810C");
-    EXPECT_EQ(form.Pointer().HoverCell, 12);
+    EXPECT_EQ(form.Tools().HoverCell(), 12);
     EXPECT_EQ(form.Controls().MapBox->shpHighlight.Bounds, QRect(160, 128, 33, 33));
     EXPECT_EQ(form.Controls().MapBox->shpHighlight.Color, HighlightMap);
     EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
@@ -119,8 +117,8 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     EXPECT_EQ(counter.Pixels, 32 * 32); // the painted cell, nothing more
     box->removeEventFilter(&counter);
     EXPECT_EQ(Block(1, 1), 50);
-    EXPECT_TRUE(form.Document().MapDirty);
-    EXPECT_TRUE(form.Pointer().Painting);
+    EXPECT_TRUE(form.Document().MapDirty());
+    EXPECT_TRUE(form.Tools().Painting());
     EXPECT_EQ(BlockShownAt(form.Document(),
                            box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
               Block(3, 3));
@@ -146,15 +144,15 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     EXPECT_EQ(Block(0, 8), 50);
 
     Release(Cell(3, 11));
-    EXPECT_FALSE(form.Pointer().Painting);
+    EXPECT_FALSE(form.Tools().Painting());
     Move(Cell(12, 3));
     EXPECT_NE(Block(9, 0), 50);
 }
 
 TEST_F(MapPointer, ReleasingAnyButtonEndsTheStroke) {
     Press(Cell(4, 4));
-    QTest::mouseRelease(box, Qt::RightButton, {}, Cell(4, 4));
-    EXPECT_FALSE(form.Pointer().Painting);
+    f.Mouse.Release(box, Qt::RightButton, {}, Cell(4, 4));
+    EXPECT_FALSE(form.Tools().Painting());
 }
 
 TEST_F(MapPointer, DraggingPastTheTopLeftKeepsHighlightAndStatus) {
@@ -173,28 +171,28 @@ TEST_F(MapPointer, OtherButtonsPickTheBlock) {
         form.SelectBlock(1);
         Press(Cell(8, 6), b); // map block (5, 3) = 8
         Release(Cell(8, 6), b);
-        EXPECT_EQ(form.Pointer().SelectedBlock, 8);
-        EXPECT_FALSE(form.Document().MapDirty);
-        EXPECT_FALSE(form.Pointer().Painting);
+        EXPECT_EQ(form.Tools().SelectedBlock(), 8);
+        EXPECT_FALSE(form.Document().MapDirty());
+        EXPECT_FALSE(form.Tools().Painting());
     }
     QScrollBar* bar = form.Controls().BlockPaletteScrollBox->verticalScrollBar();
     EXPECT_EQ(bar->value(), std::min(32 * 8, bar->maximum()));
 
-    form.Document().MapBlocks[0] = 200; // above BlockCount: picking ignores it
+    SetCells(form, {{0, 200}}); // above BlockCount: picking ignores it
     Press(Cell(3, 3), Qt::RightButton);
-    EXPECT_EQ(form.Pointer().SelectedBlock, 8);
+    EXPECT_EQ(form.Tools().SelectedBlock(), 8);
 }
 
 TEST_F(MapPointer, PressOnAStripOpensTheConnectedMap) {
     Press(Cell(10, 1)); // margin outside the strips: nothing
     EXPECT_EQ(form.Document().ShownMap, 0);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
 
     Press(Cell(1, 5), Qt::LeftButton); // west strip
     EXPECT_EQ(form.Document().ShownMap, 3);
     EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 3);
-    EXPECT_FALSE(form.Pointer().Painting);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Tools().Painting());
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(f.Script->Questions.isEmpty());
 }
 
@@ -253,7 +251,7 @@ TEST_F(MapPointer, BlockPaletteSelectsAndDescribes) {
         form.SelectBlock(0);
         form.Controls().BlockPaletteScrollBox->ensureVisible(3, 5 * 32 + 31, 0, 16);
         QTest::mouseClick(palette, b, {}, QPoint(3, 5 * 32 + 31));
-        EXPECT_EQ(form.Pointer().SelectedBlock, 5);
+        EXPECT_EQ(form.Tools().SelectedBlock(), 5);
     }
     EXPECT_TRUE(form.MenuItem("SaveTilesetPic1")->isEnabled());
 }
@@ -285,12 +283,6 @@ struct Strokes : ::testing::Test {
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
-    ~Strokes() override {
-        // QTest keeps the buttons it pressed; no test leaves one held.
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
-            if (QTestPrivate::qtestMouseButtons & b)
-                QTest::mouseRelease(form.Controls().MapBox, b);
-    }
     QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
     static QPoint Cell(int x, int y) { return QPoint(32 * (x + 3) + 10, 32 * (y + 3) + 10); }
     // A move as the window system reports it, with exactly these buttons held.
@@ -310,34 +302,34 @@ TEST_F(Strokes, EndAtLoadsModalsAndMovesWithoutTheButton) {
 
     // Holding the left button, the other one on a strip opens Route 1's
     // neighbour after the question; the release went to the question box.
-    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
-    ASSERT_TRUE(form.Document().MapDirty);
+    f.Mouse.Press(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    ASSERT_TRUE(form.Document().MapDirty());
     script.Answers = {TAnswer::No};
-    QTest::mousePress(form.Controls().MapBox, Qt::RightButton, {}, QPoint(32 * 5 + 5, 32 * 1 + 5));
+    f.Mouse.Press(form.Controls().MapBox, Qt::RightButton, {}, QPoint(32 * 5 + 5, 32 * 1 + 5));
     ASSERT_EQ(form.Controls().MapSelectCombo->currentIndex(), 1);
     const std::vector<uint8_t> shown = form.Document().MapBlocks;
     for (int x = 0; x < 4; ++x)
         MoveWith(Cell(x, 1), Qt::LeftButton); // as if the button were still held
     EXPECT_EQ(form.Document().MapBlocks, shown);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     Item("SaveRom1")->trigger();
     EXPECT_EQ(f.FileBytes(), ConnectedRom().Bytes);
-    QTest::mouseRelease(form.Controls().MapBox, Qt::RightButton, {}, Cell(0, 0));
-    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    f.Mouse.Release(form.Controls().MapBox, Qt::RightButton, {}, Cell(0, 0));
+    f.Mouse.Release(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
 
     // F1 while painting: About takes the release.
     form.ChooseMap(0);
     form.SelectBlock(50);
-    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    f.Mouse.Press(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
     ASSERT_EQ(form.Document().MapBlocks[0], 50);
     Item("About1")->trigger();
     EXPECT_EQ(script.Modals, 1);
     MoveWith(Cell(1, 0), Qt::LeftButton);
     EXPECT_EQ(form.Document().MapBlocks[1], ConnectedRom().Bytes[0x18100 + 1]);
-    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
+    f.Mouse.Release(form.Controls().MapBox, Qt::LeftButton, {}, Cell(0, 0));
 
     // A move without the button ends the stroke before it paints.
-    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, Cell(2, 0));
+    f.Mouse.Press(form.Controls().MapBox, Qt::LeftButton, {}, Cell(2, 0));
     ASSERT_EQ(form.Document().MapBlocks[2], 50);
     MoveWith(Cell(3, 0), Qt::NoButton);
     MoveWith(Cell(4, 0), Qt::LeftButton);
@@ -354,12 +346,12 @@ TEST(BetaStrokes, EndAtAMapLoad) {
     f.Open(StandardRom());
     form.ChooseMap(0);
     form.SelectBlock(200);
-    QTest::mousePress(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 3 + 5, 32 * 3 + 5));
+    f.Mouse.Press(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 3 + 5, 32 * 3 + 5));
     ASSERT_EQ(form.Document().MapBlocks[0], 200);
     form.ChooseMap(1); // chosen with the keyboard while the button is held
     QTest::mouseMove(form.Controls().MapBox, QPoint(32 * 4 + 5, 32 * 3 + 5));
     EXPECT_EQ(form.Document().MapBlocks, std::vector<uint8_t>(12, 7));
-    QTest::mouseRelease(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 4 + 5, 32 * 3 + 5));
+    f.Mouse.Release(form.Controls().MapBox, Qt::LeftButton, {}, QPoint(32 * 4 + 5, 32 * 3 + 5));
 }
 
 } // namespace

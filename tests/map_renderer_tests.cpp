@@ -4,6 +4,7 @@
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapRenderer.h"
 #include "fixtures/MapFixtures.h"
+#include "testkit/Edits.h"
 
 #include <QPainter>
 
@@ -161,7 +162,7 @@ QImage Drawn(const TEditorDocument& doc, bool grid, QImage::Format format, QRect
 
 TEST(MapDrawPaths, CopiedCellsEqualPaintedCells) {
     const auto doc = DocumentWithMap(ConnectedRom());
-    doc->MapBlocks[0] = 200; // above BlockCount: the filled, outlined square
+    SetCells(*doc, {{0, 200}}); // above BlockCount: the filled, outlined square
     const QRect all(QPoint(0, 0), CanvasSize(doc->MapHeader));
 
     const struct {
@@ -213,8 +214,7 @@ TMapRenderOptions ZoomOptions(int zoom, bool dim = false, bool grid = false) {
 // outlined square), strips, and a border without a picture (face-filled).
 std::unique_ptr<TEditorDocument> EveryKindOfCell() {
     auto doc = DocumentWithMap(ConnectedRom());
-    doc->MapBlocks[0] = 200;
-    doc->MapBlocks[13] = 129;
+    SetCells(*doc, {{0, 200}, {13, 129}});
     doc->MapHeader.BorderBlock = 200;
     return doc;
 }

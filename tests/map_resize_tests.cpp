@@ -6,6 +6,7 @@
 // every other map reading as before.
 
 #include "data/ConnectionRecords.h"
+#include "data/DocumentEdits.h"
 #include "data/MapLayout.h"
 #include "data/MapResize.h"
 #include "data/MapStrips.h"
@@ -80,7 +81,7 @@ TApplied Resize(TEditorDocument& doc, TDocumentView& view, int map, int W, int H
     a.Before = doc.Rom->Data();
     a.Plan = PlanResize(doc, {map, W, H, fill});
     if (auto edit = ApplyStructuralEdit(doc, view, a.Plan))
-        doc.History.Push(edit.release());
+        PushEdit(doc, std::move(edit));
     a.After = doc.Rom->Data();
     return a;
 }
@@ -209,6 +210,81 @@ TEST_F(LastArray, BytesLeftBehindJoinTheFreeSpaceAsFiller) {
     const std::vector<uint8_t> old(a.After.begin() + StandardMap1Data,
                                    a.After.begin() + StandardMap1Data + 12);
     EXPECT_EQ(old, std::vector<uint8_t>(12, 0x00));
+}
+
+// Every map of the demo, grown and shrunk each way: it reads back at its new
+// size with its cells, every connection on either side still continues the
+// map across its edge with the same shift, every other map reads as before,
+// and undo gives the image back.
+TEST_F(DemoResize, EveryMapAtOtherSizesKeepsItsNeighboursInPlace) {
+    const int maps[] = {0, 12, 14, 32, 33, 37, 39};
+    const struct { int Wider, Taller; } changes[] = {{1, 0}, {0, 2}, {-1, -1}, {5, 3}, {-3, 1}};
+    int made = 0;
+    for (const int map : maps)
+        for (const auto& c : changes) {
+            const TMapHeader h = LayoutOf(*doc).Maps[size_t(map)].Header;
+            const int W = h.Width + c.Wider, H = h.Height + c.Taller;
+            SCOPED_TRACE(testing::Message() << "map " << map << " to " << W << " x " << H);
+            const std::vector<uint8_t> old = BlocksOf(*doc, map);
+            const auto shifts = ShiftsAround(*doc, map);
+            const TApplied a = Resize(*doc, view, map, W, H, 0x0C);
+            if (a.Plan.IsRefused()) {
+                EXPECT_TRUE(a.Plan.Refusal->contains("would lie outside it"))
+                    << a.Plan.Refusal->toStdString();
+                EXPECT_EQ(a.After, a.Before);
+                continue;
+            }
+            ++made;
+            EXPECT_EQ(BlocksOf(*doc, map), Resized(old, h.Width, h.Height, W, H, 0x0C));
+            EXPECT_EQ(ShiftsAround(*doc, map), shifts);
+            ExpectOthersAsBefore(a.Before, *doc, map);
+            doc->History.Undo();
+            EXPECT_EQ(doc->Rom->Data(), a.Before);
+        }
+    EXPECT_GT(made, 25);
+}
+
+// A map whose connections lead to itself (its east edge runs on into its
+// west edge): both ends of each record follow the new size.
+TEST(ResizeSelf, AMapConnectedToItselfStaysJoined) {
+    const TRomBuilder rom = FromText(R"(tileset 0
+tile a
+........
+........
+........
+........
+........
+........
+........
+........
+block 00 ,
+a a a a
+a a a a
+a a a a
+a a a a
+block 01 #
+a a a a
+a a a a
+a a a a
+a a a a
+map 0 5x4 tileset 0 border ,
+,#,#,
+#,#,#
+,,##,
+#,,,#
+connect 0 east 0 0
+connect 0 west 0 0
+)");
+    auto doc = DocumentWithMap(rom, 0);
+    TDocumentView view(*doc);
+    const auto shifts = ShiftsAround(*doc, 0);
+    ASSERT_EQ(shifts.size(), 2u);
+    for (const auto& [W, H] : {std::pair{8, 6}, std::pair{3, 3}}) {
+        const TApplied a = Resize(*doc, view, 0, W, H);
+        ASSERT_FALSE(a.Plan.IsRefused()) << a.Plan.Refusal->toStdString();
+        EXPECT_EQ(ShiftsAround(*doc, 0), shifts);
+        doc->History.Undo();
+    }
 }
 
 // ---- What follows the width ----
@@ -499,15 +575,13 @@ TEST_F(DemoResize, UndoGivesBackEveryByteAndRedoWritesThemAgain) {
 TEST_F(DemoResize, UnsavedPaintGoesWithTheMap) {
     const std::vector<uint8_t> original = doc->MapBlocks;
     const std::vector<uint8_t> image = doc->Rom->Data();
-    TBlockChanges stroke = {{0, original[0], 0x0D}, {13, original[13], 0x0D}};
-    ApplyChanges(doc->MapBlocks, stroke, true);
-    doc->History.Push(new TCellsCommand(*doc, view, QStringLiteral("Paint"), stroke));
+    ApplyCells(*doc, view, QStringLiteral("Paint"), {{0, 0, 0x0D}, {13, 0, 0x0D}});
     const std::vector<uint8_t> painted = doc->MapBlocks;
-    ASSERT_TRUE(doc->MapDirty);
+    ASSERT_TRUE(doc->MapDirty());
 
     Resize(*doc, view, 0, 14, 10);
     EXPECT_EQ(doc->MapBlocks, Resized(painted, 12, 10, 14, 10, doc->MapHeader.BorderBlock));
-    EXPECT_FALSE(doc->MapDirty);
+    EXPECT_FALSE(doc->MapDirty());
     doc->History.Undo();
     EXPECT_EQ(doc->MapBlocks, painted);
     doc->History.Undo();

@@ -69,13 +69,8 @@ struct Tools : ::testing::Test {
         QApplication::processEvents();
         box = form.Controls().MapBox;
     }
-    ~Tools() override {
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
-            if (QTestPrivate::qtestMouseButtons & b)
-                QTest::mouseRelease(box, b);
-    }
     QAction* Item(const char* name) const { return form.MenuItem(QString::fromLatin1(name)); }
-    QAction* Tool(TMapTool tool) const { return form.Controls().MapToolBar->ToolAction(tool); }
+    QAction* Tool(TToolKind tool) const { return form.Controls().MapToolBar->ToolAction(tool); }
     // Canvas pixel inside map cell (x, y) at the window's zoom; dx, dy from
     // the cell's top-left corner in 1 x pixels.
     QPoint Cell(int x, int y, int dx = 10, int dy = 10) const {
@@ -87,9 +82,9 @@ struct Tools : ::testing::Test {
         QTest::mouseClick(box, b, {}, Cell(x, y));
     }
     void Drag(QPoint from, QPoint to) {
-        QTest::mousePress(box, Qt::LeftButton, {}, Cell(from.x(), from.y()));
+        f.Mouse.Press(box, Qt::LeftButton, {}, Cell(from.x(), from.y()));
         QTest::mouseMove(box, Cell(to.x(), to.y()));
-        QTest::mouseRelease(box, Qt::LeftButton, {}, Cell(to.x(), to.y()));
+        f.Mouse.Release(box, Qt::LeftButton, {}, Cell(to.x(), to.y()));
     }
     // What Save writes: the map's bytes in the file, and that nothing else moved.
     void ExpectSavedAs(const std::vector<uint8_t>& grid) {
@@ -116,7 +111,7 @@ struct Tools : ::testing::Test {
 TEST_F(Tools, EachToolsResultUndoneRedoneAndSaved) {
     const struct {
         const char* name;
-        TMapTool tool;
+        TToolKind tool;
         int x, y;
         uint8_t block;
         std::vector<uint8_t> result;
@@ -124,7 +119,7 @@ TEST_F(Tools, EachToolsResultUndoneRedoneAndSaved) {
     } cases[] = {
         // The ring of 1s, bounded by 2s, 5s and the map's top and left edges;
         // the 1s of the last row are not joined to it.
-        {"fill", TMapTool::Fill, 0, 0, 7,
+        {"fill", TToolKind::Fill, 0, 0, 7,
          GridWith({{0, 0, 7},
                    {1, 0, 7},
                    {2, 0, 7},
@@ -135,11 +130,11 @@ TEST_F(Tools, EachToolsResultUndoneRedoneAndSaved) {
                    {2, 2, 7}}),
          "Fill"},
         // A whole row from edge to edge; and a single enclosed cell.
-        {"fill across", TMapTool::Fill, 4, 3, 8,
+        {"fill across", TToolKind::Fill, 4, 3, 8,
          GridWith({{0, 3, 8}, {1, 3, 8}, {2, 3, 8}, {3, 3, 8}, {4, 3, 8}, {5, 3, 8}}), "Fill"},
-        {"fill enclosed", TMapTool::Fill, 1, 1, 0, GridWith({{1, 1, 0}}), "Fill"},
+        {"fill enclosed", TToolKind::Fill, 1, 1, 0, GridWith({{1, 1, 0}}), "Fill"},
         // Every 1 of the map, joined or not.
-        {"replace all", TMapTool::ReplaceAll, 4, 4, 7,
+        {"replace all", TToolKind::ReplaceAll, 4, 4, 7,
          GridWith({{0, 0, 7},
                    {1, 0, 7},
                    {2, 0, 7},
@@ -160,7 +155,7 @@ TEST_F(Tools, EachToolsResultUndoneRedoneAndSaved) {
         form.SelectBlock(c.block);
         Click(c.x, c.y);
         EXPECT_EQ(form.Document().MapBlocks, c.result);
-        EXPECT_TRUE(form.Document().MapDirty);
+        EXPECT_TRUE(form.Document().MapDirty());
         EXPECT_EQ(Item("Undo1")->text(), QStringLiteral("Undo ") + c.caption);
         // The changed cells are drawn as their new blocks.
         const QImage shown = Shown(box->rect());
@@ -168,7 +163,7 @@ TEST_F(Tools, EachToolsResultUndoneRedoneAndSaved) {
             EXPECT_EQ(BlockShownAt(form.Document(), shown, i % W + 3, i / W + 3), c.result[i]) << i;
         Item("Undo1")->trigger();
         EXPECT_EQ(form.Document().MapBlocks, Grid);
-        EXPECT_FALSE(form.Document().MapDirty);
+        EXPECT_FALSE(form.Document().MapDirty());
         Item("Redo1")->trigger();
         EXPECT_EQ(form.Document().MapBlocks, c.result);
         ExpectSavedAs(c.result);
@@ -180,48 +175,48 @@ TEST_F(Tools, EachToolsResultUndoneRedoneAndSaved) {
 // A click that changes nothing (the block is already there) is no edit; the
 // other buttons pick the block in every tool.
 TEST_F(Tools, NoChangeNoEditAndRightClickPicksEverywhere) {
-    for (TMapTool tool :
-         {TMapTool::Pencil, TMapTool::Fill, TMapTool::ReplaceAll, TMapTool::Select}) {
+    for (TToolKind tool :
+         {TToolKind::Pencil, TToolKind::Fill, TToolKind::ReplaceAll, TToolKind::Select}) {
         Tool(tool)->trigger();
         form.SelectBlock(0);
         Click(4, 1, Qt::RightButton);
-        EXPECT_EQ(form.Pointer().SelectedBlock, 4);
+        EXPECT_EQ(form.Tools().SelectedBlock(), 4);
         Click(4, 1);
         EXPECT_EQ(form.Document().MapBlocks, Grid) << int(tool);
         Click(1, 4, Qt::MiddleButton);
-        EXPECT_EQ(form.Pointer().SelectedBlock, 1);
+        EXPECT_EQ(form.Tools().SelectedBlock(), 1);
     }
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_FALSE(Item("Undo1")->isEnabled());
 }
 
 // The tool keys choose the tools on the map page; the pencil is the default.
 TEST_F(Tools, KeysChooseTools) {
-    EXPECT_TRUE(Tool(TMapTool::Pencil)->isChecked());
+    EXPECT_TRUE(Tool(TToolKind::Pencil)->isChecked());
     const struct {
         Qt::Key key;
-        TMapTool tool;
-    } keys[] = {{Qt::Key_F, TMapTool::Fill},
-                {Qt::Key_R, TMapTool::ReplaceAll},
-                {Qt::Key_S, TMapTool::Select},
-                {Qt::Key_P, TMapTool::Pencil}};
+        TToolKind tool;
+    } keys[] = {{Qt::Key_F, TToolKind::Fill},
+                {Qt::Key_R, TToolKind::ReplaceAll},
+                {Qt::Key_S, TToolKind::Select},
+                {Qt::Key_P, TToolKind::Pencil}};
     for (const auto& k : keys) {
         QTest::keyClick(&form, k.key);
-        EXPECT_EQ(form.Pointer().Tool, k.tool);
+        EXPECT_EQ(form.Tools().Chosen(), k.tool);
         EXPECT_TRUE(Tool(k.tool)->isChecked());
     }
-    EXPECT_FALSE(Tool(TMapTool::Fill)->toolTip().isEmpty());
+    EXPECT_FALSE(Tool(TToolKind::Fill)->toolTip().isEmpty());
 }
 
 // A selection dragged out and beyond the edge stops there; Copy puts it on
 // the clipboard as text, Cut and Delete leave the border block.
 TEST_F(Tools, SelectCopyCutAndDelete) {
-    Tool(TMapTool::Select)->trigger();
+    Tool(TToolKind::Select)->trigger();
     EXPECT_FALSE(Item("Copy1")->isEnabled());
-    QTest::mousePress(box, Qt::LeftButton, {}, Cell(4, 1));
+    f.Mouse.Press(box, Qt::LeftButton, {}, Cell(4, 1));
     QTest::mouseMove(box, Cell(8, 7)); // beyond the bottom-right corner, in the margin
-    QTest::mouseRelease(box, Qt::LeftButton, {}, Cell(8, 7));
-    EXPECT_EQ(form.Pointer().Selection, QRect(4, 1, 2, 4));
+    f.Mouse.Release(box, Qt::LeftButton, {}, Cell(8, 7));
+    EXPECT_EQ(form.Tools().Selection(), QRect(4, 1, 2, 4));
     EXPECT_EQ(form.Controls().MapBox->Selection(), QRect(4, 1, 2, 4));
     ASSERT_TRUE(Item("Copy1")->isEnabled());
 
@@ -230,7 +225,7 @@ TEST_F(Tools, SelectCopyCutAndDelete) {
     EXPECT_EQ(form.Document().MapBlocks, Grid);
 
     Drag({1, 0}, {0, 1}); // dragged up and to the left
-    EXPECT_EQ(form.Pointer().Selection, QRect(0, 0, 2, 2));
+    EXPECT_EQ(form.Tools().Selection(), QRect(0, 0, 2, 2));
     Item("Cut1")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "2 2\n01 01\n01 03\n");
     const std::vector<uint8_t> cut =
@@ -239,7 +234,7 @@ TEST_F(Tools, SelectCopyCutAndDelete) {
     EXPECT_EQ(Item("Undo1")->text(), "Undo Cut");
 
     Click(5, 4); // a click is a one-cell selection
-    EXPECT_EQ(form.Pointer().Selection, QRect(5, 4, 1, 1));
+    EXPECT_EQ(form.Tools().Selection(), QRect(5, 4, 1, 1));
     QTest::keyClick(&form, Qt::Key_Delete);
     std::vector<uint8_t> deleted = cut;
     deleted[size_t(4 * W + 5)] = Border;
@@ -248,7 +243,7 @@ TEST_F(Tools, SelectCopyCutAndDelete) {
     Item("Undo1")->trigger();
     Item("Undo1")->trigger();
     EXPECT_EQ(form.Document().MapBlocks, Grid);
-    EXPECT_TRUE(form.Document().MapDirty); // the file holds the cut cells now
+    EXPECT_TRUE(form.Document().MapDirty()); // the file holds the cut cells now
 }
 
 // Paste: the rectangle follows the pointer as a preview, drawn only where it
@@ -268,14 +263,14 @@ TEST_F(Tools, PastePreviewedClippedAndPlaced) {
         EXPECT_TRUE(Shows(shown, p.x, p.y, p.block)) << p.x << "," << p.y;
     EXPECT_TRUE(Shows(shown, 6, 3, Border)); // the margin stays
     EXPECT_EQ(form.Document().MapBlocks, Grid);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
 
     QTest::mouseClick(box, Qt::LeftButton, {}, Cell(4, 3));
     const std::vector<uint8_t> pasted =
         GridWith({{4, 3, 0x0A}, {5, 3, 0x0B}, {4, 4, 0x0D}, {5, 4, 0x0E}});
     EXPECT_EQ(form.Document().MapBlocks, pasted);
-    EXPECT_EQ(form.Pointer().Selection, QRect(4, 3, 2, 2)); // what was placed
-    EXPECT_FALSE(form.Pointer().Pasting.has_value());
+    EXPECT_EQ(form.Tools().Selection(), QRect(4, 3, 2, 2)); // what was placed
+    EXPECT_FALSE(form.Tools().IsPasting());
     EXPECT_EQ(Item("Undo1")->text(), "Undo Paste");
     ExpectSavedAs(pasted);
 
@@ -292,9 +287,35 @@ TEST_F(Tools, PastePreviewedClippedAndPlaced) {
     // Escape lets go of the paste in hand: the click that follows paints.
     Item("Paste1")->trigger();
     QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_FALSE(form.Pointer().Pasting.has_value());
+    EXPECT_FALSE(form.Tools().IsPasting());
     Click(0, 0);
     EXPECT_EQ(form.Document().MapBlocks, pasted);
+}
+
+// What a tool reports shows while it holds something: its cursor over the
+// map's cells, and its words in the status bar, gone once it lets go.
+TEST_F(Tools, ToolsShowTheirCursorAndStatus) {
+    const auto cursorAt = [&](int x, int y) {
+        QTest::mouseMove(box, Cell(x, y));
+        return box->cursor().shape();
+    };
+    EXPECT_EQ(cursorAt(1, 1), Qt::DragMoveCursor); // the pencil's, as designed
+    Tool(TToolKind::Select)->trigger();
+    EXPECT_EQ(cursorAt(1, 2), Qt::CrossCursor);
+    Drag({1, 1}, {2, 4});
+    EXPECT_EQ(form.StatusText(1), "Selected 2 \u00d7 4 cells.");
+    QApplication::clipboard()->setText("3 2\n0A 0B 0C\n0D 0E 0F\n");
+    Item("Paste1")->trigger();
+    EXPECT_EQ(form.StatusText(1), "Click to put down the 3 \u00d7 2 cells; Escape drops them.");
+    EXPECT_EQ(cursorAt(0, 0), Qt::DragCopyCursor);
+    QTest::keyClick(&form, Qt::Key_Escape); // the paste goes, the selection is the tool's again
+    EXPECT_EQ(form.StatusText(1), "Selected 2 \u00d7 4 cells.");
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.Tools().Selection().isEmpty());
+    EXPECT_EQ(form.StatusText(1), "");
+    EXPECT_EQ(cursorAt(1, 1), Qt::CrossCursor);
+    Tool(TToolKind::Fill)->trigger();
+    EXPECT_EQ(cursorAt(1, 2), Qt::DragMoveCursor);
 }
 
 // The rectangle goes between two windows as text, and text typed by hand
@@ -304,7 +325,7 @@ TEST_F(Tools, ClipboardTextBetweenWindows) {
     other.Form->show();
     other.Open(ToolsRom());
     other.Form->ChooseMap(2);
-    Tool(TMapTool::Select)->trigger();
+    Tool(TToolKind::Select)->trigger();
     Drag({0, 3}, {2, 4});
     Item("Copy1")->trigger();
 
@@ -321,7 +342,7 @@ TEST_F(Tools, ClipboardTextBetweenWindows) {
     QApplication::clipboard()->setText("Route 1");
     EXPECT_FALSE(Item("Paste1")->isEnabled());
     Item("Paste1")->trigger(); // from a script or a stale menu: nothing happens
-    EXPECT_FALSE(form.Pointer().Pasting.has_value());
+    EXPECT_FALSE(form.Tools().IsPasting());
 }
 
 // The selected block is framed in the palette and shown with its number;
@@ -451,12 +472,38 @@ TEST_F(Tools, DimmedMarginOnScreenOnly) {
     EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), plain);
 }
 
+// The Edit menu follows the map and the tool whatever happened first: the
+// Select tool chosen before a ROM is opened from the command line, or after.
+TEST(ToolsAndOpen, SelectAllFollowsTheMapWhateverTheOrder) {
+    for (const bool toolFirst : {true, false}) {
+        SCOPED_TRACE(toolFirst ? "tool first" : "open first");
+        TFormFixture f(Full());
+        TMapEditorForm& form = *f.Form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QAction* selectAll = form.MenuItem(QStringLiteral("SelectAll1"));
+        if (toolFirst)
+            QTest::keyClick(&form, Qt::Key_S);
+        EXPECT_FALSE(selectAll->isEnabled());
+        ToolsRom().Save(f.RomFile);
+        form.OpenPath(f.RomFile); // as a file named on the command line
+        form.ChooseMap(2);
+        if (!toolFirst)
+            QTest::keyClick(&form, Qt::Key_S);
+        EXPECT_TRUE(selectAll->isEnabled());
+        QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(form.Tools().Selection(), QRect(0, 0, W, H));
+        EXPECT_TRUE(form.MenuItem(QStringLiteral("Copy1"))->isEnabled());
+    }
+}
+
 // The tool icons are drawn in the palette's colours: on a light and on a dark
 // desktop a good part of each icon (its outline at least) stands out from
 // the tool bar, and a palette change draws them again.
 TEST(ToolIcons, StandOutOnLightAndDarkPalettes) {
     const QPalette before = QApplication::palette();
-    TMapToolBar bar([](TMapTool) {}, nullptr);
+    TMapToolBar bar([](TToolKind) {}, nullptr);
     const struct {
         const char* name;
         QColor face, text, base;
@@ -472,8 +519,8 @@ TEST(ToolIcons, StandOutOnLightAndDarkPalettes) {
         palette.setColor(QPalette::WindowText, p.text);
         palette.setColor(QPalette::Base, p.base);
         QApplication::setPalette(palette);
-        for (TMapTool tool :
-             {TMapTool::Pencil, TMapTool::Fill, TMapTool::ReplaceAll, TMapTool::Select}) {
+        for (TToolKind tool :
+             {TToolKind::Pencil, TToolKind::Fill, TToolKind::ReplaceAll, TToolKind::Select}) {
             SCOPED_TRACE(std::string(p.name) + " " +
                          bar.ToolAction(tool)->objectName().toStdString());
             const QImage icon = bar.ToolAction(tool)->icon().pixmap(16, 16).toImage();

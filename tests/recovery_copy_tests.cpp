@@ -3,6 +3,7 @@
 // path, size and content), and a damaged copy is no copy at all.
 
 #include "fixtures/Bytes.h"
+#include "rom/FileName.h"
 #include "rom/FileStamp.h"
 #include "rom/RecoveryCopy.h"
 #include "rom/RomImage.h"
@@ -10,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -110,6 +113,63 @@ TEST_F(RecoveryCopies, DamagedCopyIsAbsent) {
     file.write(QByteArray(5000, '\x7F'));
     file.close();
     EXPECT_FALSE(FindRecoveryCopy(Folder, Rom));
+}
+
+// A time before 1970 or past the year 9999, however it came there, and a
+// map number outside -1..255 are no copy; times in between are read as they
+// were written, computed without overflow.
+TEST_F(RecoveryCopies, FieldsOutOfRangeAreAbsent) {
+    // The copy's bytes with a field put in at its place and the checksum
+    // made anew: what a damaged writer or another program might leave.
+    const auto forged = [&](qsizetype at, auto value) {
+        QByteArray bytes = SerializeRecoveryCopy(Edited(Rom), QDateTime::currentDateTimeUtc());
+        qToLittleEndian(value, bytes.data() + at);
+        const QByteArray body = bytes.left(bytes.size() - 8);
+        return body +
+               FileHash(reinterpret_cast<const uint8_t*>(body.constData()), body.size()).left(8);
+    };
+    constexpr qsizetype WrittenAt = 12; // after the magic and the version
+    const struct {
+        qint64 Written;
+        bool Kept;
+    } times[] = {
+        {std::numeric_limits<qint64>::min(), false},
+        {-1, false},
+        {0, true},
+        {10000000000000, true}, // in the year 2286
+        {253402300799999, true},
+        {253402300800000, false},
+        {std::numeric_limits<qint64>::max(), false},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.Written);
+        const std::optional<TRecoveryCopy> copy = ParseRecoveryCopy(forged(WrittenAt, t.Written));
+        ASSERT_EQ(copy.has_value(), t.Kept);
+        if (copy) {
+            EXPECT_EQ(copy->Written.toMSecsSinceEpoch(), t.Written);
+        }
+    }
+    // The map number stands after the path and the file's size and hash.
+    const qsizetype mapAt = WrittenAt + 8 + 4 + NativePath(Rom).size() + 8 + 1 + 32;
+    for (const qint32 map : {-2, 256, std::numeric_limits<qint32>::max()}) {
+        EXPECT_FALSE(ParseRecoveryCopy(forged(mapAt, map))) << map;
+    }
+    EXPECT_EQ(ParseRecoveryCopy(forged(mapAt, qint32(-1))).value().MapNumber, -1);
+}
+
+// Only an image of exactly the file's size can take its place.
+TEST_F(RecoveryCopies, AnImageOfAnotherSizeDoesNotFit) {
+    const TFileStamp file = StampOf(Rom);
+    for (const size_t size : {size_t(0), size_t(16), size_t(2999), size_t(3001)}) {
+        TRecoveryCopy copy = Edited(Rom);
+        copy.RomPath = RecoveryRomPath(Rom);
+        copy.Image.resize(size);
+        EXPECT_FALSE(RecoveryCopyFits(copy, Rom, file)) << size;
+        EXPECT_FALSE(RecoveryCopyMatches(copy, Rom, file)) << size;
+    }
+    TRecoveryCopy copy = Edited(Rom);
+    copy.RomPath = RecoveryRomPath(Rom);
+    EXPECT_TRUE(RecoveryCopyFits(copy, Rom, file));
 }
 
 TEST_F(RecoveryCopies, RemovedCopyIsGone) {

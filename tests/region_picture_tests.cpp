@@ -5,6 +5,7 @@
 
 #include "data/RegionPicture.h"
 #include "fixtures/MapFixtures.h"
+#include "testkit/Edits.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -241,9 +242,7 @@ TEST_F(RegionPictures, ConnectionsThatCannotBeFollowedAreListed) {
 // The picture shows the map being edited as it is, and the caller's
 // document keeps everything: image, map, tileset pictures.
 TEST_F(RegionPictures, ShowUnsavedEditsAndLeaveTheDocumentAlone) {
-    Doc->MapBlocks[0] = 95;
-    Doc->MapBlocks[89] = 94;
-    Doc->MapDirty = true;
+    SetCells(*Doc, {{0, 95}, {89, 94}});
     const std::vector<uint8_t> image = Doc->Rom->Data(), blocks = Doc->MapBlocks;
     const QImage sheet = Doc->TileSheet, block0 = Doc->BlockImages[0];
     const TPalette4 palette = Doc->TilePalette4;
@@ -260,7 +259,7 @@ TEST_F(RegionPictures, ShowUnsavedEditsAndLeaveTheDocumentAlone) {
     }
     EXPECT_EQ(Doc->Rom->Data(), image);
     EXPECT_EQ(Doc->MapBlocks, blocks);
-    EXPECT_TRUE(Doc->MapDirty);
+    EXPECT_TRUE(Doc->MapDirty());
     EXPECT_EQ(Doc->ShownMap, 0);
     EXPECT_EQ(Doc->TileSheet, sheet);
     EXPECT_EQ(Doc->BlockImages[0], block0);

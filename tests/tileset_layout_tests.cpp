@@ -5,6 +5,7 @@
 #include "data/MapEdits.h"
 #include "data/TilesetLayout.h"
 #include "fixtures/MapFixtures.h"
+#include "testkit/Edits.h"
 
 #include <gtest/gtest.h>
 
@@ -251,8 +252,7 @@ TEST_F(BlockUsesTest, TheShownMapCountsAsItIsNow) {
     // shows the same cells once saved, so it counts them as they are now.
     ASSERT_FALSE(LoadMapData(*doc, 1));
     const int before = BlockUses(*doc, 7).Cells;
-    doc->MapBlocks[0] = 3;
-    doc->MapBlocks[5] = 3;
+    SetCells(*doc, {{0, 3}, {5, 3}});
     const TBlockUses uses = BlockUses(*doc, 7);
     EXPECT_EQ(uses.Cells, before - 4);
     EXPECT_EQ(uses.Maps[1].Cells, 10);

@@ -322,7 +322,7 @@ TEST_F(WildPage, RateChangesOnlyWhenTheTrackBarWasMoved) {
     ClickRow(page.LandPkmnBox, 1);
     EXPECT_EQ(page.Tables.LandTable.Rate, 200);
     EXPECT_EQ(page.LandPercent->text(), "200 (78.1%)");
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
 
     // Moved, it counts once the focus leaves; the caption follows then.
@@ -336,7 +336,7 @@ TEST_F(WildPage, RateChangesOnlyWhenTheTrackBarWasMoved) {
     page.LandReplaceBtn->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(page.Tables.LandTable.Rate, 5);
     EXPECT_EQ(page.LandPercent->text(), "5 (2.0%)");
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
     form.MenuItem("SaveRom1")->trigger();
     EXPECT_EQ(f.FileBytes()[size_t(b)], 5);
 
@@ -376,7 +376,7 @@ TEST_F(WildPage, RateInHandIsTakenOverBeforeSaveAndBothQuestions) {
         form.show();
         f.Script->SaveQuestions.clear();
         f.Script->Questions.clear();
-        ASSERT_FALSE(form.Document().MapDirty);
+        ASSERT_FALSE(form.Document().MapDirty());
         page.WaterRateTrack->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(page.WaterRateTrack->hasFocus());
         QTest::keyClick(page.WaterRateTrack, Qt::Key_Right); // 5 -> 6, focus kept
@@ -434,7 +434,7 @@ TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
     QFocusEvent window(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(page.WaterRateTrack, &window);
     EXPECT_EQ(page.Tables.WaterTable.Rate, 12);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
 
     // The moved track bar hands its position over before the map change asks;
     // the answer No drops it. The load then disables the focused track bar,
@@ -444,7 +444,7 @@ TEST_F(WildPage, FocusLostWithoutLeavingTakesNothingOver) {
     EXPECT_EQ(f.Script->Questions, QStringList{"Save changes?"});
     EXPECT_EQ(page.Tables.WaterTable.Rate, 0);
     EXPECT_EQ(page.WildTableOffset(), 0x5300 + 0x8000);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_EQ(page.WaterPercent->text(), "0 (0.0%)");
 }
 
@@ -467,7 +467,7 @@ TEST_F(WildPage, ReplaceStoresTheChoiceIntoTheSelectedSlotOnly) {
     QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
     EXPECT_EQ(page.Tables.LandTable.Slots[2].Species, 0xFF);
     EXPECT_EQ(page.Tables.LandTable.Slots[2].Level, 12);
-    EXPECT_TRUE(form.Document().MapDirty);
+    EXPECT_TRUE(form.Document().MapDirty());
     EXPECT_EQ(page.LandPkmnBox->currentRow(), -1);
 
     // A level of 0 shows as 1 and is stored as 1; a "Bad Pokemon" is chosen
@@ -554,7 +554,7 @@ TEST_F(WildPage, SpeciesFoundByNameAsTyped) {
             EXPECT_EQ(combo->currentText(), SpeciesName(chosen));
             page.LandReplaceBtn->click();
             EXPECT_EQ(page.Tables.LandTable.Slots[3].Species, chosen);
-            form.Undo1Click();
+            form.MenuItem("Undo1")->trigger();
         }
     }
 
@@ -602,7 +602,7 @@ TEST_F(WildPage, ReplaceWithoutASelectedRowDoesNothing) {
     page.WaterPkmnCombo->setCurrentIndex(3);
     QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton); // right after the load
     QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
-    EXPECT_FALSE(form.Document().MapDirty);
+    EXPECT_FALSE(form.Document().MapDirty());
     EXPECT_TRUE(Same(page.Tables, loaded));
 
     ClickRow(page.WaterPkmnBox, 1);
@@ -620,7 +620,7 @@ TEST_F(WildPage, EditsAreDroppedOnNoAndKeptOnYes) {
         ClickRow(page.WaterPkmnBox, 0);
         page.WaterPkmnCombo->setCurrentIndex(0x85);
         QTest::mouseClick(page.WaterReplaceBtn, Qt::LeftButton);
-        ASSERT_TRUE(form.Document().MapDirty);
+        ASSERT_TRUE(form.Document().MapDirty());
     };
     edit();
     f.Script->Answers = {TAnswer::No};

@@ -1,6 +1,6 @@
 #include "data/Wild.h"
 #include "fixtures/WildFixtures.h"
-#include "testkit/FormFixture.h"
+#include "testkit/RomBuilder.h"
 #include "ui/DeferredWildPage.h"
 #include "ui/PokemonNames.h"
 #include "ui/WildPage.h"

@@ -114,6 +114,10 @@ int main(int argc, char* argv[]) {
         report(parent, text);
         return TRecoveryChoice::Keep;
     };
+    dialogs.AskReload = [&](QWidget* parent, const QString& text) {
+        report(parent, text);
+        return false;
+    };
     dialogs.RunModal = [&](QDialog& dialog) {
         dialog.show();
         QApplication::processEvents();

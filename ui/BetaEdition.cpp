@@ -33,7 +33,7 @@ TMenu BetaMenu() {
     TMenu menu = EditorMenu();
     Remove(menu, {"Undo1", "Redo1", "N6", "Cut1", "Copy1", "Paste1", "Delete1", "SelectAll1",
                   "DimMargin1", "N7", "ZoomIn1", "ZoomOut1", "ActualSize1", "OpenRecent1",
-                  "SaveRegionPic1", "CreateMap1", "EditMapBank1"});
+                  "Reload1", "SaveRegionPic1", "CreateMap1", "EditMapBank1"});
     for (TMenuItemSpec& item : menu) {
         if (std::strcmp(item.Menu, "Settings") == 0)
             item.Menu = "View";

@@ -1,10 +1,12 @@
 #include "BlockEditor.h"
 
 #include "Abort.h"
-#include "MapEditor.h"
+#include "PageHost.h"
 #include "PixelAt.h"
 #include "data/BlockPaletteRenderer.h"
+#include "data/DocumentEdits.h"
 #include "data/EditHistory.h"
+#include "data/EditorDocument.h"
 #include "data/Message.h"
 
 #include <QAction>
@@ -63,13 +65,13 @@ static void FrameTile(QPainter& canvas, const QRect& tile) {
     FillRing(canvas, tile, QColor(0xE0, 0x20, 0x20));
 }
 
-void RunBlockEditor(TMapEditorForm& form) {
+void RunBlockEditor(TPageHost& editor) {
     // The menu item is enabled only once a tileset is loaded; without one
     // there is no blockset to edit.
-    if (!form.Document().Rom || !form.Document().HasTileset())
+    if (!editor.Document().Rom || !editor.Document().HasTileset())
         return;
-    TBlockEditorForm dialog(form);
-    form.RunModal(dialog);
+    TBlockEditorForm dialog(editor);
+    editor.RunModal(dialog);
 }
 
 TBlockEditorBox::TBlockEditorBox(TBlockEditorForm& form, QWidget* parent, TMouseDown mouseDown,
@@ -132,7 +134,7 @@ void TBlockEditorBox::Leave() {
     Guarded([&] { (form.*handler)(); });
 }
 
-TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), Editor(editor) {
+TBlockEditorForm::TBlockEditorForm(TPageHost& editor) : QDialog(nullptr), Editor(editor) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -177,15 +179,15 @@ TBlockEditorForm::TBlockEditorForm(TMapEditorForm& editor) : QDialog(nullptr), E
             [this] { Guarded([this] { UpdateButtonClick(); }); });
 
     FormCreate();
-    editor.BlockEditorListener = [this](int32_t offset) { DefinitionChanged(offset); };
+    editor.ListenToBlockDefinitions([this](int32_t offset) { DefinitionChanged(offset); });
     // Undo and Redo of the main window work here too.
     for (const char* item : {"Undo1", "Redo1"})
-        if (QAction* action = editor.MenuItem(QString::fromLatin1(item)))
+        if (QAction* action = editor.Command(item))
             addAction(action);
 
     // The zoom is chosen once, for the screen the main window is on.
     LayOut(4);
-    const QScreen* screen = editor.screen();
+    const QScreen* screen = editor.Window()->screen();
     if (!screen || BlockEditorZoom(size(), screen->availableGeometry().size()) < 4)
         LayOut(3);
     if (screen)
@@ -231,7 +233,7 @@ void TBlockEditorForm::LayOut(int32_t zoom) {
     setFixedSize(width, height);
 }
 
-TBlockEditorForm::~TBlockEditorForm() { Editor.BlockEditorListener = nullptr; }
+TBlockEditorForm::~TBlockEditorForm() { Editor.ListenToBlockDefinitions(nullptr); }
 
 void TBlockEditorForm::FormCreate() {
     BlockEditBox->Picture = NewBitmap(32, 32);
@@ -245,7 +247,7 @@ void TBlockEditorForm::FormCreate() {
     CurrentTileChanged();
 }
 
-uint8_t TBlockEditorForm::CurrentTile() const { return uint8_t(Editor.Pointer().HoverCell & 0xFF); }
+uint8_t TBlockEditorForm::CurrentTile() const { return uint8_t(Editor.HoverCell() & 0xFF); }
 
 // The current tile's box shows it as a left click would put it: a tile number
 // beyond the sheet shows white, as in the block.
@@ -271,14 +273,11 @@ void TBlockEditorForm::LoadTile() {
 // file cannot hold is refused whole: the dialog keeps the edit and nothing
 // is written.
 void TBlockEditorForm::SaveTile() {
-    TEditorDocument& document = Editor.Document();
-    if (auto refused = BlockDefinitionRoom(*document.Rom, BlockStart)) {
-        Editor.ShowMessage(TMessage{TMessage::Warning, *refused});
+    if (auto refused =
+            EditBlockDefinition(Editor.Document(), Editor.EditView(), BlockStart, BlockData)) {
+        Editor.ShowMessage(*refused);
         Abandon();
     }
-    const TBlockDefinition before = ReadBlockDefinition(*document.Rom, BlockStart);
-    Editor.PushEdit(
-        new TBlockEditCommand(document, Editor.EditView(), BlockStart, before, BlockData));
 }
 
 void TBlockEditorForm::UpdateTile() {

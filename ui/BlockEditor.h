@@ -14,10 +14,10 @@ class QPaintEvent;
 class QPushButton;
 class QScrollArea;
 class TBlockEditorForm;
-class TMapEditorForm;
+class TPageHost;
 
 // Tools > Block Editor: a fresh modal dialog on the current tileset.
-void RunBlockEditor(TMapEditorForm& form);
+void RunBlockEditor(TPageHost& editor);
 
 // The whole zoom of the edit box and the tile palette: 4 when the dialog laid
 // out at 4 (atFour, without its window frame) fits the screen's available
@@ -61,7 +61,7 @@ private:
 // in the main window's palette and on the map.
 class TBlockEditorForm : public QDialog {
 public:
-    explicit TBlockEditorForm(TMapEditorForm& editor);
+    explicit TBlockEditorForm(TPageHost& editor);
     ~TBlockEditorForm() override;
 
     int32_t BlockStart = 0;       // file offset of the definition being edited
@@ -108,5 +108,5 @@ private:
     void SetCaption(QLabel* label, const QString& text);
     void MarkCell(int32_t cell);
 
-    TMapEditorForm& Editor;
+    TPageHost& Editor; // the main window, as its pages see it
 };

@@ -5,15 +5,15 @@
 #include <QEvent>
 #include <QWidget>
 
-TDeferredWildPage::TDeferredWildPage(TMapEditorForm& form, QWidget* page)
-    : QObject(page), Form(form), Sheet(page) {
+TDeferredWildPage::TDeferredWildPage(TPageHost& host, QWidget* page)
+    : QObject(page), Host(host), Sheet(page) {
     page->installEventFilter(this);
 }
 
 TWildPage& TDeferredWildPage::Page() {
     if (!Made) {
         Sheet->removeEventFilter(this);
-        Made = new TWildPage(Form, Sheet);
+        Made = new TWildPage(Host, Sheet);
         // A child made while its parent shows must be shown itself.
         if (Sheet->isVisible())
             for (QWidget* child : Sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

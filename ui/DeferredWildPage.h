@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class TMapEditorForm;
+class TPageHost;
 class TWildPage;
 class QWidget;
 
@@ -15,7 +15,7 @@ class QWidget;
 // made is in its start state.
 class TDeferredWildPage : public QObject, public TEncounterEditor {
 public:
-    TDeferredWildPage(TMapEditorForm& form, QWidget* page);
+    TDeferredWildPage(TPageHost& host, QWidget* page);
 
     void LoadPokemon(uint8_t mapIndex) override;
     int64_t SavePokemon() override;
@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TMapEditorForm& Form;
+    TPageHost& Host;
     QWidget* Sheet;
     TWildPage* Made = nullptr;
 };

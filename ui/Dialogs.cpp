@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "Misc.h"
+#include "rom/FileName.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -38,7 +39,9 @@ TDialogs QtDialogs() {
     d.OpenFile = [](QWidget* parent, const QString& title, const QString& filter) {
         QString selected;
         const QString filters = QtFilter(filter, &selected);
-        return QFileDialog::getOpenFileName(parent, title, QString(), filters, &selected);
+        // Qt shows a name's bytes that are not UTF-8 as U+FFFD: found again here.
+        return FoundPath(
+            QFileDialog::getOpenFileName(parent, title, QString(), filters, &selected));
     };
     d.SaveFile = [](QWidget* parent, const TSaveRequest& request) {
         QString first;
@@ -49,7 +52,8 @@ TDialogs QtDialogs() {
         dialog.selectNameFilter(first);
         if (!request.Suggested.isEmpty())
             dialog.selectFile(request.Suggested);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return dialog.exec() == QDialog::Accepted ? FoundPath(dialog.selectedFiles().value(0))
+                                                  : QString();
     };
     d.Warning = [](QWidget* parent, const QString& text) {
         ShowMessage(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
@@ -99,6 +103,17 @@ TDialogs QtDialogs() {
         return box.clickedButton() == restore   ? TRecoveryChoice::Restore
                : box.clickedButton() == discard ? TRecoveryChoice::Discard
                                                 : TRecoveryChoice::Keep;
+    };
+    d.AskReload = [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                        QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+        QPushButton* keep = box.addButton(QStringLiteral("Keep my edits"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        return box.clickedButton() == reload;
     };
     d.RunModal = [](QDialog& dialog) { dialog.exec(); };
     d.Beep = [] { QApplication::beep(); };

@@ -34,6 +34,9 @@ struct TDialogs {
     // A file changed by another program: true to overwrite it, false to cancel.
     std::function<bool(QWidget* parent, const QString& text)> AskOverwrite;
     std::function<TRecoveryChoice(QWidget* parent, const QString& text)> AskRecovery;
+    // The file is to be read again over unsaved edits: true to reload, false
+    // (the default) to keep the edits.
+    std::function<bool(QWidget* parent, const QString& text)> AskReload;
     std::function<void(QDialog& dialog)> RunModal;
     std::function<void()> Beep;
     std::function<void(const QString& line)> DebugOutput;

@@ -10,6 +10,7 @@ std::vector<TMenuItemSpec> EditorMenu() {
         {.Name = "OpenRecent1", .Menu = "File", .Caption = "Open Recent", .Enabled = false},
         {.Name = "SaveRom1", .Menu = "File", .Caption = "Save", .Shortcut = keys(Qt::CTRL | Qt::Key_S), .Hint = "Saves the currently opened rom to file.", .Enabled = false, .Command = C::SaveRom},
         {.Name = "SaveRomAs1", .Menu = "File", .Caption = "Save As...", .Hint = "Saves the currently opened rom to different file.", .Enabled = false, .Command = C::SaveRomAs},
+        {.Name = "Reload1", .Menu = "File", .Caption = "Reload", .Shortcut = keys(Qt::Key_F5), .Hint = "Reads the file again, as another program left it.", .Enabled = false, .Command = C::Reload},
         {.Name = "N1", .Menu = "File"},
         {.Name = "LoadMap1", .Menu = "File", .Caption = "Load Map...", .Hint = "Loads map from file.", .Command = C::LoadMapFile},
         {.Name = "SaveMap1", .Menu = "File", .Caption = "Save Map...", .Hint = "Saves current map to file.", .Command = C::SaveMapFile},

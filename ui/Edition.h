@@ -16,9 +16,10 @@
 #include <vector>
 
 class TEditorDocument;
-class TMapEditorForm;
 class TEncounterEditor;
 class TEventsEditor;
+class TPageHost;
+class QComboBox;
 class QWidget;
 struct TMapObjects;
 
@@ -35,6 +36,7 @@ enum class TCommand {
     Undo,
     Redo,
     SaveRomAs,
+    Reload,
     LoadMapFile,
     SaveMapFile,
     SaveMapPicture,
@@ -108,12 +110,14 @@ struct TEdition {
     std::function<std::unique_ptr<TEditorDocument>(TAddressing addressing, int blocksListed)>
         MakeDocument;
 
-    // Editors only the full program links; empty in the beta.
-    std::function<TEncounterEditor*(TMapEditorForm& form, QWidget* page)> MakeEncounterPage;
-    std::function<TEventsEditor*(TMapEditorForm& form, QWidget* page)> MakeEventsPage;
-    std::function<void(TMapEditorForm& form)> RunBlockEditor;
-    // The map list's find box, wheel and map numbers, once the list is built.
-    std::function<void(TMapEditorForm& form)> AddMapFinder;
+    // Editors only the full program links; empty in the beta. They see the
+    // window as the host of its pages.
+    std::function<TEncounterEditor*(TPageHost& host, QWidget* page)> MakeEncounterPage;
+    std::function<TEventsEditor*(TPageHost& host, QWidget* page)> MakeEventsPage;
+    std::function<void(TPageHost& host)> RunBlockEditor;
+    // The map list's find box, wheel and map numbers, once the list is built
+    // on its panel.
+    std::function<void(QComboBox& list, QWidget& panel, TPageHost& host)> AddMapFinder;
 };
 
 // The editor as both programs start from: the full program's description

@@ -1,10 +1,10 @@
 #include "EventsPage.h"
 
 #include "Abort.h"
-#include "MapEditor.h"
 #include "MapNames.h"
 #include "PixelArtIcon.h"
 #include "PixelAt.h"
+#include "data/DocumentEdits.h"
 #include "data/EventEdits.h"
 #include "data/Message.h"
 #include "data/Sprites.h"
@@ -193,7 +193,7 @@ void TEventCanvas::wheelEvent(QWheelEvent* event) { Wheel.Deliver(event, Handler
 
 // ---- The page ----
 
-TEventsPage::TEventsPage(TMapEditorForm& form, QWidget* sheet) : QObject(sheet), Form(form) {
+TEventsPage::TEventsPage(TPageHost& host, QWidget* sheet) : QObject(sheet), Host(host) {
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(0, 0, 0, 0);
     EventScrollBox = new QScrollArea(sheet);
@@ -208,7 +208,7 @@ TEventsPage::TEventsPage(TMapEditorForm& form, QWidget* sheet) : QObject(sheet),
          .Release = [this](Qt::MouseButton button, QPoint) { PointerRelease(button); },
          .DoubleClick = [this](Qt::MouseButton button, QPoint p) { PointerDoubleClick(button, p); },
          .Zoom = [this](int steps,
-                        QPoint p) { Form.SetZoom(Form.Zoom() + steps, TZoomPage::Events, p); }});
+                        QPoint p) { Host.SetZoom(Host.Zoom() + steps, TZoomPage::Events, p); }});
     EventBox->setObjectName(QStringLiteral("EventBox"));
     EventBox->resize(0, 0);
     EventScrollBox->setWidget(EventBox);
@@ -232,14 +232,14 @@ TEventsPage::TEventsPage(TMapEditorForm& form, QWidget* sheet) : QObject(sheet),
     // What the canvas shows changes with the gridlines and with every step
     // through the history (a block redrawn, cells painted), wherever they
     // were asked for.
-    if (const QAction* grid = Form.MenuItem(QStringLiteral("Grid1")))
+    if (const QAction* grid = Host.Command("Grid1"))
         connect(grid, &QAction::toggled, EventBox, [this] { EventBox->update(); });
-    connect(&Form.Document().History.Stack, &QUndoStack::indexChanged, EventBox,
+    connect(&Host.Document().History.Stack, &QUndoStack::indexChanged, EventBox,
             [this] { EventBox->update(); });
 }
 
 void TEventsPage::ShowEvents(const TMapObjects& objects) {
-    const TEditorDocument& doc = Form.Document();
+    const TEditorDocument& doc = Host.Document();
     Drag.reset();
     Objects = objects;
     Shown.clear();
@@ -306,7 +306,7 @@ void TEventsPage::SetZoom(int zoom, std::optional<QPoint> at) {
     MakeScaledPictures();
     if (ShownMap >= 0)
         ZoomAbout(*EventScrollBox, *EventBox, at ? *at : ZoomAnchor(*EventScrollBox, *EventBox),
-                  old, zoom, CanvasSize(Form.Document().MapHeader, ZoomFactor));
+                  old, zoom, CanvasSize(Host.Document().MapHeader, ZoomFactor));
     EventBox->update();
 }
 
@@ -342,8 +342,8 @@ std::optional<TEventRef> TEventsPage::EventAt(QPoint pixel) const {
 }
 
 void TEventsPage::Paint(QPainter& canvas, const QRegion& region) {
-    const TEditorDocument& doc = Form.Document();
-    TMapRenderOptions options = Form.RenderOptions();
+    const TEditorDocument& doc = Host.Document();
+    TMapRenderOptions options = Host.RenderOptions();
     if (!doc.HasMap() || doc.MapHeader.Width * doc.MapHeader.Height == 0) {
         for (const QRect& clip : region)
             canvas.fillRect(clip, options.Face);
@@ -374,7 +374,7 @@ void TEventsPage::RepaintStep(QPoint step) { EventBox->update(StepRect(step, Zoo
 // Whole steps of the map that the event's two bytes can hold: objects store
 // 4 more than they show.
 QPoint TEventsPage::Clamped(TEventKind kind, QPoint step) const {
-    const TMapHeader& header = Form.Document().MapHeader;
+    const TMapHeader& header = Host.Document().MapHeader;
     const int highest = 255 - (kind == TEventKind::Object ? ObjectPositionBias : 0);
     const int right = std::min(2 * header.Width - 1, highest);
     const int bottom = std::min(2 * header.Height - 1, highest);
@@ -383,16 +383,16 @@ QPoint TEventsPage::Clamped(TEventKind kind, QPoint step) const {
 
 void TEventsPage::DescribePointer(QPoint pixel) {
     if (const auto event = EventAt(pixel)) {
-        Form.SetStatus(0, EventText(Objects, *event));
+        Host.SetStatus(0, EventText(Objects, *event));
         ShowCursor(EventBox, Qt::OpenHandCursor);
         return;
     }
-    Form.SetStatus(0, StepText(StepAt(pixel, ZoomFactor)));
+    Host.SetStatus(0, StepText(StepAt(pixel, ZoomFactor)));
     ShowCursor(EventBox, Qt::ArrowCursor);
 }
 
 void TEventsPage::PointerMove(QPoint pixel, Qt::MouseButtons held) {
-    if (Shown.empty() && !Form.Document().HasMap())
+    if (Shown.empty() && !Host.Document().HasMap())
         return;
     // The release may have gone elsewhere: a move without the button ends the drag.
     if (Drag && !(held & Qt::LeftButton))
@@ -411,7 +411,7 @@ void TEventsPage::PointerMove(QPoint pixel, Qt::MouseButtons held) {
         Drag->To = to;
         RepaintStep(to);
     }
-    Form.SetStatus(0, EventText(Objects, Drag->Event) +
+    Host.SetStatus(0, EventText(Objects, Drag->Event) +
                           QStringLiteral(" (to step X: %1 Y: %2)").arg(to.x()).arg(to.y()));
 }
 
@@ -443,14 +443,14 @@ void TEventsPage::EndDrag() {
         return;
     RepaintStep(drag.To);
     RepaintStep(drag.From);
-    TEventMoveResult moved = MoveEvent(Form.Document(), Form.EditView(), Objects, drag.Event.Kind,
+    TEventMoveResult moved = MoveEvent(Host.Document(), Host.EditView(), Objects, drag.Event.Kind,
                                        drag.Event.Index, drag.To);
     if (moved.Refusal) {
-        Form.ShowMessage(TMessage{TMessage::Warning, *moved.Refusal});
+        Host.ShowMessage(TMessage{TMessage::Warning, *moved.Refusal});
         return;
     }
     if (moved.Edit)
-        Form.PushEdit(moved.Edit.release()); // its first redo shows the events again
+        PushEdit(Host.Document(), std::move(moved.Edit)); // its first redo shows the events again
 }
 
 void TEventsPage::PointerDoubleClick(Qt::MouseButton button, QPoint pixel) {
@@ -462,10 +462,10 @@ void TEventsPage::PointerDoubleClick(Qt::MouseButton button, QPoint pixel) {
     Drag.reset();
     const TWarp& warp = Objects.Warps[size_t(event->Index)];
     if (warp.DestMap == PreviousMapWarp) {
-        Form.SetStatus(0, QStringLiteral("Warp %1 leads back to the map the player came from: "
+        Host.SetStatus(0, QStringLiteral("Warp %1 leads back to the map the player came from: "
                                          "there is no one map to open.")
                               .arg(event->Index));
         return;
     }
-    Form.ChooseMap(warp.DestMap); // with "Save changes?" when the map has unsaved edits
+    Host.ChooseMap(warp.DestMap); // with "Save changes?" when the map has unsaved edits
 }

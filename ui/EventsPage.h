@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Edition.h"
+#include "PageHost.h"
 #include "ZoomView.h"
 #include "data/MapObjects.h"
 #include "data/MapRenderer.h"
@@ -19,7 +20,6 @@
 class QLabel;
 class QPainter;
 class QScrollArea;
-class TMapEditorForm;
 
 // One event of the map: its kind and its place in its list, counted from 0
 // as the object data stores the lists.
@@ -92,7 +92,7 @@ private:
 class TEventsPage : public QObject, public TEventsEditor {
 public:
     // Fills sheet (the window's TabSheet2).
-    TEventsPage(TMapEditorForm& form, QWidget* sheet);
+    TEventsPage(TPageHost& host, QWidget* sheet);
 
     void ShowEvents(const TMapObjects& objects) override;
     void Forget() override;
@@ -138,7 +138,7 @@ private:
     void RepaintStep(QPoint step);
     const TShown* Find(TEventRef event) const;
 
-    TMapEditorForm& Form;
+    TPageHost& Host;
     TMapObjects Objects;
     std::vector<TShown> Shown;    // in drawing order: warps, signs, objects
     std::vector<QImage> Pictures; // 16 x 16: the icons, then the sprites read

@@ -3,8 +3,8 @@
 #include "BlockEditor.h"
 #include "DeferredWildPage.h"
 #include "EventsPage.h"
-#include "MapEditor.h"
 #include "MapFinder.h"
+#include "PageHost.h"
 #include "data/WildDocument.h"
 
 // The editor as described for both programs, with the editors only the full
@@ -16,13 +16,15 @@ const TEdition& FullEdition() {
         e.MakeDocument = [](TAddressing addressing, int blocksListed) {
             return std::unique_ptr<TEditorDocument>(new TWildDocument(addressing, blocksListed));
         };
-        e.MakeEncounterPage = [](TMapEditorForm& form, QWidget* page) -> TEncounterEditor* {
-            return new TDeferredWildPage(form, page);
+        e.MakeEncounterPage = [](TPageHost& host, QWidget* page) -> TEncounterEditor* {
+            return new TDeferredWildPage(host, page);
         };
-        e.RunBlockEditor = [](TMapEditorForm& form) { RunBlockEditor(form); };
-        e.AddMapFinder = [](TMapEditorForm& form) { AddMapFinder(form); };
-        e.MakeEventsPage = [](TMapEditorForm& form, QWidget* page) -> TEventsEditor* {
-            return new TEventsPage(form, page);
+        e.RunBlockEditor = [](TPageHost& host) { RunBlockEditor(host); };
+        e.AddMapFinder = [](QComboBox& list, QWidget& panel, TPageHost& host) {
+            AddMapFinder(list, panel, [&host](int map) { host.ChooseMap(map); });
+        };
+        e.MakeEventsPage = [](TPageHost& host, QWidget* page) -> TEventsEditor* {
+            return new TEventsPage(host, page);
         };
         return e;
     }();

@@ -1,18 +1,24 @@
+// The main window's construction: its controls, tabs and pages, the menu
+// with every command, and the tool manager that takes the canvas's pointer.
+
 #include "MapEditor.h"
 
 #include "Abort.h"
 #include "About.h"
+#include "BlockClipboard.h"
 #include "BlockPaletteBox.h"
 #include "CodePage.h"
 #include "HeadersPage.h"
 #include "MapCanvas.h"
 #include "MapNames.h"
 #include "MapToolBar.h"
+#include "ToolManager.h"
 #include "WindowPlacement.h"
 #include "data/BlockPaletteRenderer.h"
 #include "data/MapLoad.h"
 #include "data/MapObjects.h"
 #include "data/MapPicture.h"
+#include "rom/FileName.h"
 #include "rom/RecoveryCopy.h"
 
 #include <QAction>
@@ -22,6 +28,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -39,16 +46,17 @@ TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidge
               ? edition.MakeDocument(edition.Addressing, edition.BlockCount)
               : std::make_unique<TEditorDocument>(edition.Addressing, edition.BlockCount)),
       Dialogs(std::move(dialogs)) {
+    Doc->KeepsHistory = edition.KeepsHistory;
     RecoveryFolder = DefaultRecoveryFolder();
     EndStrokeBeforeModals();
-    RecoveryTimer = new QTimer(this);
-    RecoveryTimer->setSingleShot(true);
-    RecoveryTimer->setInterval(3000);
-    connect(RecoveryTimer, &QTimer::timeout, this, [this] { FlushRecoveryCopy(); });
+    Files = new TDocumentManager(*Doc, Dialogs, Edition, *this, RecoveryFolder, this);
     // Every move through the history shows in the title, the Edit menu and
     // the recovery copy.
     connect(&Doc->History.Stack, &QUndoStack::indexChanged, this, [this] { EditsChanged(); });
     connect(&Doc->History.Stack, &QUndoStack::cleanChanged, this, [this] { EditsChanged(); });
+    // Undo and Redo wherever the focus is in the window.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { KeepHistoryShortcuts(now); });
     BuildWindow();
 }
 
@@ -56,11 +64,11 @@ namespace {
 // Wraps one modal callback so that a painting stroke ends before it shows:
 // the release of the button goes to the modal window, never to the canvas.
 template <class R, class... A>
-void EndStrokeFirst(std::function<R(A...)>& modal, TMapEditorForm* form) {
+void EndStrokeFirst(std::function<R(A...)>& modal, const std::function<void()>& endStroke) {
     if (!modal)
         return;
-    modal = [form, inner = std::move(modal)](A... args) -> R {
-        form->EndStroke();
+    modal = [endStroke, inner = std::move(modal)](A... args) -> R {
+        endStroke();
         return inner(std::forward<A>(args)...);
     };
 }
@@ -72,21 +80,26 @@ void TMapEditorForm::SetDialogs(TDialogs dialogs) {
 }
 
 void TMapEditorForm::EndStrokeBeforeModals() {
-    EndStrokeFirst(Dialogs.OpenFile, this);
-    EndStrokeFirst(Dialogs.SaveFile, this);
-    EndStrokeFirst(Dialogs.Warning, this);
-    EndStrokeFirst(Dialogs.Error, this);
-    EndStrokeFirst(Dialogs.Question, this);
-    EndStrokeFirst(Dialogs.AskToSave, this);
-    EndStrokeFirst(Dialogs.AskOverwrite, this);
-    EndStrokeFirst(Dialogs.AskRecovery, this);
-    EndStrokeFirst(Dialogs.RunModal, this);
+    const std::function<void()> end = [this] { EndStroke(); };
+    EndStrokeFirst(Dialogs.OpenFile, end);
+    EndStrokeFirst(Dialogs.SaveFile, end);
+    EndStrokeFirst(Dialogs.Warning, end);
+    EndStrokeFirst(Dialogs.Error, end);
+    EndStrokeFirst(Dialogs.Question, end);
+    EndStrokeFirst(Dialogs.AskToSave, end);
+    EndStrokeFirst(Dialogs.AskOverwrite, end);
+    EndStrokeFirst(Dialogs.AskRecovery, end);
+    EndStrokeFirst(Dialogs.AskReload, end);
+    EndStrokeFirst(Dialogs.RunModal, end);
 }
 
 TMapEditorForm::~TMapEditorForm() {
     // The history goes with the document, after the window's own members:
     // what it says as it is cleared is for nobody.
     QObject::disconnect(&Doc->History.Stack, nullptr, this, nullptr);
+    // The focus moves while the controls go; nothing is watched any more.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    KeepHistoryShortcuts(nullptr);
 }
 
 void TMapEditorForm::BuildWindow() {
@@ -95,7 +108,6 @@ void TMapEditorForm::BuildWindow() {
     BuildMenu();
     GridItem = MenuItem(QStringLiteral("Grid1"));
     DimItem = MenuItem(QStringLiteral("DimMargin1"));
-    UpdateRecentMenu();
     ReadHistoryLimit();
 
     auto* central = new QWidget(this);
@@ -126,7 +138,7 @@ void TMapEditorForm::BuildWindow() {
     connect(Ui.MapSelectCombo, &QComboBox::activated, this,
             [this] { RunCommand(&TMapEditorForm::MapSelectComboChange); });
     if (Edition.AddMapFinder)
-        Edition.AddMapFinder(*this);
+        Edition.AddMapFinder(*Ui.MapSelectCombo, *Ui.MapSelectPanel, Pages());
     Ui.MapSelectPanel->hide();
     column->addWidget(Ui.MapSelectPanel);
 
@@ -139,11 +151,12 @@ void TMapEditorForm::BuildWindow() {
     Ui.TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     Ui.PageControl1->addTab(Ui.TabSheet3, QStringLiteral("Wild Pok\u00e9mon"));
     if (Edition.MakeEncounterPage)
-        EncounterPage = Edition.MakeEncounterPage(*this, Ui.TabSheet3);
+        EncounterPage = Edition.MakeEncounterPage(Pages(), Ui.TabSheet3);
     if (Edition.HasHeadersTab)
         BuildHeadersTab();
     Ui.PageControl1->setCurrentIndex(0);
     setCentralWidget(central);
+    BuildTools();
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -217,7 +230,7 @@ void TMapEditorForm::BuildMapTab() {
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     if (Edition.HasEditingTools) {
-        BuildMapToolBar();
+        Ui.MapToolBar = new TMapToolBar([this](TToolKind tool) { ChooseTool(tool); }, Ui.TabSheet1);
         page->addWidget(Ui.MapToolBar);
     }
     auto* row = new QHBoxLayout;
@@ -268,12 +281,40 @@ void TMapEditorForm::BuildMapTab() {
     Ui.PageControl1->addTab(Ui.TabSheet1, QStringLiteral("Map"));
 }
 
+// The tool manager takes the canvas's pointer; the window shows what it
+// reports. With the editing tools: Escape, the clipboard, and the commands
+// that follow the page shown.
+void TMapEditorForm::BuildTools() {
+    ToolSet = std::make_unique<TToolManager>(
+        *Doc, EditView(), *Ui.MapBox, Edition,
+        TToolReports{.PointerText = [this](const QString& text) { SetStatus(0, text); },
+                     .ToolText = [this](const QString& text) { SetStatus(1, text); },
+                     .BlockChosen = [this](int, bool picked) { ShowSelectedBlock(picked); },
+                     .OpenMap = [this](int map) { OpenConnectedMap(map); },
+                     .Beep = [this] { Dialogs.Beep(); },
+                     .StateChanged = [this] { UpdateCommands(); }});
+    if (!Ui.MapToolBar)
+        return;
+    CancelAction = new QAction(this);
+    CancelAction->setObjectName(QStringLiteral("CancelPaste"));
+    CancelAction->setShortcut(Qt::Key_Escape);
+    CancelAction->setShortcutContext(Qt::WindowShortcut);
+    CancelAction->setEnabled(false);
+    addAction(CancelAction);
+    connect(CancelAction, &QAction::triggered, this, [this] {
+        ToolSet->Cancel();
+        UpdateCommands();
+    });
+    Clipboard = new TBlockClipboard([this] { UpdateCommands(); }, this);
+    connect(Ui.PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCommands(); });
+}
+
 void TMapEditorForm::BuildEventsTab() {
     Ui.TabSheet2 = new QWidget;
     Ui.TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     Ui.PageControl1->addTab(Ui.TabSheet2, QStringLiteral("Events"));
     if (Edition.MakeEventsPage) {
-        EventsPage = Edition.MakeEventsPage(*this, Ui.TabSheet2);
+        EventsPage = Edition.MakeEventsPage(Pages(), Ui.TabSheet2);
         return;
     }
     // The beta's events page is part of the window's design but nothing fills it.
@@ -339,6 +380,8 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::Undo1Click;
     case TCommand::Redo:
         return &TMapEditorForm::Redo1Click;
+    case TCommand::Reload:
+        return &TMapEditorForm::Reload1Click;
     case TCommand::SaveRomAs:
         return &TMapEditorForm::SaveRomAs1Click;
     case TCommand::LoadMapFile:
@@ -394,8 +437,9 @@ void TMapEditorForm::BuildMenu() {
             paletteMenu = menu->addMenu(QString::fromUtf8(spec.Caption));
             item = paletteMenu->menuAction();
         } else if (name == QLatin1String("OpenRecent1")) {
-            RecentMenu = menu->addMenu(QString::fromUtf8(spec.Caption)); // filled from the settings
-            item = RecentMenu->menuAction();
+            QMenu* recent = menu->addMenu(QString::fromUtf8(spec.Caption));
+            Files->SetRecentMenu(recent); // filled from the settings
+            item = recent->menuAction();
         } else {
             item = menu->addAction(QString::fromUtf8(spec.Caption));
         }
@@ -423,153 +467,4 @@ void TMapEditorForm::BuildMenu() {
         }
         MenuItems.insert(name, item);
     }
-}
-
-bool TMapEditorForm::event(QEvent* event) {
-    // The hints travel with the menu items as status tips, but no part of the
-    // window shows them: the status bar keeps its two panels.
-    if (event->type() == QEvent::StatusTip)
-        return true;
-    // Back in front: a file another program changed meanwhile is named now,
-    // once the activation itself is over.
-    if (event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] { CheckFileOnDisk(); });
-    return QMainWindow::event(event);
-}
-
-void TMapEditorForm::RunCommand(THandler handler) {
-    RunCommand([&] { (this->*handler)(); });
-}
-
-void TMapEditorForm::RunCommand(const std::function<void()>& command) {
-    Guarded([&] {
-        try {
-            command();
-        } catch (const std::bad_alloc&) {
-            // Every command changes the document only once it has what it
-            // needs, so running out of memory leaves things as they were.
-            Dialogs.Error(this, QStringLiteral("There is not enough memory to finish this "
-                                               "command. Nothing was changed."));
-        }
-    });
-}
-
-void TMapEditorForm::EnableItem(const char* name, bool enabled) {
-    if (QAction* item = MenuItem(QString::fromLatin1(name)))
-        item->setEnabled(enabled);
-}
-
-bool TMapEditorForm::GridlinesOn() const { return GridItem && GridItem->isChecked(); }
-
-QString TMapEditorForm::StatusText(int panel) const { return Ui.StatusPanels[panel]->text(); }
-
-void TMapEditorForm::SetStatus(int panel, const QString& text) {
-    Ui.StatusPanels[panel]->setText(text);
-}
-
-void TMapEditorForm::UpdateTitle() {
-    if (!Edition.TitleNamesFile || Doc->RomPath.isEmpty()) {
-        setWindowTitle(Edition.Caption);
-        return;
-    }
-    setWindowFilePath(Doc->RomPath);
-    // "[*]" is where Qt shows the modified marker; one in the name is doubled
-    // so that it shows as it is.
-    QString name = QFileInfo(Doc->RomPath).fileName();
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(name, Edition.Caption));
-    setWindowModified(Doc->IsUnsaved());
-}
-
-void TMapEditorForm::SetMapDirty(bool dirty) {
-    Doc->MapDirty = dirty;
-    EditsChanged();
-}
-
-void TMapEditorForm::EditsChanged() {
-    if (Edition.TitleNamesFile)
-        setWindowModified(Doc->IsUnsaved());
-    UpdateEditItems();
-    if (Doc->IsUnsaved())
-        ScheduleRecoveryCopy();
-}
-
-void TMapEditorForm::TakeOverPendingRates() {
-    if (EncounterPage)
-        EncounterPage->TakeOverPendingRates();
-}
-
-void TMapEditorForm::Exit1Click() { close(); }
-
-void TMapEditorForm::Grid1Click() {
-    // The check mark has already been inverted by the action itself.
-    if (Doc->HasMap()) {
-        RedrawMap();
-        RedrawBlockPalette();
-    }
-}
-
-void TMapEditorForm::About1Click() {
-    TAboutDialog about(this);
-    Dialogs.RunModal(about);
-}
-
-void TMapEditorForm::BlockEditor1Click() {
-    if (Edition.RunBlockEditor)
-        Edition.RunBlockEditor(*this);
-}
-
-// A name without a suffix gets the default one: "blocks" becomes "blocks.png".
-QString WithDefaultSuffix(const QString& path, const QString& suffix) {
-    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
-}
-
-static const QString PictureTitle = QStringLiteral("Save Picture of Blocks");
-static const QString PictureFilter = QStringLiteral("PNG images (*.png)|*.png|All files (*.*)|*.*");
-
-// Tools > Save Picture of Blocks...: the block palette as shown, one column
-// of 32x32 blocks, as a PNG file. The file is written whole or not at all.
-void TMapEditorForm::SaveTilesetPic1Click() {
-    QString path = Dialogs.SaveFile(
-        this, {PictureTitle, PictureFilter, QStringLiteral("png"), QStringLiteral("Blocks.png")});
-    if (path.isEmpty())
-        return;
-    path = WithDefaultSuffix(path, QStringLiteral("png"));
-    QString error;
-    // PNG whatever the name ends in: the filter offers nothing else.
-    if (!WritePng(BlocksPicture(*Doc, GridlinesOn()), path, DefaultPngLevel, &error,
-                  OtherFileOptions())) {
-        Dialogs.Error(this, error);
-        Abandon();
-    }
-}
-
-TMapRenderOptions TMapEditorForm::RenderOptions() const {
-    TMapRenderOptions options = PictureOptions();
-    options.Zoom = Zoom();
-    options.DimMargin = DimItem && DimItem->isChecked();
-    options.Prepared = &ScaledBlocks;
-    return options;
-}
-
-TMapRenderOptions TMapEditorForm::PictureOptions() const {
-    TMapRenderOptions options;
-    options.Gridlines = GridlinesOn();
-    options.DrawnStrips = Edition.DrawnStrips;
-    options.Face = palette().color(QPalette::Window);
-    return options;
-}
-
-QRect TMapEditorForm::VisibleCanvas() const {
-    const QPoint origin(Ui.MapScrollBox->horizontalScrollBar()->value(),
-                        Ui.MapScrollBox->verticalScrollBar()->value());
-    return QRect(origin, Ui.MapScrollBox->viewport()->size()) & Ui.MapBox->rect();
-}
-
-void TMapEditorForm::RedrawMap() { Ui.MapBox->update(VisibleCanvas()); }
-
-// Qt paints later, from the event loop; the palette counts as drawn now.
-void TMapEditorForm::RedrawBlockPalette() {
-    Ui.BlockPalette->update();
-    EnableItem("SaveTilesetPic1", true);
 }

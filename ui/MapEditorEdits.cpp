@@ -1,18 +1,28 @@
-// The window's side of the edit history: Undo and Redo, the edits pages and
-// dialogs push, and what undoing or redoing an edit asks of the view.
+// The window's side of the edit history and of the map's clipboard: Undo
+// and Redo, what undoing or redoing an edit asks of the view, Cut, Copy,
+// Paste, Delete and Select All, and the enabled states of the commands,
+// which follow the document, the tool and the page shown.
 
 #include "Abort.h"
+#include "BlockClipboard.h"
 #include "BlockPaletteBox.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
+#include "MapToolBar.h"
+#include "ToolManager.h"
+#include "ZoomView.h"
 #include "data/MapLoad.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QTabWidget>
+
+#include <algorithm>
 
 // Undo and Redo name the edit they would undo or redo, and are enabled only
-// when there is one.
-void TMapEditorForm::UpdateEditItems() {
+// when there is one. A step through the history changes nothing else the
+// commands depend on (a map it shows is loaded, and that updates them all).
+void TMapEditorForm::UpdateHistoryItems() {
     const struct {
         const char* Name;
         QString Caption, Edit;
@@ -30,16 +40,31 @@ void TMapEditorForm::UpdateEditItems() {
     }
 }
 
-void TMapEditorForm::PushEdit(QUndoCommand* command) {
-    if (Edition.KeepsHistory) {
-        Doc->History.Push(command);
-        if (Doc->History.TakeDroppedNotice())
-            SetStatus(1, QStringLiteral("Undo keeps %1 of edits: the oldest can no longer be "
-                                        "undone.")
-                             .arg(ReadableSize(int64_t(Doc->History.LimitBytes()))));
-    } else
-        delete command; // the beta keeps no history
-    EditsChanged();
+// Every command whose use depends on the state of things is enabled from
+// that state alone, however it was reached: the history's commands as
+// above; Cut, Copy, Delete and Select All act on the map page only, where
+// the selection shows; Paste needs a rectangle of blocks on the clipboard;
+// the zoom needs a map.
+void TMapEditorForm::UpdateCommands() {
+    UpdateHistoryItems();
+    if (!Ui.MapToolBar || !ToolSet)
+        return;
+    const bool shown = Doc->HasMap();
+    const bool onMap = shown && Ui.PageControl1->currentWidget() == Ui.TabSheet1;
+    const bool selected = onMap && !ToolSet->Selection().isEmpty();
+    EnableItem("Copy1", selected);
+    EnableItem("Cut1", selected);
+    EnableItem("Delete1", selected);
+    EnableItem("SelectAll1", onMap);
+    // Read when a map is shown, not at start-up or while none is.
+    EnableItem("Paste1", onMap && Clipboard->HoldsBlocks());
+    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected));
+    const int zoom = Zoom();
+    EnableItem("ZoomIn1", shown && zoom < MaxZoom);
+    EnableItem("ZoomOut1", shown && zoom > 1);
+    EnableItem("ActualSize1", shown && zoom != 1);
+    Ui.MapToolBar->ShowZoom(zoom);
+    Ui.MapToolBar->ShowTool(ToolSet->Chosen());
 }
 
 void TMapEditorForm::Undo1Click() {
@@ -76,9 +101,14 @@ bool TMapEditorForm::ShowMapFor(int mapIndex) {
     return shown;
 }
 
+// Only those cells are repainted; a great many become one rectangle. A
+// single cell (a painting stroke's) is drawn at once.
 void TMapEditorForm::MapCellsChanged(const std::vector<int>& cells) {
     const int W = Doc->MapHeader.Width;
-    // Only those cells are repainted; a great many become one rectangle.
+    if (cells.size() == 1) {
+        Ui.MapBox->RepaintCell(cells[0] % W + 3, cells[0] / W + 3);
+        return;
+    }
     if (cells.size() > 1024) {
         RedrawMap();
         return;
@@ -104,8 +134,8 @@ void TMapEditorForm::BlockDefinitionChanged(int32_t offset) {
         NoteBlockImagesChanged(*Doc); // zoomed pictures of it are made again
         RedrawBlockPalette();
         RedrawMap();
-        if (block == PointerState.SelectedBlock)
-            ShowSelectedBlock();
+        if (block == ToolSet->SelectedBlock())
+            ShowSelectedBlock(false);
     }
     if (BlockEditorListener)
         BlockEditorListener(offset);
@@ -124,4 +154,49 @@ void TMapEditorForm::MapStructureChanged() {
     if (!Doc->HasMap())
         return;
     Guarded([&] { LoadMap(uint8_t(Doc->ShownMap), false); });
+}
+
+// ---- The map's clipboard ----
+
+void TMapEditorForm::SelectAll1Click() {
+    if (Doc->HasMap())
+        ToolSet->SelectAll();
+}
+
+void TMapEditorForm::Copy1Click() {
+    if (!Doc->HasMap() || ToolSet->Selection().isEmpty())
+        return;
+    const TBlockRect blocks = ToolSet->CopySelection();
+    Clipboard->Put(blocks);
+    SetStatus(1, QStringLiteral("Copied %1 \u00d7 %2 cells.").arg(blocks.Width).arg(blocks.Height));
+}
+
+void TMapEditorForm::Cut1Click() {
+    if (!Doc->HasMap() || ToolSet->Selection().isEmpty())
+        return;
+    Copy1Click();
+    ToolSet->ClearSelection(QStringLiteral("Cut"));
+}
+
+void TMapEditorForm::Delete1Click() {
+    if (Doc->HasMap())
+        ToolSet->ClearSelection(QStringLiteral("Delete"));
+}
+
+// The copied rectangle hangs on the pointer, starting at the top-left cell
+// of the map in view.
+void TMapEditorForm::Paste1Click() {
+    if (!Doc->HasMap())
+        return;
+    std::optional<TBlockRect> blocks = Clipboard->Blocks();
+    if (!blocks) {
+        SetStatus(1, QStringLiteral("The clipboard holds no map cells to paste."));
+        return;
+    }
+    EndStroke();
+    const QRect view = VisibleCanvas();
+    const int side = CellSide(Zoom());
+    const QPoint at(std::clamp(view.left() / side - 3, 0, Doc->MapHeader.Width - 1),
+                    std::clamp(view.top() / side - 3, 0, Doc->MapHeader.Height - 1));
+    ToolSet->StartPaste(std::move(*blocks), at);
 }

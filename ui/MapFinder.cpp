@@ -1,6 +1,5 @@
 #include "MapFinder.h"
 
-#include "MapEditor.h"
 #include "MapNames.h"
 
 #include <QAbstractItemView>
@@ -196,16 +195,16 @@ private:
 
 } // namespace
 
-void AddMapFinder(TMapEditorForm& form) {
-    QComboBox* list = form.Controls().MapSelectCombo;
-    QWidget* panel = form.Controls().MapSelectPanel;
+void AddMapFinder(QComboBox& listBox, QWidget& panelBox, std::function<void(int mapIndex)> choose) {
+    QComboBox* list = &listBox;
+    QWidget* panel = &panelBox;
     for (int map = 0; map < list->count(); ++map)
         list->setItemData(map, MapNumberText(map), Qt::ToolTipRole);
     // A wheel notch gives the list no focus, and without it changes nothing.
     list->setFocusPolicy(Qt::StrongFocus);
     list->installEventFilter(new TWheelNeedsFocus(list));
 
-    auto* box = new TMapFindBox([&form](int map) { form.ChooseMap(map); }, panel);
+    auto* box = new TMapFindBox(std::move(choose), panel);
     box->setObjectName(QStringLiteral("MapFindBox"));
     box->setToolTip(QStringLiteral("Find a map by a part of its name (Ctrl+F)"));
     auto* place = new TFindBoxPlace(*box, *list);

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class TMapEditorForm;
+class QComboBox;
 
 // "$0C": a map number as two hex digits, the way the list's tooltips and the
 // find box's rows show it beside the decimal "Connected Map #: 12" of the canvas.
@@ -51,8 +51,9 @@ private:
     int RowsWidth = 0;             // of the widest row in the list's font, once it is shown
 };
 
-// The full editor's map list: the find box right of it (object name
-// "MapFindBox", reached with Ctrl+F), a wheel that changes the map only while
-// the list has the keyboard focus, and each entry's map number as its tooltip.
-// Called once the list is built.
-void AddMapFinder(TMapEditorForm& form);
+// The full editor's map list: the find box right of it on its panel (object
+// name "MapFindBox", reached with Ctrl+F), a wheel that changes the map only
+// while the list has the keyboard focus, and each entry's map number as its
+// tooltip. choose loads a map as choosing it in the list does. Called once
+// the list is built.
+void AddMapFinder(QComboBox& list, QWidget& panel, std::function<void(int mapIndex)> choose);

@@ -2,7 +2,9 @@
 
 #include "PixelArtIcon.h"
 
+#include <QAction>
 #include <QActionGroup>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 
@@ -47,7 +49,7 @@ QIcon ToolIcon(const TDrawing& rows) {
 }
 
 struct TToolSpec {
-    TMapTool Tool;
+    TToolKind Tool;
     const char* Name;
     const char* Caption;
     Qt::Key Key;
@@ -56,21 +58,22 @@ struct TToolSpec {
 };
 
 const TToolSpec ToolSpecs[] = {
-    {TMapTool::Pencil, "PencilTool", "Pencil", Qt::Key_P,
+    {TToolKind::Pencil, "PencilTool", "Pencil", Qt::Key_P,
      "Pencil (P): paints the selected block into each cell you press or drag over.", PencilDrawing},
-    {TMapTool::Fill, "FillTool", "Fill", Qt::Key_F,
+    {TToolKind::Fill, "FillTool", "Fill", Qt::Key_F,
      "Fill (F): fills the cells joined to the one you click that hold its block.", FillDrawing},
-    {TMapTool::ReplaceAll, "ReplaceAllTool", "Replace All", Qt::Key_R,
+    {TToolKind::ReplaceAll, "ReplaceAllTool", "Replace All", Qt::Key_R,
      "Replace All (R): every cell of the map holding the block you click gets the selected one.",
      ReplaceDrawing},
-    {TMapTool::Select, "SelectTool", "Select", Qt::Key_S,
+    {TToolKind::Select, "SelectTool", "Select", Qt::Key_S,
      "Select (S): drag out a rectangle of cells to copy, cut or delete.", SelectDrawing},
 };
 static_assert(std::size(ToolSpecs) == 4);
 
 } // namespace
 
-TMapToolBar::TMapToolBar(std::function<void(TMapTool)> chosen, QWidget* parent) : QToolBar(parent) {
+TMapToolBar::TMapToolBar(std::function<void(TToolKind)> chosen, QWidget* parent)
+    : QToolBar(parent) {
     setObjectName(QStringLiteral("MapToolBar"));
     setMovable(false);
     setFloatable(false);
@@ -87,11 +90,11 @@ TMapToolBar::TMapToolBar(std::function<void(TMapTool)> chosen, QWidget* parent) 
         action->setShortcutContext(Qt::WindowShortcut);
         action->setToolTip(QString::fromUtf8(spec.Tip));
         Group->addAction(action);
-        const TMapTool tool = spec.Tool;
+        const TToolKind tool = spec.Tool;
         connect(action, &QAction::triggered, this, [chosen, tool] { chosen(tool); });
         Tools[size_t(tool)] = action;
     }
-    ShowTool(TMapTool::Pencil);
+    ShowTool(TToolKind::Pencil);
 
     addSeparator();
     BlockPicture = new QLabel(this);
@@ -120,7 +123,7 @@ TMapToolBar::TMapToolBar(std::function<void(TMapTool)> chosen, QWidget* parent) 
     ShowZoom(1);
 }
 
-void TMapToolBar::ShowTool(TMapTool tool) { Tools[size_t(tool)]->setChecked(true); }
+void TMapToolBar::ShowTool(TToolKind tool) { Tools[size_t(tool)]->setChecked(true); }
 
 void TMapToolBar::ShowBlock(int block, const QImage& picture) {
     if (block < 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MapEditor.h"
+#include "MapTool.h"
 
 #include <QToolBar>
 
@@ -14,10 +14,10 @@ class QLabel;
 // they put down (its picture and number) with the zoom beside them.
 class TMapToolBar : public QToolBar {
 public:
-    TMapToolBar(std::function<void(TMapTool)> chosen, QWidget* parent);
+    TMapToolBar(std::function<void(TToolKind)> chosen, QWidget* parent);
 
-    QAction* ToolAction(TMapTool tool) const { return Tools[size_t(tool)]; }
-    void ShowTool(TMapTool tool); // checks its button; tells nobody
+    QAction* ToolAction(TToolKind tool) const { return Tools[size_t(tool)]; }
+    void ShowTool(TToolKind tool); // checks its button; tells nobody
     // picture: the block's 32 x 32 image, null when the block has none.
     void ShowBlock(int block, const QImage& picture);
     void ShowZoom(int zoom);

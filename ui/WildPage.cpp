@@ -1,6 +1,6 @@
 #include "WildPage.h"
 
-#include "MapEditor.h"
+#include "PageHost.h"
 #include "PokemonNames.h"
 #include "data/WildEdits.h"
 
@@ -140,12 +140,12 @@ void TakeTypedSpecies(QComboBox* combo) {
 } // namespace
 
 // The full program's window edits a document with encounter tables.
-static TWildDocument& WildDocumentOf(TMapEditorForm& form) {
-    return static_cast<TWildDocument&>(form.Document());
+static TWildDocument& WildDocumentOf(TPageHost& host) {
+    return static_cast<TWildDocument&>(host.Document());
 }
 
-TWildPage::TWildPage(TMapEditorForm& form, QWidget* page)
-    : QWidget(page), Tables(WildDocumentOf(form).WildTables), Form(form) {
+TWildPage::TWildPage(TPageHost& host, QWidget* page)
+    : QWidget(page), Tables(WildDocumentOf(host).WildTables), Host(host) {
     setObjectName(QStringLiteral("WildPage"));
     // The page covers its tab sheet; its controls stand where they were
     // designed, and scroll when the window is smaller than they are.
@@ -360,7 +360,7 @@ void TWildPage::SetOffsetCaption(QLabel* label, const QString& caption) {
 void TWildPage::LoadPokemon(uint8_t mapIndex) {
     LandPkmnBox->clear();
     WaterPkmnBox->clear();
-    ReadWildTables(*Form.Document().Rom, mapIndex, Tables);
+    ReadWildTables(*Host.Document().Rom, mapIndex, Tables);
     SetOffsetCaption(LandOffset1, OffsetCaption(Tables.BlockOffset));
     SetOffsetCaption(WaterOffset1, OffsetCaption(Tables.WaterOffset));
     NoWildPkmnLabel->setVisible(Tables.LandTable.Rate == 0 && Tables.WaterTable.Rate == 0);
@@ -386,7 +386,7 @@ void TWildPage::ShowRate(const TTableControls& c, int rate) {
     FitCentred(c.Percent, PercentPlace);
 }
 
-int64_t TWildPage::SavePokemon() { return WriteWildTables(*Form.Document().Rom, Tables); }
+int64_t TWildPage::SavePokemon() { return WriteWildTables(*Host.Document().Rom, Tables); }
 
 void TWildPage::WriteTablesInto(RomImage& image) const { WriteWildTables(image, Tables); }
 
@@ -427,25 +427,20 @@ void TWildPage::Replace(const TTableControls& c) {
     const int row = SelectedRow(c.PkmnBox);
     if (row < 0 || row >= SlotCount)
         return;
-    auto& slot = c.Table.Slots[row];
-    const std::array<uint8_t, 2> before = WildValues(c.Table, row);
     TakeTypedSpecies(c.PkmnCombo);
-    slot.Species = uint8_t(ChosenSpecies(c.PkmnCombo)); // none selected: 0xFF
+    const uint8_t species = uint8_t(ChosenSpecies(c.PkmnCombo)); // none selected: 0xFF
     bool isNumber = false;
     const int typed = c.PkmnLevel->cleanText().toInt(&isNumber);
-    slot.Level = uint8_t(isNumber && typed >= 1 && typed <= 255 ? typed : 1);
+    const uint8_t level = uint8_t(isNumber && typed >= 1 && typed <= 255 ? typed : 1);
+    Record(c, row, {level, species});
     UpdatePokemon();
-    Record(c, row, before);
 }
 
-// An edit that changed the table becomes one edit of the history; one that
-// left it as it was is none.
-void TWildPage::Record(const TTableControls& c, int slot, std::array<uint8_t, 2> before) {
-    const std::array<uint8_t, 2> after = WildValues(c.Table, slot);
-    if (after == before)
-        return;
-    Form.PushEdit(new TWildEditCommand(WildDocumentOf(Form), Form.EditView(),
-                                       &c.Table == &Tables.WaterTable, slot, before, after));
+// An edit that changes the table becomes one edit of the history; one that
+// leaves it as it is is none.
+void TWildPage::Record(const TTableControls& c, int slot, std::array<uint8_t, 2> values) {
+    EditWildTable(WildDocumentOf(Host), Host.EditView(), &c.Table == &Tables.WaterTable, slot,
+                  values);
 }
 
 void TWildPage::LandRateTrackExit() { TakeOverRate(Land()); }
@@ -456,10 +451,9 @@ void TWildPage::WaterRateTrackExit() { TakeOverRate(Water()); }
 void TWildPage::TakeOverRate(const TTableControls& c) {
     if (c.RateTrack->value() == c.Table.Rate)
         return;
-    const std::array<uint8_t, 2> before = WildValues(c.Table, TWildEditCommand::RateSlot);
-    c.Table.Rate = uint8_t(c.RateTrack->value());
-    ShowRate(c, c.Table.Rate);
-    Record(c, TWildEditCommand::RateSlot, before);
+    const uint8_t rate = uint8_t(c.RateTrack->value());
+    ShowRate(c, rate);
+    Record(c, TWildEditCommand::RateSlot, {rate, 0});
 }
 
 // Undo or redo changed the tables beneath the page.

@@ -15,14 +15,14 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 class QSpinBox;
-class TMapEditorForm;
+class TPageHost;
 
 // The "Wild Pokémon" page: the current map's land and water tables. Edits go
-// into the two records only and set the window's MapDirty; SavePokemon puts
-// them back into the image where LoadPokemon found them.
+// into the two records only, each one edit of the history (EditWildTable);
+// SavePokemon puts them back into the image where LoadPokemon found them.
 class TWildPage : public QWidget, public TEncounterEditor {
 public:
-    TWildPage(TMapEditorForm& form, QWidget* page);
+    TWildPage(TPageHost& host, QWidget* page);
 
     void LoadPokemon(uint8_t mapIndex) override;
     int64_t SavePokemon() override;
@@ -123,9 +123,9 @@ private:
     void RowSelected(const TTableControls& c);
     void Replace(const TTableControls& c);
     void TakeOverRate(const TTableControls& c);
-    void Record(const TTableControls& c, int slot, std::array<uint8_t, 2> before);
+    void Record(const TTableControls& c, int slot, std::array<uint8_t, 2> values);
     void SetOffsetCaption(QLabel* label, const QString& caption);
     void ShowSpeciesOrder();
 
-    TMapEditorForm& Form;
+    TPageHost& Host;
 };

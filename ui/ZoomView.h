@@ -9,6 +9,9 @@ class QScrollArea;
 class QWheelEvent;
 class QWidget;
 
+// The zooms the map and the events page are shown at: 1 x to this.
+constexpr int MaxZoom = 4;
+
 // Ctrl + wheel as zoom steps: a notch (120 eighths of a degree) a step;
 // fine-grained wheels and touchpads add up to notches.
 class TWheelZoom {

@@ -1,8 +1,13 @@
+// The window's map selection and loading: the list's change, LoadMap with
+// its question, the tileset and the canvas shown, and the map written back
+// into the image.
+
 #include "Abort.h"
 #include "BlockPaletteBox.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "Misc.h"
+#include "ToolManager.h"
 #include "data/MapLoad.h"
 
 #include <QComboBox>
@@ -43,7 +48,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     // The edits a No drops, once the new map is in: the map's, of this session.
     bool dropEdits = false;
     const int editedMap = Doc->ShownMap, editedSession = Doc->MapSession;
-    if (Doc->MapDirty && (Edition.AsksToSave || !ask)) {
+    if (Doc->MapDirty() && (Edition.AsksToSave || !ask)) {
         const TAnswer answer = ask ? Dialogs.Question(this, QStringLiteral("Save changes?"))
                                    : TAnswer::Yes; // quietly: the history stays true
         switch (answer) {
@@ -72,14 +77,16 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
               QStringLiteral("Loading Tileset %1 please wait...").arg(plan.Header.TilesetNumber));
     CommitMapLoad(*Doc, plan);
     // What the user discarded leaves the history: Undo never brings it back.
-    if (dropEdits)
-        Doc->History.Drop(editedMap, editedSession);
+    // Edits an earlier Yes put into the image stay there, whatever the
+    // history says now.
+    if (dropEdits && Doc->History.Drop(editedMap, editedSession))
+        Doc->ImageDirty = true;
     ShowTileset();
     ShowCanvas();
     // Whatever the highlight covered belonged to the map shown before, and
     // so did the selection.
     LeaveMapView();
-    SetMapDirty(false);
+    EditsChanged();
     EnableItem("SaveMapPic1", true);
     EnableItem("SaveRegionPic1", true);
     EnableItem("MapProperties1", true);
@@ -104,7 +111,7 @@ void TMapEditorForm::ShowCanvas() {
 // The map's blocks and its encounter tables into the image, with a warning
 // for tables the image had no room for.
 void TMapEditorForm::WriteEditsIntoImage() {
-    const bool edited = Doc->MapDirty;
+    const bool edited = Doc->MapDirty();
     if (Doc->HasMap())
         SaveMap();
     if (EncounterPage && EncounterPage->WildTableOffset() > 0)
@@ -115,7 +122,6 @@ void TMapEditorForm::SaveMap() {
     if (!Edition.WritesRom || !Doc->Rom)
         return;
     ::SaveMap(*Doc);
-    EditsChanged();
 }
 
 void TMapEditorForm::LoadTileset(uint8_t tilesetNumber) {

@@ -1,18 +1,19 @@
-// The map canvas's zoom, and the dimmed margin: how the map is shown, not
-// what it holds. Pointer code works in canvas pixels at 1 x throughout; the
-// canvas divides what the pointer reports by the zoom.
+// How the window shows the map, not what it holds: the zoom of the map
+// canvas and the events page, the dimmed margin, the options the canvas is
+// drawn with, and its repaints. Pointer code works in canvas pixels at 1 x
+// throughout; the canvas divides what the pointer reports by the zoom.
 
+#include "BlockPaletteBox.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
-#include "MapToolBar.h"
 #include "ZoomView.h"
 
+#include <QAction>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <algorithm>
-
-constexpr int MaxZoom = 4;
 
 int TMapEditorForm::Zoom() const { return Ui.MapBox->Zoom(); }
 
@@ -33,7 +34,7 @@ void TMapEditorForm::SetZoom(int zoom, TZoomPage page, std::optional<QPoint> at)
         ZoomAbout(*Ui.MapScrollBox, *Ui.MapBox, mapAt, old, zoom, CanvasSize(Doc->MapHeader, zoom));
     if (EventsPage)
         EventsPage->SetZoom(zoom, page == TZoomPage::Events ? at : std::nullopt);
-    UpdateZoomItems();
+    UpdateCommands();
 }
 
 void TMapEditorForm::SetZoom(int zoom, QPoint at) { SetZoom(zoom, TZoomPage::Map, at); }
@@ -43,17 +44,6 @@ void TMapEditorForm::SetZoom(int zoom, QPoint at) { SetZoom(zoom, TZoomPage::Map
 void TMapEditorForm::SetZoom(int zoom) {
     const bool events = EventsPage && Ui.PageControl1->currentWidget() == Ui.TabSheet2;
     SetZoom(zoom, events ? TZoomPage::Events : TZoomPage::Map, std::nullopt);
-}
-
-void TMapEditorForm::UpdateZoomItems() {
-    if (!Ui.MapToolBar)
-        return;
-    const int zoom = Zoom();
-    const bool shown = Doc->HasMap();
-    EnableItem("ZoomIn1", shown && zoom < MaxZoom);
-    EnableItem("ZoomOut1", shown && zoom > 1);
-    EnableItem("ActualSize1", shown && zoom != 1);
-    Ui.MapToolBar->ShowZoom(zoom);
 }
 
 void TMapEditorForm::ZoomIn1Click() {
@@ -75,4 +65,34 @@ void TMapEditorForm::ActualSize1Click() {
 void TMapEditorForm::DimMargin1Click() {
     if (Doc->HasMap())
         RedrawMap();
+}
+
+TMapRenderOptions TMapEditorForm::RenderOptions() const {
+    TMapRenderOptions options = PictureOptions();
+    options.Zoom = Zoom();
+    options.DimMargin = DimItem && DimItem->isChecked();
+    options.Prepared = &ScaledBlocks;
+    return options;
+}
+
+TMapRenderOptions TMapEditorForm::PictureOptions() const {
+    TMapRenderOptions options;
+    options.Gridlines = GridlinesOn();
+    options.DrawnStrips = Edition.DrawnStrips;
+    options.Face = palette().color(QPalette::Window);
+    return options;
+}
+
+QRect TMapEditorForm::VisibleCanvas() const {
+    const QPoint origin(Ui.MapScrollBox->horizontalScrollBar()->value(),
+                        Ui.MapScrollBox->verticalScrollBar()->value());
+    return QRect(origin, Ui.MapScrollBox->viewport()->size()) & Ui.MapBox->rect();
+}
+
+void TMapEditorForm::RedrawMap() { Ui.MapBox->update(VisibleCanvas()); }
+
+// Qt paints later, from the event loop; the palette counts as drawn now.
+void TMapEditorForm::RedrawBlockPalette() {
+    Ui.BlockPalette->update();
+    EnableItem("SaveTilesetPic1", true);
 }
