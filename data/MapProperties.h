@@ -33,9 +33,10 @@ struct TPropertiesApplied {
 
 // Makes the map's properties wanted: each field that differs becomes one
 // edit, planned on the image the one before left (tileset, border block,
-// song, connections). A tileset whose blockset lacks blocks the map holds is
-// refused unless keepBlocksPastTheEnd (the caller asked the user); on any
-// refusal the edits made are undone again, so the image is as it was.
+// song, connections), all joining the history once each could be made
+// (PushEdit). A tileset whose blockset lacks blocks the map holds is refused
+// unless keepBlocksPastTheEnd (the caller asked the user); on any refusal the
+// edits made are undone again, so the image is as it was.
 TPropertiesApplied ApplyMapProperties(TEditorDocument& document, TEditView& view, int map,
                                       const TMapProperties& wanted, bool keepBlocksPastTheEnd,
                                       const TMapNamer& name = {});

@@ -96,10 +96,10 @@ TEST_F(Window, MenusAtStart) {
             "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
             "Zoom Out Ctrl+- (off) | Actual Size Ctrl+0 (off) | - | Palette {Morning [ ] | Day "
             "[x] | Night [ ] | Darkness [ ] | Indoor [ ]}",
-            "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "
-            "Events... Ctrl+E (off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture "
-            "of Region... (off) | Save Picture of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T "
-            "(off)",
+            "Tools: Map Properties... Ctrl+M (off) | Block Editor... Ctrl+B (off) | Resize Map... "
+            "Ctrl+R (off) | Reconstruct Events... Ctrl+E (off) | - | Save Picture of Map... "
+            "Ctrl+Alt+M (off) | Save Picture of Region... (off) | Save Picture of Blocks... "
+            "Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
             "Help: About... F1",
             "Map: Create New Map... | Edit Map Bank...",
         }));
@@ -124,6 +124,7 @@ TEST_F(Window, MenusAtStart) {
             "ZoomOut1: Shows the map smaller.",
             "ActualSize1: Shows the map at its own size.",
             "Palette1: Change the color scheme Quorrel uses to display map.",
+            "MapProperties1: Edit map header fields, such as border block, music and tileset.",
             "BlockEditor1: Edit map building blocks.",
             "ReconstructMap1: Change size of map, and relocate map data in rom.",
             "ReBuildEvents1: Change number of events.",
@@ -291,9 +292,10 @@ TEST_F(Window, OpenLoadsTheFileAndMapZero) {
     EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     EXPECT_EQ(form.StatusText(1), "ROM Loaded...");
     EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");
-    for (const char* on : {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1"})
+    for (const char* on :
+         {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1", "MapProperties1", "TryMap1"})
         EXPECT_TRUE(Item(on)->isEnabled()) << on;
-    for (const char* off : {"ReconstructMap1", "ReBuildEvents1", "TryMap1"})
+    for (const char* off : {"ReconstructMap1", "ReBuildEvents1"})
         EXPECT_FALSE(Item(off)->isEnabled()) << off;
     EXPECT_EQ(script.DebugLines.size(), 1);
 

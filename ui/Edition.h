@@ -50,6 +50,8 @@ enum class TCommand {
     ZoomOut,
     ActualSize,
     DimMargin,
+    MapProperties,
+    TryMap,
 };
 
 // One item of the main menu, written with designated initializers; what an

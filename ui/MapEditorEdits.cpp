@@ -151,7 +151,7 @@ void TMapEditorForm::EventsChanged() { ShowMapPages(); }
 // A structural edit moved or resized what the map shown is made of: it is
 // read again from the image, strips and pages included.
 void TMapEditorForm::MapStructureChanged() {
-    if (!Doc->HasMap())
+    if (!Doc->HasMap() || Doc->ReadOnlyMap)
         return;
     Guarded([&] { LoadMap(uint8_t(Doc->ShownMap), false); });
 }

@@ -94,7 +94,7 @@ void TMapEditorForm::ImageReplaced(int map) {
     UpdateTitle();
     for (const char* item : {"BlockEditor1", "ReBuildEvents1", "ReconstructMap1", "MapProperties1"})
         EnableItem(item, false);
-    for (const char* item : {"SaveRom1", "SaveRomAs1", "Reload1"})
+    for (const char* item : {"SaveRom1", "SaveRomAs1", "Reload1", "TryMap1"})
         EnableItem(item, true);
     Ui.MapSelectPanel->show();
     if (Edition.WritesRom)

@@ -13,6 +13,7 @@
 
 class TEditView;
 class TEditorDocument;
+class TConnectionTool;
 class TFillTool;
 class TMapCanvas;
 class TPasteTool;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<TReplaceAllTool> Replace;
     std::unique_ptr<TSelectTool> Select;
     std::unique_ptr<TPasteTool> Paste;
+    std::unique_ptr<TConnectionTool> Connection;
     TToolKind ChosenKind = TToolKind::Pencil;
     bool Pasting = false;
     bool Pressed = false; // the current tool took a left press not yet let go
