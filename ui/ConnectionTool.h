@@ -20,6 +20,7 @@ public:
     void Move(QPoint cell) override;
     void Release() override;
     bool Cancel() override;
+    bool Holds() const override { return Dragging(); }
     Qt::CursorShape Cursor() const override { return Qt::ArrowCursor; }
     std::optional<Qt::CursorShape> StripCursor(int direction) const override;
     QString StatusText() const override;

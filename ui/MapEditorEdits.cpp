@@ -58,7 +58,7 @@ void TMapEditorForm::UpdateCommands() {
     EnableItem("SelectAll1", onMap);
     // Read when a map is shown, not at start-up or while none is.
     EnableItem("Paste1", onMap && Clipboard->HoldsBlocks());
-    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected));
+    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected || ToolSet->Holds()));
     const int zoom = Zoom();
     EnableItem("ZoomIn1", shown && zoom < MaxZoom);
     EnableItem("ZoomOut1", shown && zoom > 1);

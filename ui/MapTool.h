@@ -46,6 +46,8 @@ public:
     virtual void Release() {}
     // Escape: true when the tool let go of something.
     virtual bool Cancel() { return false; }
+    // The tool holds something Escape would let go of (a strip being dragged).
+    virtual bool Holds() const { return false; }
 
     // The pointer's shape over the map's cells.
     virtual Qt::CursorShape Cursor() const { return Qt::DragMoveCursor; }

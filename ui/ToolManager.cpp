@@ -162,6 +162,8 @@ void TToolManager::Press(Qt::MouseButton button, int X, int Y) {
     const QPoint cell = CellAt(X, Y);
     if (button == Qt::LeftButton && Current().Press(cell)) {
         Pressed = true;
+        if (Current().Holds())
+            Reports.StateChanged(); // Escape can let go of it
         return;
     }
     if (OnMap(cell)) {
@@ -189,8 +191,13 @@ void TToolManager::Press(Qt::MouseButton button, int X, int Y) {
 
 void TToolManager::Release() {
     Pressed = false;
+    const bool held = Current().Holds();
     Current().Release();
+    if (held)
+        Reports.StateChanged();
 }
+
+bool TToolManager::Holds() const { return Current().Holds(); }
 
 void TToolManager::EndDrag() { Release(); }
 

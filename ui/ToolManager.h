@@ -58,7 +58,8 @@ public:
 
     void Choose(TToolKind kind);
     TToolKind Chosen() const { return ChosenKind; }
-    bool Cancel(); // Escape: the paste in hand, then the selection
+    bool Cancel();      // Escape: the paste in hand, then the selection
+    bool Holds() const; // the current tool holds something Escape lets go of
     // A drag in progress ends (a stroke becomes its edit): before a modal
     // window, an undo, a map change.
     void EndDrag();
