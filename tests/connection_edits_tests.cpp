@@ -15,22 +15,7 @@ namespace {
 // Map 0 (8 x 6) and maps that can lie beyond its edges, none connected:
 // 1 (5 x 4), 2 (12 x 3, longer than 0's edge), 3 (3 x 9), 4 (4 x 4), 5 (6 x 6,
 // whose south edge leads to 1 and back) and 6 (2 x 2).
-const char* const NeighboursText = R"(tileset 0
-tile a
-........
-........
-........
-........
-........
-........
-........
-........
-block 00 ,
-a a a a
-a a a a
-a a a a
-a a a a
-map 0 8x6 tileset 0 border ,
+const char* const NeighboursMaps = R"(map 0 8x6 tileset 0 border ,
 ,,,,,,,,
 ,,,,,,,,
 ,,,,,,,,
@@ -74,6 +59,7 @@ map 6 2x2 tileset 0 border ,
 connect 5 south 1 0
 connect 1 north 5 0
 )";
+const std::string NeighboursText = std::string(PlainTilesetText) + NeighboursMaps;
 
 struct TEdited {
     TConnectionPlan Plan;
@@ -110,7 +96,7 @@ std::array<std::optional<TConnectionBytes>, DirectionCount> Records(const TImage
 }
 
 struct Neighbours : ::testing::Test {
-    TRomBuilder rom = FromText(NeighboursText);
+    TRomBuilder rom = FromText(NeighboursText.c_str());
     std::unique_ptr<TEditorDocument> doc = DocumentWithMap(rom, 0);
     TDocumentView view{*doc};
 };
@@ -300,7 +286,7 @@ TEST_F(Neighbours, ANewNeighbourTakesTheOldOnesRecordBack) {
 }
 
 TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
-    const TRomBuilder neighbours = FromText(NeighboursText);
+    const TRomBuilder neighbours = FromText(NeighboursText.c_str());
     // Bank of map 0 full but for a few bytes.
     TRomBuilder full = neighbours;
     {

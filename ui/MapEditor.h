@@ -209,6 +209,7 @@ private:
     void ShowCanvas();
     void ShowTileset();
     void ForgetPreviousFile();
+    void ClearMapPages(); // the pages of a map show none
     void UpdateTitle();
     void EditsChanged();       // the history moved: the title, the commands, the recovery copy
     void UpdateCommands();     // enabled as the document, the tool and the page stand now

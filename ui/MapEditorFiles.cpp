@@ -121,14 +121,19 @@ void TMapEditorForm::ImageReplaced(int map) {
 void TMapEditorForm::ForgetPreviousFile() {
     ForgetMap(*Doc);
     LeaveMapView();
+    ClearMapPages();
+    Ui.MapScrollBox->hide();
+    Ui.BlockPaletteScrollBox->hide();
+}
+
+// The pages of a map show none.
+void TMapEditorForm::ClearMapPages() {
     if (EncounterPage)
         EncounterPage->Forget();
     if (EventsPage)
         EventsPage->Forget();
     if (HeadersPage)
         HeadersPage->Clear();
-    Ui.MapScrollBox->hide();
-    Ui.BlockPaletteScrollBox->hide();
 }
 
 // Tables that run past the end of the file are written as far as the file

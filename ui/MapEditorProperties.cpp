@@ -2,8 +2,6 @@
 // made edits of the map shown, and block bytes at any address shown as a map.
 
 #include "Abort.h"
-#include "EventsPage.h"
-#include "HeadersPage.h"
 #include "MapEditor.h"
 #include "MapNames.h"
 #include "MapPropertiesDialog.h"
@@ -84,12 +82,7 @@ void TMapEditorForm::ShowTriedMap(const TTryMapPlan& plan) {
     }
     EnableItem("MapProperties1", false);
     EnableItem("SaveMapPic1", true);
-    if (EncounterPage)
-        EncounterPage->Forget();
-    if (EventsPage)
-        EventsPage->Forget();
-    if (HeadersPage)
-        HeadersPage->Clear();
+    ClearMapPages();
     EditsChanged();
     SetStatus(1, QStringLiteral("Try Map: %1 x %2 blocks from $%3 with tileset %4, read-only.")
                      .arg(r.Width)
