@@ -28,9 +28,11 @@ void Remove(TMenu& menu, std::initializer_list<const char*> names) {
 // beta's painting does) and Try Map does anything.
 TMenu BetaMenu() {
     TMenu menu = EditorMenu();
-    Remove(menu, {"Undo1", "Redo1", "N6", "Cut1", "Copy1", "Paste1", "Delete1", "SelectAll1",
-                  "DimMargin1", "N7", "ZoomIn1", "ZoomOut1", "ActualSize1", "OpenRecent1",
-                  "Reload1", "SaveRegionPic1", "CreateMap1", "EditMapBank1"});
+    Remove(menu, {"Undo1",          "Redo1",      "N6",           "Cut1",        "Copy1",
+                  "Paste1",         "Delete1",    "SelectAll1",   "DimMargin1",  "N7",
+                  "ZoomIn1",        "ZoomOut1",   "ActualSize1",  "OpenRecent1", "Reload1",
+                  "SaveRegionPic1", "CreateMap1", "EditMapBank1", "N8",          "ExportTiles1",
+                  "ImportTiles1"});
     for (TMenuItemSpec& item : menu) {
         if (std::strcmp(item.Menu, "Settings") == 0)
             item.Menu = "View";
@@ -42,6 +44,12 @@ TMenu BetaMenu() {
             item.Command = TCommand::None;
     }
     Item(menu, "Grid1").Shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G);
+    // Exit and Save As do nothing here: no key of theirs; Load Map and Save
+    // Map stay as designed, enabled and doing nothing.
+    for (const char* name : {"Exit1", "SaveRomAs1"})
+        Item(menu, name).Shortcut = QKeySequence();
+    for (const char* name : {"LoadMap1", "SaveMap1"})
+        Item(menu, name).Enabled = true;
     // clang-format off
     InsertAfter(menu, "Indoor1", {
         {.Name = "N5", .Menu = "View"},

@@ -177,6 +177,7 @@ void TMapEditorForm::BuildWindow() {
 
     PlaceOnScreen();
     setAcceptDrops(Edition.KeepsRecentFiles);
+    UpdateCommands(); // nothing that needs a map, before one
 }
 
 // The designed place and size, shrunk and moved where the screen is smaller.
@@ -233,6 +234,8 @@ void TMapEditorForm::BuildMapTab() {
     if (Edition.HasEditingTools) {
         Ui.MapToolBar = new TMapToolBar([this](TToolKind tool) { ChooseTool(tool); }, Ui.TabSheet1);
         page->addWidget(Ui.MapToolBar);
+        // The tool keys belong to the map page: the map, its palette, its bar.
+        Ui.TabSheet1->addActions(Ui.MapToolBar->ToolActions());
     }
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -398,6 +401,10 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::SaveMap1Click;
     case TCommand::SaveMapPicture:
         return &TMapEditorForm::SaveMapPic1Click;
+    case TCommand::ExportTiles:
+        return &TMapEditorForm::ExportTiles1Click;
+    case TCommand::ImportTiles:
+        return &TMapEditorForm::ImportTiles1Click;
     case TCommand::SaveRegionPicture:
         return &TMapEditorForm::SaveRegionPic1Click;
     case TCommand::Cut:
@@ -426,8 +433,12 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
     return nullptr;
 }
 
+// Every menu and item is reached by Alt and a letter, as Qt marks it; the
+// captions show as designed. The letters of each menu differ.
 void TMapEditorForm::BuildMenu() {
     QHash<QString, QMenu*> menus;
+    QHash<const QMenu*, QString> taken; // the letters each menu's items use
+    QString barTaken;
     QMenu* paletteMenu = nullptr;
     for (const TMenuItemSpec& spec : Edition.Menu) {
         QMenu* menu = nullptr;
@@ -437,24 +448,27 @@ void TMapEditorForm::BuildMenu() {
             const QString title = QString::fromUtf8(spec.Menu);
             menu = menus.value(title);
             if (!menu)
-                menus.insert(title, menu = menuBar()->addMenu(title));
+                menus.insert(title, menu = menuBar()->addMenu(WithMnemonic(title, barTaken)));
         }
         if (!spec.Caption) {
             menu->addSeparator();
             continue;
         }
         const QString name = QString::fromLatin1(spec.Name);
+        const QString caption =
+            WithMnemonic(QString::fromUtf8(spec.Caption), taken[menu], spec.Mnemonic);
         QAction* item = nullptr;
         if (name == QLatin1String("Palette1")) {
-            paletteMenu = menu->addMenu(QString::fromUtf8(spec.Caption));
+            paletteMenu = menu->addMenu(caption);
             item = paletteMenu->menuAction();
         } else if (name == QLatin1String("OpenRecent1")) {
-            QMenu* recent = menu->addMenu(QString::fromUtf8(spec.Caption));
+            QMenu* recent = menu->addMenu(caption);
             Files->SetRecentMenu(recent); // filled from the settings
             item = recent->menuAction();
         } else {
-            item = menu->addAction(QString::fromUtf8(spec.Caption));
+            item = menu->addAction(caption);
         }
+        item->setProperty(MenuCaptionProperty, caption); // Undo and Redo add to it
         item->setObjectName(name);
         if (spec.OtherShortcut.isEmpty())
             item->setShortcut(spec.Shortcut);

@@ -38,6 +38,9 @@ class TMapToolBar;
 class TToolManager;
 struct TMessage;
 
+// The property of a menu item that holds its caption with its mnemonic.
+constexpr const char* MenuCaptionProperty = "MenuCaption";
+
 // path, or path with "." and suffix when its name has no suffix.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
@@ -169,6 +172,8 @@ private:
     void SaveMapPic1Click();
     void SaveRegionPic1Click();
     void SaveTilesetPic1Click();
+    void ExportTiles1Click(); // File > Export Tiles...: the tileset's tiles as a picture
+    void ImportTiles1Click(); // File > Import Tiles...: such a picture into them, one edit
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
@@ -224,6 +229,7 @@ private:
     TWriteOptions OtherFileOptions() const;
     void LeaveMapView();
     void ShowSelectedBlock(bool scrollTo);
+    void FocusMap();
     void OpenConnectedMap(int mapIndex);
     void RedrawMap(); // the visible part of the canvas
     void RedrawBlockPalette();
@@ -242,6 +248,7 @@ private:
     void BlockDefinitionChanged(int32_t offset) override;
     void EncountersChanged() override;
     void EventsChanged() override;
+    void TilePicturesChanged(const TPicturesRedrawn& redrawn) override;
     void MapStructureChanged() override;
     // TPageHost
     TEditView& EditView() override { return *this; }
@@ -251,6 +258,9 @@ private:
     void SetHoverCell(int32_t value) override;
     void ListenToBlockDefinitions(std::function<void(int32_t offset)> listener) override {
         BlockEditorListener = std::move(listener);
+    }
+    void ListenToTilePictures(std::function<void()> listener) override {
+        TileListener = std::move(listener);
     }
     QAction* Command(const char* name) const override {
         return MenuItem(QString::fromLatin1(name));
@@ -265,6 +275,7 @@ private:
     TEventsEditor* EventsPage = nullptr;       // absent in the beta
     THeadersPage* HeadersPage = nullptr;
     std::function<void(int32_t offset)> BlockEditorListener;
+    std::function<void()> TileListener; // the block editor, of tile pictures drawn again
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
     const QAction* DimItem = nullptr;  // Settings > Dim the Margin, likewise

@@ -98,8 +98,9 @@ TMapToolBar::TMapToolBar(std::function<void(TToolKind)> chosen, QWidget* parent)
         action->setObjectName(QString::fromLatin1(spec.Name));
         action->setCheckable(true);
         action->setShortcut(QKeySequence(spec.Key));
-        // The tool keys act while the map page shows (the bar with it).
-        action->setShortcutContext(Qt::WindowShortcut);
+        // The tool keys act while the focus is on the map page (the window
+        // adds the actions to it), never while typing elsewhere.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         action->setToolTip(QString::fromUtf8(spec.Tip));
         Group->addAction(action);
         const TToolKind tool = spec.Tool;
