@@ -549,8 +549,8 @@ TEST_F(Window, AltOpensMenusAndTheKeysRunTheirCommands) {
 TEST_F(Window, CommandsNeedingAFileOrAMapWaitForOne) {
     ShowActive();
     const QStringList fileCommands = {"SaveRom1", "SaveRomAs1", "Reload1", "TryMap1"};
-    const QStringList mapCommands = {"LoadMap1",       "SaveMap1",     "SaveMapPic1",
-                                     "SaveRegionPic1", "ExportTiles1", "ImportTiles1",
+    const QStringList mapCommands = {"LoadMap1",       "SaveMap1",      "SaveMapPic1",
+                                     "SaveRegionPic1", "ExportTiles1",  "ImportTiles1",
                                      "BlockEditor1",   "MapProperties1"};
     const auto enabled = [&](const QStringList& names) {
         QStringList on;
