@@ -54,6 +54,8 @@ enum class TCommand {
     ExportTiles,
     ImportTiles,
     ResizeMap,
+    MapProperties,
+    TryMap,
 };
 
 // One item of the main menu, written with designated initializers; what an

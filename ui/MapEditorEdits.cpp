@@ -72,7 +72,7 @@ void TMapEditorForm::UpdateCommands() {
     EnableItem("SelectAll1", onMap);
     // Read when a map is shown, not at start-up or while none is.
     EnableItem("Paste1", onMap && Clipboard->HoldsBlocks());
-    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected));
+    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected || ToolSet->Holds()));
     const int zoom = Zoom();
     EnableItem("ZoomIn1", shown && zoom < MaxZoom);
     EnableItem("ZoomOut1", shown && zoom > 1);
@@ -183,7 +183,7 @@ void TMapEditorForm::TilePicturesChanged(const TPicturesRedrawn& redrawn) {
 // The block being put down and the part of the map in view stay as they were
 // (the block only where the tileset does).
 void TMapEditorForm::MapStructureChanged() {
-    if (!Doc->HasMap())
+    if (!Doc->HasMap() || Doc->ReadOnlyMap)
         return;
     const int block = ToolSet ? ToolSet->SelectedBlock() : 1;
     const uint8_t tileset = Doc->CurrentTileset;
