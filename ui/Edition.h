@@ -19,6 +19,7 @@ class TEditorDocument;
 class TEncounterEditor;
 class TEventsEditor;
 class TPageHost;
+struct TWriteOptions;
 class QComboBox;
 class QWidget;
 struct TMapObjects;
@@ -50,6 +51,11 @@ enum class TCommand {
     ZoomOut,
     ActualSize,
     DimMargin,
+    ExportTiles,
+    ImportTiles,
+    ResizeMap,
+    MapProperties,
+    TryMap,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -67,7 +73,19 @@ struct TMenuItemSpec {
     int RadioGroup = 0;   // 0: none; items of one group keep their first check mark
     int Tag = 0;
     TCommand Command = TCommand::None;
+    // The letter Alt or the open menu reaches the item by, where the desktop's
+    // habits want one ("Exit" by x); 0: the first free letter of a word.
+    char Mnemonic = 0;
 };
+
+// A caption with its mnemonic marked as Qt marks it ("&Open...", "E&xit"),
+// any '&' of its own doubled: wanted when the caption holds it and it is not
+// taken, else the first letter of a word, else any letter, not taken. The
+// letter chosen joins taken (upper case); none left: no mark.
+QString WithMnemonic(const QString& caption, QString& taken, char wanted = 0);
+
+// A caption as it shows, its mnemonic's mark gone: "E&xit" is "Exit".
+QString ShownCaption(const QString& caption);
 
 // The editor's menu, in order: the full program's, which the beta's is
 // described against.
@@ -115,6 +133,13 @@ struct TEdition {
     std::function<TEncounterEditor*(TPageHost& host, QWidget* page)> MakeEncounterPage;
     std::function<TEventsEditor*(TPageHost& host, QWidget* page)> MakeEventsPage;
     std::function<void(TPageHost& host)> RunBlockEditor;
+    // Tools > Resize Map...: the map shown's new size, planned and applied.
+    std::function<void(TPageHost& host)> RunResizeMap;
+    // File > Export Tiles... and Import Tiles..., once the picture's file is
+    // chosen; files are written with options.
+    std::function<void(TPageHost& host, const QString& path, const TWriteOptions& options)>
+        ExportTiles;
+    std::function<void(TPageHost& host, const QString& path)> ImportTiles;
     // The map list's find box, wheel and map numbers, once the list is built
     // on its panel.
     std::function<void(QComboBox& list, QWidget& panel, TPageHost& host)> AddMapFinder;
@@ -159,4 +184,6 @@ public:
     // zoom) in place in the page's view; none: the pointer's point over the
     // view, or its middle.
     virtual void SetZoom(int zoom, std::optional<QPoint> at) = 0;
+    // Block pictures were drawn again (tiles painted): the map is shown anew.
+    virtual void BlockPicturesChanged() = 0;
 };

@@ -38,6 +38,9 @@ class TMapToolBar;
 class TToolManager;
 struct TMessage;
 
+// The property of a menu item that holds its caption with its mnemonic.
+constexpr const char* MenuCaptionProperty = "MenuCaption";
+
 // path, or path with "." and suffix when its name has no suffix.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
@@ -67,8 +70,8 @@ struct TMainWindowControls {
 // MapEditorPointer (the canvas's and the palette's handlers),
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
 // clipboard commands and the enabled states), MapEditorView (zoom and
-// repaints) and MapEditorFiles (the file commands, which the document
-// manager carries out).
+// repaints), MapEditorFiles (the file commands, which the document manager
+// carries out) and MapEditorProperties (Map Properties and Try Map).
 class TMapEditorForm : public QMainWindow,
                        private TEditView,
                        private TPageHost,
@@ -119,6 +122,7 @@ public:
     // window, one named on the command line.
     void OpenPath(const QString& path);
     void BlockEditor1Click();
+    void ReconstructMap1Click(); // Tools > Resize Map...
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
     // user cancels or the save fails, and the command that asked must stop.
     bool MaybeSave();
@@ -169,6 +173,8 @@ private:
     void SaveMapPic1Click();
     void SaveRegionPic1Click();
     void SaveTilesetPic1Click();
+    void ExportTiles1Click(); // File > Export Tiles...: the tileset's tiles as a picture
+    void ImportTiles1Click(); // File > Import Tiles...: such a picture into them, one edit
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
@@ -178,6 +184,19 @@ private:
     void ZoomOut1Click();
     void ActualSize1Click();
     void DimMargin1Click();
+    // Tools > Map Properties... and Try Map... (MapEditorProperties.cpp).
+    void MapProperties1Click();
+    void TryMap1Click();
+    void ShowTriedMap(const struct TTryMapPlan& plan);
+    // The map shown is left for another (LoadMap, Try Map): the unsaved-changes
+    // question (ask), or the edits into the image quietly; the session whose
+    // edits a No drops, once the other map is in.
+    struct TLeftMap {
+        bool DropEdits = false;
+        int Map = -1, Session = 0;
+    };
+    TLeftMap LeaveShownMap(bool ask);
+    void DropLeftEdits(const TLeftMap& left);
 
     void BuildWindow();
     void BuildMenu();
@@ -196,6 +215,7 @@ private:
     void ShowCanvas();
     void ShowTileset();
     void ForgetPreviousFile();
+    void ClearMapPages(); // the pages of a map show none
     void UpdateTitle();
     void EditsChanged();       // the history moved: the title, the commands, the recovery copy
     void UpdateCommands();     // enabled as the document, the tool and the page stand now
@@ -210,6 +230,7 @@ private:
     TWriteOptions OtherFileOptions() const;
     void LeaveMapView();
     void ShowSelectedBlock(bool scrollTo);
+    void FocusMap();
     void OpenConnectedMap(int mapIndex);
     void RedrawMap(); // the visible part of the canvas
     void RedrawBlockPalette();
@@ -228,7 +249,9 @@ private:
     void BlockDefinitionChanged(int32_t offset) override;
     void EncountersChanged() override;
     void EventsChanged() override;
+    void TilePicturesChanged(const TPicturesRedrawn& redrawn) override;
     void MapStructureChanged() override;
+    void WriteMapIntoImage(TEditorDocument& document) override;
     // TPageHost
     TEditView& EditView() override { return *this; }
     void RunModal(QDialog& dialog) override { Dialogs.RunModal(dialog); }
@@ -237,6 +260,9 @@ private:
     void SetHoverCell(int32_t value) override;
     void ListenToBlockDefinitions(std::function<void(int32_t offset)> listener) override {
         BlockEditorListener = std::move(listener);
+    }
+    void ListenToTilePictures(std::function<void()> listener) override {
+        TileListener = std::move(listener);
     }
     QAction* Command(const char* name) const override {
         return MenuItem(QString::fromLatin1(name));
@@ -251,6 +277,7 @@ private:
     TEventsEditor* EventsPage = nullptr;       // absent in the beta
     THeadersPage* HeadersPage = nullptr;
     std::function<void(int32_t offset)> BlockEditorListener;
+    std::function<void()> TileListener; // the block editor, of tile pictures drawn again
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
     const QAction* DimItem = nullptr;  // Settings > Dim the Margin, likewise
