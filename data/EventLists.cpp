@@ -297,12 +297,14 @@ void TEventListPlanner::Place() {
         const bool fits = !shared && bare <= old.Size();
         if (fits)
             bytes.resize(size_t(bare));
-        Plan.Warnings << QStringLiteral("%1's warp arrival table is not where the game keeps it "
-                                        "(right after the people, one entry a warp): %2")
-                             .arg(Name(Request.Map),
-                                  fits ? QStringLiteral("it is left as it is.")
-                                       : QStringLiteral("the object data is written anew with "
-                                                        "one."));
+        // Said where it matters: the warps change, or the data is written anew.
+        if (!fits || !SameList(Old.Warps, New.Warps, WarpRecord))
+            Plan.Warnings << QStringLiteral("%1's warp arrival table is not where the game keeps "
+                                            "it (right after the people, one entry a warp): %2")
+                                 .arg(Name(Request.Map),
+                                      fits ? QStringLiteral("it is left as it is.")
+                                           : QStringLiteral("the object data is written anew "
+                                                            "with one."));
     }
     const auto size = int32_t(bytes.size());
     Plan.ObjectsBytes = size;

@@ -50,6 +50,7 @@ enum class TCommand {
     ZoomOut,
     ActualSize,
     DimMargin,
+    ReconstructEvents,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -155,6 +156,8 @@ public:
     virtual void ShowEvents(const TMapObjects& objects) = 0;
     // A new file was opened: nothing of the previous one is shown.
     virtual void Forget() = 0;
+    // Tools > Reconstruct Events...: the numbers of the map's events.
+    virtual void ReconstructEvents() = 0;
     // The window's zoom (1..4), keeping canvas point at (pixels at the old
     // zoom) in place in the page's view; none: the pointer's point over the
     // view, or its middle.

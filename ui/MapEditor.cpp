@@ -407,6 +407,8 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::ActualSize1Click;
     case TCommand::DimMargin:
         return &TMapEditorForm::DimMargin1Click;
+    case TCommand::ReconstructEvents:
+        return &TMapEditorForm::ReBuildEvents1Click;
     }
     return nullptr;
 }

@@ -119,6 +119,7 @@ public:
     // window, one named on the command line.
     void OpenPath(const QString& path);
     void BlockEditor1Click();
+    void ReBuildEvents1Click();
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
     // user cancels or the save fails, and the command that asked must stop.
     bool MaybeSave();
@@ -232,6 +233,7 @@ private:
     // TPageHost
     TEditView& EditView() override { return *this; }
     void RunModal(QDialog& dialog) override { Dialogs.RunModal(dialog); }
+    bool AskToLeaveReferences(const QString& text) override;
     QWidget* Window() override { return this; }
     int32_t HoverCell() const override;
     void SetHoverCell(int32_t value) override;

@@ -148,6 +148,15 @@ void TMapEditorForm::BlockEditor1Click() {
         Edition.RunBlockEditor(Pages());
 }
 
+void TMapEditorForm::ReBuildEvents1Click() {
+    if (EventsPage && Doc->HasMap())
+        EventsPage->ReconstructEvents();
+}
+
+bool TMapEditorForm::AskToLeaveReferences(const QString& text) {
+    return Dialogs.AskToLeaveReferences && Dialogs.AskToLeaveReferences(this, text);
+}
+
 // A name without a suffix gets the default one: "blocks" becomes "blocks.png".
 QString WithDefaultSuffix(const QString& path, const QString& suffix) {
     return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
