@@ -17,23 +17,14 @@
 #include "data/WarpArrival.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/StructureFixtures.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TRomBuilder BuiltDemo() {
-    QFile file(QStringLiteral(TESSARY_DEMO_ROM));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    TRomBuilder rom(0);
-    rom.Bytes.assign(bytes.begin(), bytes.end());
-    return rom;
-}
 
 // The demo's maps, by name in messages.
 QString DemoName(int map) {

@@ -6,6 +6,7 @@
 #include "data/EventJson.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/StructureFixtures.h"
 #include "testkit/FormFixture.h"
 #include "ui/EventPanel.h"
 #include "ui/EventsPage.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -641,12 +641,7 @@ struct DemoEventsPage : EventsPage {
         form.resize(983, 700);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        QFile demo(QStringLiteral(TESSARY_DEMO_ROM));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        const QByteArray bytes = demo.readAll();
-        TRomBuilder rom(0);
-        rom.Bytes.assign(bytes.begin(), bytes.end());
-        f.Open(rom);
+        f.Open(BuiltDemo());
         page = dynamic_cast<TEventsPage*>(form.Events());
         ASSERT_NE(page, nullptr);
         form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
