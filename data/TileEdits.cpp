@@ -1,9 +1,12 @@
 #include "TileEdits.h"
 
+#include "DocumentEdits.h"
 #include "EditorDocument.h"
+#include "TilesPicture.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 TPicturesRedrawn RedrawPictures(TEditorDocument& document, const TByteChanges& changes) {
     TPicturesRedrawn redrawn;
@@ -84,6 +87,10 @@ std::optional<QString> TilePaintRefusal(const TEditorDocument& document, int til
         return QStringLiteral("No tileset is loaded: open a ROM and a map first.");
     if (auto refused = TilesWriteRefusal(document, document.CurrentTileset))
         return refused;
+    if (tile < 0 || tile >= TilesetTiles)
+        return QStringLiteral("Tile %1 is not one of the tileset's 96 tiles ($00 to $5F): blocks "
+                              "show it blank, and it has no pixels to paint.")
+            .arg(TileName(tile));
     const TTilesetExtent extent = GraphicsExtent(document, document.GraphicsOffset);
     if (!extent.Holds(tile))
         return PastTheEndText(extent, document.CurrentTileset, tile);
@@ -106,9 +113,15 @@ TTilePixels CurrentTilePixels(const TEditorDocument& document, int tile) {
         ReadTileData(*document.Rom, int64_t(document.GraphicsOffset) + int64_t(TileBytes) * tile));
 }
 
+static uint64_t NewSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 TTileEditCommand::TTileEditCommand(TEditorDocument& document, TEditView& view, const QString& text,
                                    TByteChanges changes)
-    : QUndoCommand(text), Document(document), View(view), Made(std::move(changes)) {}
+    : QUndoCommand(text), Document(document), View(view), Made(std::move(changes)),
+      Number(NewSerial()) {}
 
 void TTileEditCommand::undo() { Apply(false); }
 
@@ -122,4 +135,43 @@ void TTileEditCommand::redo() {
 
 void TTileEditCommand::Apply(bool forward) {
     View.TilePicturesChanged(ApplyByteChanges(Document, Made, forward));
+}
+
+TTileWrite PaintTilePixels(TEditorDocument& document, TEditView& view, const QString& caption,
+                           int tile, const TTilePixels& pixels, uint64_t& stroke) {
+    // The stroke's edit, while nothing came after it and no save lies
+    // between: otherwise the history would not tell the pixels added to it.
+    const QUndoStack& stack = document.History.Stack;
+    const int top = stack.index() - 1;
+    auto* open =
+        stroke && top >= 0 && top == stack.count() - 1 && stack.cleanIndex() != stack.index()
+            ? dynamic_cast<TTileEditCommand*>(const_cast<QUndoCommand*>(stack.command(top)))
+            : nullptr;
+    if (open && (open->Serial() != stroke || open->isObsolete()))
+        open = nullptr;
+    TTileWrite write = WriteTilePixels(document, tile, pixels);
+    if (write.Changes.empty())
+        return write;
+    view.TilePicturesChanged(write.Redrawn);
+    if (open) {
+        open->Append(write.Changes);
+        return write;
+    }
+    auto edit = std::make_unique<TTileEditCommand>(document, view, caption, write.Changes);
+    stroke = edit->Serial();
+    PushEdit(document, std::move(edit));
+    return write;
+}
+
+std::optional<QString> ImportTilesPicture(TEditorDocument& document, TEditView& view, int tileset,
+                                          const QImage& picture) {
+    const TTilesImport import = PlanTilesImport(document, tileset, picture);
+    if (import.Refusal)
+        return import.Refusal;
+    if (import.Changes.empty())
+        return std::nullopt;
+    view.TilePicturesChanged(ApplyByteChanges(document, import.Changes, true));
+    PushEdit(document, std::make_unique<TTileEditCommand>(
+                           document, view, QStringLiteral("Import Tiles"), import.Changes));
+    return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "TilePixels.h"
 #include "TilesetLayout.h"
 
+#include <QImage>
 #include <QString>
 #include <QUndoCommand>
 
@@ -68,8 +69,8 @@ TTilePixels CurrentTilePixels(const TEditorDocument& document, int tile);
 
 // Changed bytes of tile graphics as one edit of the history: a painting
 // stroke, a fill, an imported picture. It belongs to the image, as a block
-// definition does. Pushed after the bytes were written: its first redo only
-// tells nobody anything.
+// definition does. Pushed after the bytes were written: its first redo does
+// nothing, the view was told when they were.
 class TTileEditCommand : public QUndoCommand {
 public:
     TTileEditCommand(TEditorDocument& document, TEditView& view, const QString& text,
@@ -77,11 +78,31 @@ public:
     void undo() override;
     void redo() override;
     const TByteChanges& Changes() const { return Made; }
+    // A stroke's later pixels, already written: the stroke stays one edit.
+    // Serial tells this edit from any other (see PaintTilePixels).
+    void Append(const TByteChanges& more) { MergeByteChanges(Made, more); }
+    uint64_t Serial() const { return Number; }
 
 private:
     void Apply(bool forward);
     TEditorDocument& Document;
     TEditView& View;
     TByteChanges Made;
+    uint64_t Number;
     bool AlreadyApplied = true;
 };
+
+// A painting stroke on tile t of the current tileset: the tile takes these
+// shades, the bytes that change are written and shown through view, and they
+// join one edit named caption from the stroke's first change on. stroke
+// names that edit (0 before its first change); while it is the history's
+// latest and no save lies after it, later changes join it, else they begin a
+// new one. What was written, or why nothing could be.
+TTileWrite PaintTilePixels(TEditorDocument& document, TEditView& view, const QString& caption,
+                           int tile, const TTilePixels& pixels, uint64_t& stroke);
+
+// A picture of a tileset's tiles read into tileset n as one edit: the
+// refusal (nothing written), or nothing once done. A picture that shows the
+// tiles as they are makes no edit.
+std::optional<QString> ImportTilesPicture(TEditorDocument& document, TEditView& view, int tileset,
+                                          const QImage& picture);

@@ -29,7 +29,7 @@ if(NOT symbols MATCHES "TMapEditorForm::LoadMap")
 endif()
 
 set(editor_parts TWildPage TBlockEditorForm RunBlockEditor SpeciesName ReadWildTables
-    WriteWildTables FullEdition TMapFindBox TEventsPage)
+    WriteWildTables FullEdition TMapFindBox TEventsPage TTilePane ImportTilesFromFile)
 set(found "")
 foreach(part IN LISTS editor_parts)
   if(symbols MATCHES "${part}")

@@ -1,8 +1,10 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/ScreenShown.h"
 #include "testkit/FormFixture.h"
 #include "ui/BlockEditor.h"
 #include "ui/MapCanvas.h"
+#include "ui/TilePane.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -68,24 +70,6 @@ QImage Cell(const QImage& block, int k, int zoom) {
 QPoint CellPoint(int k, int zoom) {
     const int tile = 8 * zoom;
     return QPoint(tile * (k % 4) + 3 * zoom, tile * (k / 4) + 3 * zoom);
-}
-
-// What the screen shows of a widget: its visible part of its window's backing
-// store, which changes only when the widget has been repainted. The hidden
-// rest comes out black.
-QImage Shown(QWidget* widget) {
-    QCoreApplication::processEvents();
-    const QRect visible = widget->visibleRegion().boundingRect();
-    const QPoint at = widget->mapTo(widget->window(), visible.topLeft());
-    const QImage part = widget->screen()
-                            ->grabWindow(widget->window()->winId(), at.x(), at.y(), visible.width(),
-                                         visible.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    QImage shown(widget->size(), QImage::Format_RGB32);
-    shown.fill(Qt::black);
-    QPainter(&shown).drawImage(visible.topLeft(), part);
-    return shown;
 }
 
 struct BlockEditor : ::testing::Test {
@@ -173,9 +157,10 @@ struct BlockEditor : ::testing::Test {
     // other, and every label is as wide as its text needs.
     static void ExpectTidy(TBlockEditorForm& e) {
         const QRect inner = e.rect().adjusted(8, 8, -8, -8);
-        const QList<QWidget*> controls = {e.ScrollBox1,       e.BlockEditBox, e.CurrentTileBox,
-                                          e.CurrentTileLabel, e.TilePalette,  e.TileLabel,
-                                          e.BlockLabel,       e.AddressLabel, e.UpdateButton};
+        const QList<QWidget*> controls = {
+            e.ScrollBox1,   e.BlockEditBox, e.CurrentTileBox,      e.CurrentTileLabel,
+            e.TilePalette,  e.TileLabel,    e.BlockLabel,          e.AddressLabel,
+            e.UpdateButton, e.TilePane,     e.TilePane->NoteLabel, e.UsesLabel};
         for (QWidget* c : controls) {
             EXPECT_TRUE(inner.contains(c->geometry())) << c->metaObject()->className();
             if (qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c)) {

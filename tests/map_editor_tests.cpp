@@ -90,7 +90,8 @@ TEST_F(Window, MenusAtStart) {
         MenuLines(form),
         QStringList({
             "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... (off) "
-            "| Reload F5 (off) | - | Load Map... | Save Map... | - | Exit",
+            "| Reload F5 (off) | - | Load Map... | Save Map... | - | Export Tiles... (off) | "
+            "Import Tiles... (off) | - | Exit",
             "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off) | - | Cut Ctrl+X (off) | Copy "
             "Ctrl+C (off) | Paste Ctrl+V (off) | Delete Del (off) | Select All Ctrl+A (off)",
             "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
@@ -112,6 +113,8 @@ TEST_F(Window, MenusAtStart) {
             "Reload1: Reads the file again, as another program left it.",
             "LoadMap1: Loads map from file.",
             "SaveMap1: Saves current map to file.",
+            "ExportTiles1: Saves the tileset's tiles as a picture of four shades, 16 tiles a row.",
+            "ImportTiles1: Reads such a picture back into the tileset's tiles.",
             "Exit1: Bye-bye!",
             "Cut1: Copies the selected cells and fills them with the border block.",
             "Copy1: Copies the selected cells.",

@@ -134,35 +134,52 @@ TEST_F(Painting, EveryPictureShowingTheTileIsDrawnAgainAsAFreshLoadWould) {
 
 TEST_F(Painting, AStrokeIsOneEditThatUndoesToTheSameBytes) {
     TRecordingView view;
-    QUndoStack stack;
+    TEditHistory& history = doc->History;
     const std::vector<uint8_t> before = doc->Rom->Data();
     const QImage sheet = doc->TileSheet.copy();
 
     // Three pixels painted one after the other, one of them back as it was.
-    TByteChanges stroke;
+    uint64_t stroke = 0;
     TTilePixels pixels = CurrentTilePixels(*doc, 6); // shade 2 throughout
     for (auto [i, shade] : {std::pair{0, 1}, {9, 3}, {0, 2}}) {
         pixels[size_t(i)] = uint8_t(shade);
-        MergeByteChanges(stroke, WriteTilePixels(*doc, 6, pixels).Changes);
+        PaintTilePixels(*doc, view, QStringLiteral("Paint Tile"), 6, pixels, stroke);
     }
+    EXPECT_EQ(view.Redrawn.size(), 3u); // each shown as it was painted
     const std::vector<uint8_t> after = doc->Rom->Data();
+    ASSERT_EQ(history.Stack.count(), 1);
+    const auto* edit = dynamic_cast<const TTileEditCommand*>(history.Stack.command(0));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(history.UndoText(), "Paint Tile");
     // Pixel 0 is back as it was; pixel 9 (row 1) went from shade 2 to 3,
     // which sets its bit of the low plane alone.
-    ASSERT_EQ(stroke.size(), 1u);
-    EXPECT_EQ(stroke[0].Offset, TileOffset(6) + 2);
-    EXPECT_EQ(Differences(before), std::vector<int32_t>{stroke[0].Offset});
-    stack.push(new TTileEditCommand(*doc, view, QStringLiteral("Paint Tile"), stroke));
-    EXPECT_TRUE(view.Redrawn.empty()); // the stroke was shown as it was painted
+    ASSERT_EQ(edit->Changes().size(), 1u);
+    EXPECT_EQ(edit->Changes()[0].Offset, TileOffset(6) + 2);
+    EXPECT_EQ(Differences(before), std::vector<int32_t>{TileOffset(6) + 2});
 
-    stack.undo();
+    history.Undo();
     EXPECT_EQ(doc->Rom->Data(), before);
     EXPECT_EQ(doc->TileSheet, sheet);
-    ASSERT_EQ(view.Redrawn.size(), 1u);
-    EXPECT_EQ(view.Redrawn[0].Tiles, std::vector<int>{6});
-    EXPECT_EQ(view.Redrawn[0].Blocks, (std::vector<int>{6, 102}));
-    stack.redo();
+    ASSERT_EQ(view.Redrawn.size(), 4u);
+    EXPECT_EQ(view.Redrawn.back().Tiles, std::vector<int>{6});
+    EXPECT_EQ(view.Redrawn.back().Blocks, (std::vector<int>{6, 102}));
+    history.Redo();
     EXPECT_EQ(doc->Rom->Data(), after);
-    EXPECT_EQ(view.Redrawn.size(), 2u);
+
+    // After a save the stroke goes on as a new edit; a new stroke is one too,
+    // and a pixel that stays as it is makes none.
+    history.MarkSaved();
+    pixels[1] = 0;
+    PaintTilePixels(*doc, view, QStringLiteral("Paint Tile"), 6, pixels, stroke);
+    EXPECT_EQ(history.Stack.count(), 2);
+    uint64_t next = 0;
+    pixels[2] = 0;
+    PaintTilePixels(*doc, view, QStringLiteral("Paint Tile"), 6, pixels, next);
+    PaintTilePixels(*doc, view, QStringLiteral("Paint Tile"), 6, pixels, next);
+    EXPECT_EQ(history.Stack.count(), 3);
+    history.Undo();
+    history.Undo();
+    EXPECT_EQ(doc->Rom->Data(), after);
 }
 
 TEST(Strokes, KeepTheFirstValueAndTheNewestAndDropBytesBackAsTheyWere) {
@@ -203,6 +220,7 @@ TEST(PaintingRefused, PastTheTilesetsEndAndForTilesetsItCannotWrite) {
         {40, 60, "Tile $3C lies past the end of tileset 5's graphics"},
         {40, 95, "the blockset of tileset 5"},
         {41, 0, "does not lead into a bank"},
+        {40, 0x60, "Tile $60 is not one of the tileset's 96 tiles"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Tile);
@@ -348,6 +366,30 @@ TEST(TilesImport, ChangesOnlyWhatThePictureChangesAndNothingPastTheEnd) {
         EXPECT_TRUE(past.Refusal->contains("the blockset of tileset 5"));
         EXPECT_TRUE(past.Refusal->contains("Nothing was written"));
     }
+}
+
+TEST(TilesImport, IsOneEditThatUndoes) {
+    TRomBuilder rom = ConnectedRom();
+    const auto doc = DocumentWithMap(rom);
+    TRecordingView view;
+    const std::vector<uint8_t> before = doc->Rom->Data();
+    QImage picture = TilesPicture(*doc->Rom, doc->GraphicsOffset);
+    EXPECT_FALSE(ImportTilesPicture(*doc, view, 0, picture));
+    EXPECT_EQ(doc->History.Stack.count(), 0); // the tiles as they are: no edit
+
+    for (int x = 0; x < 8; ++x)
+        picture.setPixel(8 * 3 + x, 8 * 2, 3); // tile 35's top row black
+    EXPECT_FALSE(ImportTilesPicture(*doc, view, 0, picture));
+    ASSERT_EQ(doc->History.Stack.count(), 1);
+    EXPECT_EQ(doc->History.UndoText(), "Import Tiles");
+    EXPECT_EQ(TilePixelsOf(ReadTileData(*doc->Rom, doc->GraphicsOffset + 16 * 35))[5], 3);
+    ASSERT_EQ(view.Redrawn.size(), 1u);
+    EXPECT_EQ(view.Redrawn[0].Tiles, std::vector<int>{35});
+    doc->History.Undo();
+    EXPECT_EQ(doc->Rom->Data(), before);
+
+    EXPECT_TRUE(ImportTilesPicture(*doc, view, 0, picture.copy(0, 0, 64, 48)));
+    EXPECT_EQ(doc->Rom->Data(), before);
 }
 
 // Every tileset the demo's maps use goes out as a picture and comes back

@@ -31,9 +31,11 @@ void Remove(TMenu& menu, std::initializer_list<const char*> names) {
 // Gridlines and About does anything.
 TMenu BetaMenu() {
     TMenu menu = EditorMenu();
-    Remove(menu, {"Undo1", "Redo1", "N6", "Cut1", "Copy1", "Paste1", "Delete1", "SelectAll1",
-                  "DimMargin1", "N7", "ZoomIn1", "ZoomOut1", "ActualSize1", "OpenRecent1",
-                  "Reload1", "SaveRegionPic1", "CreateMap1", "EditMapBank1"});
+    Remove(menu, {"Undo1",          "Redo1",      "N6",           "Cut1",        "Copy1",
+                  "Paste1",         "Delete1",    "SelectAll1",   "DimMargin1",  "N7",
+                  "ZoomIn1",        "ZoomOut1",   "ActualSize1",  "OpenRecent1", "Reload1",
+                  "SaveRegionPic1", "CreateMap1", "EditMapBank1", "N8",          "ExportTiles1",
+                  "ImportTiles1"});
     for (TMenuItemSpec& item : menu) {
         if (std::strcmp(item.Menu, "Settings") == 0)
             item.Menu = "View";

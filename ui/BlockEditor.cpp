@@ -1,13 +1,17 @@
 #include "BlockEditor.h"
 
 #include "Abort.h"
+#include "MapNames.h"
 #include "PageHost.h"
 #include "PixelAt.h"
+#include "TilePane.h"
 #include "data/BlockPaletteRenderer.h"
+#include "data/BlockUses.h"
 #include "data/DocumentEdits.h"
 #include "data/EditHistory.h"
 #include "data/EditorDocument.h"
 #include "data/Message.h"
+#include "data/TilesetLayout.h"
 
 #include <QAction>
 #include <QLabel>
@@ -173,6 +177,15 @@ TBlockEditorForm::TBlockEditorForm(TPageHost& editor) : QDialog(nullptr), Editor
     BlockBox->resize(32, 0);
     ScrollBox1->setWidget(BlockBox);
 
+    TilePane = new TTilePane(editor.Document(), editor.EditView(), this);
+    UsesLabel = new QLabel(this);
+    UsesLabel->setWordWrap(true);
+    UsesLabel->setTextFormat(Qt::PlainText);
+    UsesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The history moves (an edit, an undo): the uses may have changed.
+    connect(&editor.Document().History.Stack, &QUndoStack::indexChanged, this,
+            [this] { Guarded([this] { ShowUses(); }); });
+
     UpdateButton = new QPushButton(QStringLiteral("Update"), this);
     UpdateButton->setDefault(true);
     connect(UpdateButton, &QPushButton::clicked, this,
@@ -180,6 +193,7 @@ TBlockEditorForm::TBlockEditorForm(TPageHost& editor) : QDialog(nullptr), Editor
 
     FormCreate();
     editor.ListenToBlockDefinitions([this](int32_t offset) { DefinitionChanged(offset); });
+    editor.ListenToTilePictures([this] { TilesChanged(); });
     // Undo and Redo of the main window work here too.
     for (const char* item : {"Undo1", "Redo1"})
         if (QAction* action = editor.Command(item))
@@ -196,7 +210,8 @@ TBlockEditorForm::TBlockEditorForm(TPageHost& editor) : QDialog(nullptr), Editor
 
 // Left to right: the blockset list as tall as the dialog; the block, the
 // current tile under its caption, the labels and Update along the top; the
-// tile palette below them.
+// tile palette below them with the tile pane at its right; under both the
+// tile's note and the block's uses.
 void TBlockEditorForm::LayOut(int32_t zoom) {
     Zoom = zoom;
     const int tile = 8 * zoom, margin = 8, gap = 12;
@@ -222,18 +237,32 @@ void TBlockEditorForm::LayOut(int32_t zoom) {
 
     const QSize button = UpdateButton->sizeHint().expandedTo(QSize(75, 25));
     const int top = std::max({4 * tile, 3 * line, line + tile + 2, button.height()});
-    TilePalette->setGeometry(left, margin + top + gap, 16 * tile, 6 * tile);
+    const int palette = margin + top + gap;
+    TilePalette->setGeometry(left, palette, 16 * tile, 6 * tile);
+    // The tile as large as the block beside it: each pixel 4 x Zoom on a side.
+    TilePane->SetPixelSize(4 * zoom);
+    TilePane->move(left + 16 * tile + gap, palette);
 
-    const int width =
-        std::max(left + 16 * tile, labels + labelWidth + gap + button.width()) + margin;
-    const int height = margin + top + gap + 6 * tile + margin;
+    const int width = std::max(left + 16 * tile + gap + TilePane->width(),
+                               labels + labelWidth + gap + button.width()) +
+                      margin;
+    // Two lines for the tile's note, three for the block's uses.
+    const int notes = palette + std::max(6 * tile, TilePane->height()) + gap;
+    const int textWidth = width - left - margin;
+    TilePane->NoteLabel->setGeometry(left, notes, textWidth, 2 * metrics.lineSpacing() + 2);
+    const int uses = notes + 2 * metrics.lineSpacing() + 2 + gap / 2;
+    UsesLabel->setGeometry(left, uses, textWidth, 3 * metrics.lineSpacing() + 2);
+    const int height = uses + UsesLabel->height() + margin;
     UpdateButton->setGeometry(width - margin - button.width(), margin, button.width(),
                               button.height());
     ScrollBox1->setGeometry(margin, margin, listWidth, height - 2 * margin);
     setFixedSize(width, height);
 }
 
-TBlockEditorForm::~TBlockEditorForm() { Editor.ListenToBlockDefinitions(nullptr); }
+TBlockEditorForm::~TBlockEditorForm() {
+    Editor.ListenToBlockDefinitions(nullptr);
+    Editor.ListenToTilePictures(nullptr);
+}
 
 void TBlockEditorForm::FormCreate() {
     BlockEditBox->Picture = NewBitmap(32, 32);
@@ -245,6 +274,7 @@ void TBlockEditorForm::FormCreate() {
     LoadTile();
     UpdateTile();
     CurrentTileChanged();
+    ShowUses();
 }
 
 uint8_t TBlockEditorForm::CurrentTile() const { return uint8_t(Editor.HoverCell() & 0xFF); }
@@ -261,6 +291,8 @@ void TBlockEditorForm::CurrentTileChanged() {
     CurrentTileBox->update();
     SetCaption(CurrentTileLabel, QStringLiteral("Current: $") + Hex2(t));
     TilePalette->update();
+    if (TilePane->Tile() != t)
+        TilePane->SetTile(t);
 }
 
 void TBlockEditorForm::LoadTile() {
@@ -338,6 +370,7 @@ void TBlockEditorForm::BlockBoxMouseDown(Qt::MouseButton, int, int Y) {
     TileNumber = b;
     LoadTile();
     UpdateTile();
+    ShowUses();
 }
 
 // Positions in the zoomed boxes are screen pixels: a tile is 8 * Zoom of them.
@@ -391,6 +424,36 @@ void TBlockEditorForm::DefinitionChanged(int32_t offset) {
         LoadTile();
         UpdateTile();
     }
+}
+
+void TBlockEditorForm::TilesChanged() {
+    const TEditorDocument& document = Editor.Document();
+    TilePalette->Picture = document.TileSheet.copy(0, 0, 128, 48);
+    TilePalette->update();
+    UpdateTile();
+    CurrentTileChanged();
+    BlockBox->update();
+    TilePane->Refresh();
+}
+
+// "Block $1A: used 12 times on 3 maps: ...", the maps named as the map list
+// names them; the whole list in the tooltip.
+void TBlockEditorForm::ShowUses() {
+    const TEditorDocument& document = Editor.Document();
+    const TBlockUses uses = BlockUses(document, uint8_t(TileNumber));
+    const QString block = QStringLiteral("Block $") + Hex2(TileNumber) + QStringLiteral(": ");
+    QString text = block + BlockUsesText(uses, MapName, 6) + QLatin1Char('.');
+    QString whole = block + BlockUsesText(uses, MapName) + QLatin1Char('.');
+    const QString also = AlsoUsedByText(TilesetsSharingBlockset(document, document.CurrentTileset));
+    if (!also.isEmpty()) {
+        const QString shared = QStringLiteral(" The blocks of tileset %1 are %2.")
+                                   .arg(document.CurrentTileset)
+                                   .arg(also);
+        text += shared;
+        whole += shared;
+    }
+    UsesLabel->setText(text);
+    UsesLabel->setToolTip(whole);
 }
 
 void TBlockEditorForm::MarkCell(int32_t cell) {

@@ -15,6 +15,7 @@ class QPushButton;
 class QScrollArea;
 class TBlockEditorForm;
 class TPageHost;
+class TTilePane;
 
 // Tools > Block Editor: a fresh modal dialog on the current tileset.
 void RunBlockEditor(TPageHost& editor);
@@ -81,6 +82,9 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TBlockEditorBox* BlockBox = nullptr; // the tileset's blocks, as the main palette shows them
     QPushButton* UpdateButton = nullptr;
+    TTilePane* TilePane = nullptr; // the current tile, large, to paint
+    // Where the block being edited is used, and which tilesets share the blockset.
+    QLabel* UsesLabel = nullptr;
 
     void FormCreate();
     void LayOut(int32_t zoom); // places and sizes everything for the boxes at zoom
@@ -103,6 +107,10 @@ public:
     void BlockEditBoxMouseDown(Qt::MouseButton button, int X, int Y);
     void UpdateButtonClick();
     void DefinitionChanged(int32_t offset);
+    // Tiles were painted, imported, undone or redone: every picture made
+    // from them is drawn again.
+    void TilesChanged();
+    void ShowUses(); // of block TileNumber
 
 private:
     void SetCaption(QLabel* label, const QString& text);

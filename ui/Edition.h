@@ -19,6 +19,7 @@ class TEditorDocument;
 class TEncounterEditor;
 class TEventsEditor;
 class TPageHost;
+struct TWriteOptions;
 class QComboBox;
 class QWidget;
 struct TMapObjects;
@@ -51,6 +52,8 @@ enum class TCommand {
     ActualSize,
     DimMargin,
     ReconstructEvents,
+    ExportTiles,
+    ImportTiles,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -116,6 +119,11 @@ struct TEdition {
     std::function<TEncounterEditor*(TPageHost& host, QWidget* page)> MakeEncounterPage;
     std::function<TEventsEditor*(TPageHost& host, QWidget* page)> MakeEventsPage;
     std::function<void(TPageHost& host)> RunBlockEditor;
+    // File > Export Tiles... and Import Tiles..., once the picture's file is
+    // chosen; files are written with options.
+    std::function<void(TPageHost& host, const QString& path, const TWriteOptions& options)>
+        ExportTiles;
+    std::function<void(TPageHost& host, const QString& path)> ImportTiles;
     // The map list's find box, wheel and map numbers, once the list is built
     // on its panel.
     std::function<void(QComboBox& list, QWidget& panel, TPageHost& host)> AddMapFinder;
@@ -162,4 +170,6 @@ public:
     // zoom) in place in the page's view; none: the pointer's point over the
     // view, or its middle.
     virtual void SetZoom(int zoom, std::optional<QPoint> at) = 0;
+    // Block pictures were drawn again (tiles painted): the map is shown anew.
+    virtual void BlockPicturesChanged() = 0;
 };

@@ -293,6 +293,8 @@ TEventsPage::TEventsPage(TPageHost& host, QWidget* sheet) : QObject(sheet), Host
             [this] { EventBox->update(); });
 }
 
+void TEventsPage::BlockPicturesChanged() { EventBox->update(); }
+
 void TEventsPage::ShowEvents(const TMapObjects& objects) {
     const TEditorDocument& doc = Host.Document();
     Drag.reset();

@@ -119,6 +119,7 @@ public:
     // times as large. The window's zoom sets it; Ctrl + wheel over the page
     // asks the window.
     void SetZoom(int zoom, std::optional<QPoint> at) override;
+    void BlockPicturesChanged() override;
     void SetZoom(int zoom) { SetZoom(zoom, std::nullopt); }
     int Zoom() const { return ZoomFactor; }
 

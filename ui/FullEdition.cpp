@@ -5,11 +5,12 @@
 #include "EventsPage.h"
 #include "MapFinder.h"
 #include "PageHost.h"
+#include "TileFiles.h"
 #include "data/WildDocument.h"
 
 // The editor as described for both programs, with the editors only the full
-// program links: the encounter page on its document's tables, the block editor, and
-// the map list's find box.
+// program links: the encounter page on its document's tables, the block editor, the
+// tiles as pictures, and the map list's find box.
 const TEdition& FullEdition() {
     static const TEdition edition = [] {
         TEdition e = EditorEdition();
@@ -20,6 +21,8 @@ const TEdition& FullEdition() {
             return new TDeferredWildPage(host, page);
         };
         e.RunBlockEditor = [](TPageHost& host) { RunBlockEditor(host); };
+        e.ExportTiles = ExportTilesToFile;
+        e.ImportTiles = ImportTilesFromFile;
         e.AddMapFinder = [](QComboBox& list, QWidget& panel, TPageHost& host) {
             AddMapFinder(list, panel, [&host](int map) { host.ChooseMap(map); });
         };

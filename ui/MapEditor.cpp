@@ -387,6 +387,10 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::SaveMap1Click;
     case TCommand::SaveMapPicture:
         return &TMapEditorForm::SaveMapPic1Click;
+    case TCommand::ExportTiles:
+        return &TMapEditorForm::ExportTiles1Click;
+    case TCommand::ImportTiles:
+        return &TMapEditorForm::ImportTiles1Click;
     case TCommand::SaveRegionPicture:
         return &TMapEditorForm::SaveRegionPic1Click;
     case TCommand::Cut:

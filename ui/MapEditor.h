@@ -170,6 +170,8 @@ private:
     void SaveMapPic1Click();
     void SaveRegionPic1Click();
     void SaveTilesetPic1Click();
+    void ExportTiles1Click(); // File > Export Tiles...: the tileset's tiles as a picture
+    void ImportTiles1Click(); // File > Import Tiles...: such a picture into them, one edit
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
@@ -229,6 +231,7 @@ private:
     void BlockDefinitionChanged(int32_t offset) override;
     void EncountersChanged() override;
     void EventsChanged() override;
+    void TilePicturesChanged(const TPicturesRedrawn& redrawn) override;
     void MapStructureChanged() override;
     // TPageHost
     TEditView& EditView() override { return *this; }
@@ -239,6 +242,9 @@ private:
     void SetHoverCell(int32_t value) override;
     void ListenToBlockDefinitions(std::function<void(int32_t offset)> listener) override {
         BlockEditorListener = std::move(listener);
+    }
+    void ListenToTilePictures(std::function<void()> listener) override {
+        TileListener = std::move(listener);
     }
     QAction* Command(const char* name) const override {
         return MenuItem(QString::fromLatin1(name));
@@ -253,6 +259,7 @@ private:
     TEventsEditor* EventsPage = nullptr;       // absent in the beta
     THeadersPage* HeadersPage = nullptr;
     std::function<void(int32_t offset)> BlockEditorListener;
+    std::function<void()> TileListener; // the block editor, of tile pictures drawn again
     QHash<QString, QAction*> MenuItems;
     const QAction* GridItem = nullptr; // View > Gridlines, asked at every paint
     const QAction* DimItem = nullptr;  // Settings > Dim the Margin, likewise

@@ -6,12 +6,14 @@
 #include "Abort.h"
 #include "BlockClipboard.h"
 #include "BlockPaletteBox.h"
+#include "Edition.h"
 #include "MapCanvas.h"
 #include "MapEditor.h"
 #include "MapToolBar.h"
 #include "ToolManager.h"
 #include "ZoomView.h"
 #include "data/MapLoad.h"
+#include "data/TileEdits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -147,6 +149,22 @@ void TMapEditorForm::EncountersChanged() {
 }
 
 void TMapEditorForm::EventsChanged() { ShowMapPages(); }
+
+// Tiles were painted, imported, undone or redone: every block on screen made
+// of them shows its new look, and the block editor its pictures.
+void TMapEditorForm::TilePicturesChanged(const TPicturesRedrawn& redrawn) {
+    if (!redrawn.Blocks.empty()) {
+        RedrawBlockPalette();
+        RedrawMap();
+        if (EventsPage)
+            EventsPage->BlockPicturesChanged();
+        if (std::find(redrawn.Blocks.begin(), redrawn.Blocks.end(), ToolSet->SelectedBlock()) !=
+            redrawn.Blocks.end())
+            ShowSelectedBlock(false);
+    }
+    if (TileListener)
+        TileListener();
+}
 
 // A structural edit moved or resized what the map shown is made of: it is
 // read again from the image, strips and pages included.

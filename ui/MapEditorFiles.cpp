@@ -186,6 +186,27 @@ void TMapEditorForm::LoadMap1Click() {
     ApplyCells(*Doc, EditView(), QStringLiteral("Load Map"), std::move(changes));
 }
 
+// The current tileset's tiles as a picture, and such a picture read back:
+// the window asks for the file, the full program's editors do the rest.
+void TMapEditorForm::ExportTiles1Click() {
+    if (!Doc->Rom || !Doc->HasTileset() || !Edition.ExportTiles)
+        return;
+    const QString path = SavePicturePath(QStringLiteral("Export Tiles"),
+                                         QStringLiteral("Tileset %1.png").arg(Doc->CurrentTileset));
+    if (!path.isEmpty())
+        Edition.ExportTiles(Pages(), path, OtherFileOptions());
+}
+
+void TMapEditorForm::ImportTiles1Click() {
+    if (!Doc->Rom || !Doc->HasTileset() || !Edition.ImportTiles)
+        return;
+    const QString path = Dialogs.OpenFile(this, QStringLiteral("Import Tiles"), PictureFilter);
+    if (path.isEmpty())
+        return;
+    EndStroke();
+    Edition.ImportTiles(Pages(), path);
+}
+
 QString TMapEditorForm::SavePicturePath(const QString& title, const QString& suggested) {
     const QString path =
         Dialogs.SaveFile(this, {title, PictureFilter, QStringLiteral("png"), suggested});

@@ -144,5 +144,7 @@ void TMapEditorForm::ShowTileset() {
     SelectBlock(1);
     RedrawBlockPalette();
     EnableItem("BlockEditor1", true);
+    EnableItem("ExportTiles1", true);
+    EnableItem("ImportTiles1", true);
     SetStatus(0, QStringLiteral("Tileset %1 loaded.").arg(Doc->CurrentTileset));
 }

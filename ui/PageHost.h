@@ -61,6 +61,9 @@ public:
     virtual void SetHoverCell(int32_t value) = 0;
     // Hears of each block definition an undo or redo changed; empty: nobody.
     virtual void ListenToBlockDefinitions(std::function<void(int32_t offset)> listener) = 0;
+    // Hears that tile pictures were drawn again (tiles painted, imported,
+    // undone or redone); empty: nobody.
+    virtual void ListenToTilePictures(std::function<void()> listener) = 0;
     // The commands a dialog offers too (Undo, Redo), by their names.
     virtual QAction* Command(const char* name) const = 0;
 };
