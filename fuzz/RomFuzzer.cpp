@@ -352,13 +352,6 @@ std::vector<TEventRef> EventsOf(const TMapObjects& objects) {
     return events;
 }
 
-int32_t PositionOffsetOf(const TMapObjects& objects, TEventRef e) {
-    const auto i = size_t(e.Index);
-    return e.Kind == TEventKind::Warp   ? objects.Warps[i].PositionOffset
-           : e.Kind == TEventKind::Sign ? objects.Signs[i].PositionOffset
-                                        : objects.Objects[i].PositionOffset;
-}
-
 // The page of the map just loaded, pointed at over its first events; drawn
 // (once per input: its paint costs as much as the Map tab's) through its own
 // paint over the view of a window and where each of up to 64 events stands.
