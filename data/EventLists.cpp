@@ -448,9 +448,18 @@ void TEventListPlanner::NoteOddEvents() {
     }
 }
 
-// Every other map reads as before: its header, block array and object data.
+// Every other map reads as before: its header, block array and object data;
+// and the map directory, which says where every map lies, stays as it is.
 void TEventListPlanner::CheckOthersReadAsBefore() {
     const std::vector<TByteWrite> changed = Draft.Differences();
+    using namespace RomLocations;
+    const TByteRange directory[] = {{MapPointerTable, MapPointerTable + 2 * MapDirectoryEntries},
+                                    {MapBankTable, MapBankTable + MapDirectoryEntries}};
+    for (const TByteRange& table : directory)
+        for (const TByteWrite& w : changed)
+            if (table.Overlaps(w.Range()))
+                Refuse(CannotBe() + QStringLiteral("its data overlaps the map directory in this "
+                                                   "file, which would be damaged."));
     for (const TMapPlace& p : Layout.Maps) {
         if (!p.Readable || IsThisMap(p.Map))
             continue;

@@ -461,6 +461,25 @@ TEST(EventRules, WhatBrokeTheRuleBeforeMayStay) {
     EXPECT_TRUE(PlanSignChange(*doc, 0, 0, sign).IsRefused());
 }
 
+// Object data that the game reads from where the map directory lies (a
+// malformed file) is not written there: the directory would change.
+TEST(EventRules, TheMapDirectoryIsNotWrittenOver) {
+    TRomBuilder rom = StandardRom();
+    TRomBuilder::TMapSpec spec;
+    spec.Width = 2, spec.Height = 2, spec.DataPtr = 0x7F40;
+    spec.ObjectPtr = uint16_t(RomLocations::MapBankTable - 3 * BankSize + 0x4000); // bank 3
+    rom.AddMap(2, 3, 0x7F00, spec, std::vector<uint8_t>(4, 1), 6);
+    auto doc = DocumentOf(rom);
+    const TEventLists lists = ListsOf(EventsOf(*doc, 2));
+    ASSERT_FALSE(lists.Warps.empty()); // the banks of maps 1 and up, read as warps
+    TWarp moved = lists.Warps[0];
+    moved.X = uint8_t(moved.X + 1);
+    const TEventListPlan plan = PlanWarpChange(*doc, 2, 0, moved);
+    ASSERT_TRUE(plan.IsRefused());
+    EXPECT_TRUE(plan.Refusal->contains("its data overlaps the map directory in this file"))
+        << plan.Refusal->toStdString();
+}
+
 // ---- What names warps and people by number ----
 
 TEST_F(DemoEvents, RemovalsListTheReferencesTheyLeave) {
