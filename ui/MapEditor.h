@@ -70,8 +70,8 @@ struct TMainWindowControls {
 // MapEditorPointer (the canvas's and the palette's handlers),
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
 // clipboard commands and the enabled states), MapEditorView (zoom and
-// repaints) and MapEditorFiles (the file commands, which the document
-// manager carries out).
+// repaints), MapEditorFiles (the file commands, which the document
+// manager carries out) and MapEditorSettings (what the window remembers).
 class TMapEditorForm : public QMainWindow,
                        private TEditView,
                        private TPageHost,
@@ -157,6 +157,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -192,6 +193,12 @@ private:
     void BuildTools();
     void ShowMapPages(); // the events and headers of the map just loaded
     void PlaceOnScreen();
+    void PlaceWindow(const QRect& client); // inside the screen's available area
+    // What the window remembers (MapEditorSettings): read as it first shows,
+    // written as it closes; the file dialogs' folders as they are left.
+    void ReadWindowSettings();
+    void WriteWindowSettings();
+    void RememberFolders();
     int StatusPanelWidth() const;
     using THandler = void (TMapEditorForm::*)();
     static THandler HandlerOf(TCommand command);
@@ -269,4 +276,5 @@ private:
     QAction* CancelAction = nullptr;   // Escape: drops the paste preview, then the selection
     std::vector<QPointer<QWidget>> FocusChain; // the focus widget and its parents, watched
     mutable TScaledBlocks ScaledBlocks;        // the block pictures at the zoom, or dimmed
+    bool SettingsRead = false;                 // the first show read what was remembered
 };
