@@ -157,6 +157,9 @@ void TMapEditorForm::BuildWindow() {
     if (Edition.HasHeadersTab)
         BuildHeadersTab();
     Ui.PageControl1->setCurrentIndex(0);
+    // What the pointer said on one page is no news on another.
+    connect(Ui.PageControl1, &QTabWidget::currentChanged, this,
+            [this] { SetStatus(0, QString()); });
     setCentralWidget(central);
     BuildTools();
 

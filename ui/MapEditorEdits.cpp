@@ -116,6 +116,8 @@ bool TMapEditorForm::ShowMapFor(int mapIndex) {
 // Only those cells are repainted; a great many become one rectangle. A
 // single cell (a painting stroke's) is drawn at once.
 void TMapEditorForm::MapCellsChanged(const std::vector<int>& cells) {
+    if (ToolSet)
+        ToolSet->CellsChanged(cells); // the cell under the pointer is described anew
     const int W = Doc->MapHeader.Width;
     if (cells.size() == 1) {
         Ui.MapBox->RepaintCell(cells[0] % W + 3, cells[0] / W + 3);
