@@ -99,10 +99,10 @@ TEST_F(Window, MenusAtStart) {
             "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
             "Zoom Out Ctrl+- (off) | Actual Size Ctrl+0 (off) | - | Palette {Morning [ ] | Day "
             "[x] | Night [ ] | Darkness [ ] | Indoor [ ]}",
-            "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "
-            "Events... Ctrl+E (off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture "
-            "of Region... (off) | Save Picture of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T "
-            "(off)",
+            "Tools: Map Properties... Ctrl+M (off) | Block Editor... Ctrl+B (off) | Resize Map... "
+            "Ctrl+R (off) | Reconstruct Events... Ctrl+E (off) | - | Save Picture of Map... "
+            "Ctrl+Alt+M (off) | Save Picture of Region... (off) | Save Picture of Blocks... "
+            "Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
             "Help: About... F1",
             "Map: Create New Map... (off) | Edit Map Bank... (off)",
         }));
@@ -129,6 +129,7 @@ TEST_F(Window, MenusAtStart) {
             "ZoomOut1: Shows the map smaller.",
             "ActualSize1: Shows the map at its own size.",
             "Palette1: Change the color scheme Quorrel uses to display map.",
+            "MapProperties1: Edit map header fields, such as border block, music and tileset.",
             "BlockEditor1: Edit map building blocks.",
             "ReconstructMap1: Change size of map, and relocate map data in rom.",
             "ReBuildEvents1: Change number of events.",
@@ -296,9 +297,10 @@ TEST_F(Window, OpenLoadsTheFileAndMapZero) {
     EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     EXPECT_EQ(form.StatusText(1), "ROM Loaded...");
     EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");
-    for (const char* on : {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1"})
+    for (const char* on :
+         {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1", "MapProperties1", "TryMap1"})
         EXPECT_TRUE(Item(on)->isEnabled()) << on;
-    for (const char* off : {"ReconstructMap1", "ReBuildEvents1", "TryMap1"})
+    for (const char* off : {"ReconstructMap1", "ReBuildEvents1"})
         EXPECT_FALSE(Item(off)->isEnabled()) << off;
     EXPECT_EQ(script.DebugLines.size(), 1);
 
@@ -546,10 +548,10 @@ TEST_F(Window, AltOpensMenusAndTheKeysRunTheirCommands) {
 // a new file's first map does not load; its keys do nothing meanwhile.
 TEST_F(Window, CommandsNeedingAFileOrAMapWaitForOne) {
     ShowActive();
-    const QStringList fileCommands = {"SaveRom1", "SaveRomAs1", "Reload1"};
-    const QStringList mapCommands = {"LoadMap1",       "SaveMap1",     "SaveMapPic1",
-                                     "SaveRegionPic1", "ExportTiles1", "ImportTiles1",
-                                     "BlockEditor1"};
+    const QStringList fileCommands = {"SaveRom1", "SaveRomAs1", "Reload1", "TryMap1"};
+    const QStringList mapCommands = {"LoadMap1",       "SaveMap1",      "SaveMapPic1",
+                                     "SaveRegionPic1", "ExportTiles1",  "ImportTiles1",
+                                     "BlockEditor1",   "MapProperties1"};
     const auto enabled = [&](const QStringList& names) {
         QStringList on;
         for (const QString& name : names)
@@ -577,7 +579,9 @@ TEST_F(Window, CommandsNeedingAFileOrAMapWaitForOne) {
     for (int round = 0; round < 2; ++round) {
         f.Open(StandardRom());
         EXPECT_EQ(enabled(fileCommands), fileCommands);
-        EXPECT_EQ(enabled(mapCommands).size(), mapCommands.size() + 4);
+        // Each of them, and every tool.
+        EXPECT_EQ(enabled(mapCommands).size(),
+                  mapCommands.size() + form.Controls().MapToolBar->ToolActions().size());
         f.Open(refused);
         EXPECT_EQ(script.Messages().size(), round + 1);
         EXPECT_EQ(enabled(fileCommands), fileCommands);

@@ -211,13 +211,13 @@ TEST_F(TilePaneTest, FillAndThePickOfAShade) {
         for (auto [key, shade] : {std::pair{Qt::Key_2, 2}, {Qt::Key_0, 0}}) {
             // A button's shortcut clicks it as a press would, a moment later.
             QTest::keyClick(&e, key);
-            QTest::qWaitFor([&] { return pane.Shade() == shade; }, 1000);
+            (void)QTest::qWaitFor([&] { return pane.Shade() == shade; }, 1000);
             EXPECT_EQ(pane.Shade(), shade);
         }
         for (auto [key, tool] : {std::pair{Qt::Key_P, TTilePane::TTool::Pencil},
                                  {Qt::Key_F, TTilePane::TTool::Fill}}) {
             QTest::keyClick(&e, key);
-            QTest::qWaitFor([&] { return pane.Tool() == tool; }, 1000);
+            (void)QTest::qWaitFor([&] { return pane.Tool() == tool; }, 1000);
             EXPECT_EQ(pane.Tool(), tool);
         }
     });

@@ -40,6 +40,7 @@ std::vector<TMenuItemSpec> EditorMenu() {
         {.Name = "Night1", .Caption = "Night", .Checkable = true, .RadioGroup = 1, .Tag = 2},
         {.Name = "Darkness1", .Caption = "Darkness", .Checkable = true, .RadioGroup = 1, .Tag = 3},
         {.Name = "Indoor1", .Caption = "Indoor", .Checkable = true, .RadioGroup = 1, .Tag = 4},
+        {.Name = "MapProperties1", .Menu = "Tools", .Caption = "Map Properties...", .Shortcut = keys(Qt::CTRL | Qt::Key_M), .Hint = "Edit map header fields, such as border block, music and tileset.", .Enabled = false, .Command = C::MapProperties, .Mnemonic = 'P'},
         {.Name = "BlockEditor1", .Menu = "Tools", .Caption = "Block Editor...", .Shortcut = keys(Qt::CTRL | Qt::Key_B), .Hint = "Edit map building blocks.", .Enabled = false, .Command = C::BlockEditor},
         {.Name = "ReconstructMap1", .Menu = "Tools", .Caption = "Resize Map...", .Shortcut = keys(Qt::CTRL | Qt::Key_R), .Hint = "Change size of map, and relocate map data in rom.", .Enabled = false},
         {.Name = "ReBuildEvents1", .Menu = "Tools", .Caption = "Reconstruct Events...", .Shortcut = keys(Qt::CTRL | Qt::Key_E), .Hint = "Change number of events.", .Enabled = false},
@@ -47,7 +48,7 @@ std::vector<TMenuItemSpec> EditorMenu() {
         {.Name = "SaveMapPic1", .Menu = "Tools", .Caption = "Save Picture of Map...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_M), .Hint = "Save picture of map into file.", .Enabled = false, .Command = C::SaveMapPicture, .Mnemonic = 'M'},
         {.Name = "SaveRegionPic1", .Menu = "Tools", .Caption = "Save Picture of Region...", .Hint = "Save picture of the map and every map its connections reach into file.", .Enabled = false, .Command = C::SaveRegionPicture, .Mnemonic = 'g'},
         {.Name = "SaveTilesetPic1", .Menu = "Tools", .Caption = "Save Picture of Blocks...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_B), .Hint = "Save picture of map building blocks into file.", .Enabled = false, .Command = C::SaveTilesetPicture, .Mnemonic = 'l'},
-        {.Name = "TryMap1", .Menu = "Tools", .Caption = "Try Map...", .Shortcut = keys(Qt::CTRL | Qt::Key_T), .Hint = "Allows you to manually specify map size and address to load it from.", .Enabled = false},
+        {.Name = "TryMap1", .Menu = "Tools", .Caption = "Try Map...", .Shortcut = keys(Qt::CTRL | Qt::Key_T), .Hint = "Allows you to manually specify map size and address to load it from.", .Enabled = false, .Command = C::TryMap},
         {.Name = "About1", .Menu = "Help", .Caption = "About...", .Shortcut = keys(Qt::Key_F1), .Hint = "About Quorrel.", .Command = C::About},
         // Nothing behind them yet: shown, but not to be chosen.
         {.Name = "CreateMap1", .Menu = "Map", .Caption = "Create New Map...", .Enabled = false},

@@ -53,6 +53,8 @@ enum class TCommand {
     DimMargin,
     ExportTiles,
     ImportTiles,
+    MapProperties,
+    TryMap,
 };
 
 // One item of the main menu, written with designated initializers; what an

@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -342,17 +343,27 @@ void TMapEditorForm::BuildHeadersTab() {
     Ui.TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     HeadersPage = new THeadersPage(Ui.TabSheet4);
     Ui.PageControl1->addTab(Ui.TabSheet4, QStringLiteral("Headers"));
+    // Map Properties... from the page, whenever the menu's item would run.
+    if (QAction* item = MenuItem(QStringLiteral("MapProperties1"))) {
+        QPushButton* button = HeadersPage->PropertiesButton;
+        connect(button, &QPushButton::clicked, item, &QAction::trigger);
+        connect(item, &QAction::changed, button,
+                [button, item] { button->setEnabled(item->isEnabled()); });
+    }
 }
 
 // The map's object data is read once for both pages, at every load and
 // whenever an undo or redo moved its events.
 void TMapEditorForm::ShowMapPages() {
-    if ((!EventsPage && !HeadersPage) || !Doc->HasMap())
+    if ((!EventsPage && !HeadersPage) || !Doc->HasMap() || Doc->ReadOnlyMap)
         return;
     const TMapObjects objects = ReadMapObjects(*Doc->Rom, Doc->MapDirectory, uint8_t(Doc->ShownMap),
                                                Doc->MapHeader, Doc->Addressing);
     if (HeadersPage)
-        HeadersPage->ShowHeader(Doc->MapHeader, objects);
+        HeadersPage->ShowHeader(
+            Doc->MapHeader, objects,
+            ReadConnections(*Doc->Rom, Doc->MapDirectory, uint8_t(Doc->ShownMap), Doc->Addressing),
+            ReadMapMusic(Doc->Rom->Data(), Doc->ShownMap));
     if (EventsPage)
         EventsPage->ShowEvents(objects);
 }
@@ -400,6 +411,10 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::Cut1Click;
     case TCommand::Copy:
         return &TMapEditorForm::Copy1Click;
+    case TCommand::MapProperties:
+        return &TMapEditorForm::MapProperties1Click;
+    case TCommand::TryMap:
+        return &TMapEditorForm::TryMap1Click;
     case TCommand::Paste:
         return &TMapEditorForm::Paste1Click;
     case TCommand::Delete:

@@ -70,8 +70,9 @@ struct TMainWindowControls {
 // MapEditorPointer (the canvas's and the palette's handlers),
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
 // clipboard commands and the enabled states), MapEditorView (zoom and
-// repaints), MapEditorFiles (the file commands, which the document
-// manager carries out) and MapEditorSettings (what the window remembers).
+// repaints), MapEditorFiles (the file commands, which the document manager
+// carries out), MapEditorProperties (Map Properties and Try Map) and
+// MapEditorSettings (what the window remembers).
 class TMapEditorForm : public QMainWindow,
                        private TEditView,
                        private TPageHost,
@@ -184,6 +185,19 @@ private:
     void ZoomOut1Click();
     void ActualSize1Click();
     void DimMargin1Click();
+    // Tools > Map Properties... and Try Map... (MapEditorProperties.cpp).
+    void MapProperties1Click();
+    void TryMap1Click();
+    void ShowTriedMap(const struct TTryMapPlan& plan);
+    // The map shown is left for another (LoadMap, Try Map): the unsaved-changes
+    // question (ask), or the edits into the image quietly; the session whose
+    // edits a No drops, once the other map is in.
+    struct TLeftMap {
+        bool DropEdits = false;
+        int Map = -1, Session = 0;
+    };
+    TLeftMap LeaveShownMap(bool ask);
+    void DropLeftEdits(const TLeftMap& left);
 
     void BuildWindow();
     void BuildMenu();
@@ -208,6 +222,7 @@ private:
     void ShowCanvas();
     void ShowTileset();
     void ForgetPreviousFile();
+    void ClearMapPages(); // the pages of a map show none
     void UpdateTitle();
     void EditsChanged();       // the history moved: the title, the commands, the recovery copy
     void UpdateCommands();     // enabled as the document, the tool and the page stand now

@@ -70,7 +70,7 @@ void TMapEditorForm::UpdateCommands() {
     EnableItem("SelectAll1", onMap);
     // Read when a map is shown, not at start-up or while none is.
     EnableItem("Paste1", onMap && Clipboard->HoldsBlocks());
-    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected));
+    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected || ToolSet->Holds()));
     const int zoom = Zoom();
     EnableItem("ZoomIn1", shown && zoom < MaxZoom);
     EnableItem("ZoomOut1", shown && zoom > 1);
@@ -181,7 +181,7 @@ void TMapEditorForm::TilePicturesChanged(const TPicturesRedrawn& redrawn) {
 // A structural edit moved or resized what the map shown is made of: it is
 // read again from the image, strips and pages included.
 void TMapEditorForm::MapStructureChanged() {
-    if (!Doc->HasMap())
+    if (!Doc->HasMap() || Doc->ReadOnlyMap)
         return;
     Guarded([&] { LoadMap(uint8_t(Doc->ShownMap), false); });
 }

@@ -95,7 +95,7 @@ void TMapEditorForm::ImageReplaced(int map) {
     UpdateTitle();
     for (const char* item : {"BlockEditor1", "ReBuildEvents1", "ReconstructMap1", "MapProperties1"})
         EnableItem(item, false);
-    for (const char* item : {"SaveRom1", "SaveRomAs1", "Reload1"})
+    for (const char* item : {"SaveRom1", "SaveRomAs1", "Reload1", "TryMap1"})
         EnableItem(item, true);
     Ui.MapSelectPanel->show();
     if (Edition.WritesRom)
@@ -131,14 +131,19 @@ void TMapEditorForm::FocusMap() {
 void TMapEditorForm::ForgetPreviousFile() {
     ForgetMap(*Doc);
     LeaveMapView();
+    ClearMapPages();
+    Ui.MapScrollBox->hide();
+    Ui.BlockPaletteScrollBox->hide();
+}
+
+// The pages of a map show none.
+void TMapEditorForm::ClearMapPages() {
     if (EncounterPage)
         EncounterPage->Forget();
     if (EventsPage)
         EventsPage->Forget();
     if (HeadersPage)
         HeadersPage->Clear();
-    Ui.MapScrollBox->hide();
-    Ui.BlockPaletteScrollBox->hide();
 }
 
 // Tables that run past the end of the file are written as far as the file

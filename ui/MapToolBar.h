@@ -26,7 +26,7 @@ public:
     QString ZoomText() const;
 
 private:
-    std::array<QAction*, 4> Tools{};
+    std::array<QAction*, 5> Tools{};
     QActionGroup* Group = nullptr;
     QLabel* BlockPicture = nullptr;
     QLabel* BlockNumber = nullptr;
