@@ -355,7 +355,7 @@ TEST_F(EventsPage, DragWritesExactlyTheTwoPositionBytes) {
         expected[size_t(c.Offset) + 1] = c.Bytes[1];
         EXPECT_TRUE(Image() == expected);
         EXPECT_TRUE(form.isWindowModified());
-        EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Event Move");
+        EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Event Move");
         // The page shows the event where the image has it now.
         const int bias = c.Ref.Kind == TEventKind::Object ? 4 : 0;
         const QPoint now(c.Bytes[1] - bias, c.Bytes[0] - bias);
@@ -538,7 +538,7 @@ TEST_F(EventsPage, APanelChangeIsOneEditOfItsBytes) {
     std::vector<uint8_t> expected = original;
     expected[size_t(SignAt(0) + 2)] = 9;
     EXPECT_TRUE(Image() == expected);
-    EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Change Sign");
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Change Sign");
     EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Sign, 0}));
     EXPECT_EQ(text->value(), 9);
     // Text 3 is an object's (the map has four): refused, and shown as it is.
@@ -563,7 +563,7 @@ TEST_F(EventsPage, DeleteAndInsertOnThePage) {
     EXPECT_EQ(page->Events().Signs.size(), 1u);
     EXPECT_EQ(page->Events().Signs[0].X, 10);
     EXPECT_FALSE(page->Selected());
-    EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Remove Sign");
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Remove Sign");
     EXPECT_FALSE(form.Document().MapDirty());
 
     QTest::mouseClick(box, Qt::LeftButton, {}, At({3, 2}));
@@ -574,7 +574,7 @@ TEST_F(EventsPage, DeleteAndInsertOnThePage) {
     EXPECT_EQ(added.DestMap, PreviousMapWarp);
     const QPoint middle = page->ViewMiddle();
     EXPECT_LE((QPoint(added.X, added.Y) - middle).manhattanLength(), 2);
-    EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Add Warp");
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Add Warp");
     form.MenuItem("Undo1")->trigger();
     form.MenuItem("Undo1")->trigger();
     EXPECT_TRUE(Image() == original);
@@ -625,7 +625,7 @@ TEST_F(EventsPage, ReconstructEventsSetsTheNumbersOfEachKind) {
     EXPECT_EQ(page->Events().Warps.size(), 4u);
     EXPECT_EQ(page->Events().Signs.size(), 1u);
     EXPECT_EQ(page->Events().Objects.size(), 4u);
-    EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Reconstruct Events");
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Reconstruct Events");
     form.MenuItem("Undo1")->trigger();
     EXPECT_TRUE(Image() == original);
     f.Script->OnModal = [](QDialog& dialog) { dialog.reject(); };
@@ -696,7 +696,7 @@ TEST_F(DemoEventsPage, CopyAndPasteBetweenMapsKeepsAWarpsDestination) {
     EXPECT_EQ(WarpRecord(page->Events().Warps[0]), WarpRecord(copied->Warps[0]));
     EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 0}));
     EXPECT_EQ(form.StatusText(0), "Pasted 1 event.");
-    EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Paste Events");
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Paste Events");
     // Pasted again on the town, beside the door copied.
     form.ChooseMap(0);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);

@@ -54,6 +54,9 @@ enum class TCommand {
     ReconstructEvents,
     ExportTiles,
     ImportTiles,
+    ResizeMap,
+    MapProperties,
+    TryMap,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -71,7 +74,19 @@ struct TMenuItemSpec {
     int RadioGroup = 0;   // 0: none; items of one group keep their first check mark
     int Tag = 0;
     TCommand Command = TCommand::None;
+    // The letter Alt or the open menu reaches the item by, where the desktop's
+    // habits want one ("Exit" by x); 0: the first free letter of a word.
+    char Mnemonic = 0;
 };
+
+// A caption with its mnemonic marked as Qt marks it ("&Open...", "E&xit"),
+// any '&' of its own doubled: wanted when the caption holds it and it is not
+// taken, else the first letter of a word, else any letter, not taken. The
+// letter chosen joins taken (upper case); none left: no mark.
+QString WithMnemonic(const QString& caption, QString& taken, char wanted = 0);
+
+// A caption as it shows, its mnemonic's mark gone: "E&xit" is "Exit".
+QString ShownCaption(const QString& caption);
 
 // The editor's menu, in order: the full program's, which the beta's is
 // described against.
@@ -108,7 +123,10 @@ struct TEdition {
     bool KeepsHistory;      // edits are undoable commands (the beta's are dropped at each load)
     bool HasEditingTools;   // the tool bar (fill, replace, select and paste) and zoom
     bool KeepsRecentFiles;  // File > Open Recent and files dropped on the window
-    bool PathsInCodePage;   // text held as 8-bit characters of the system's code page
+    // The window's place, size, tab and zoom and the file dialogs' folders
+    // come back at the next start.
+    bool KeepsWindowSettings;
+    bool PathsInCodePage; // text held as 8-bit characters of the system's code page
 
     // The document the window edits; a plain one when empty.
     std::function<std::unique_ptr<TEditorDocument>(TAddressing addressing, int blocksListed)>
@@ -119,6 +137,8 @@ struct TEdition {
     std::function<TEncounterEditor*(TPageHost& host, QWidget* page)> MakeEncounterPage;
     std::function<TEventsEditor*(TPageHost& host, QWidget* page)> MakeEventsPage;
     std::function<void(TPageHost& host)> RunBlockEditor;
+    // Tools > Resize Map...: the map shown's new size, planned and applied.
+    std::function<void(TPageHost& host)> RunResizeMap;
     // File > Export Tiles... and Import Tiles..., once the picture's file is
     // chosen; files are written with options.
     std::function<void(TPageHost& host, const QString& path, const TWriteOptions& options)>

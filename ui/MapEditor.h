@@ -38,6 +38,9 @@ class TMapToolBar;
 class TToolManager;
 struct TMessage;
 
+// The property of a menu item that holds its caption with its mnemonic.
+constexpr const char* MenuCaptionProperty = "MenuCaption";
+
 // path, or path with "." and suffix when its name has no suffix.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
@@ -67,8 +70,9 @@ struct TMainWindowControls {
 // MapEditorPointer (the canvas's and the palette's handlers),
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
 // clipboard commands and the enabled states), MapEditorView (zoom and
-// repaints) and MapEditorFiles (the file commands, which the document
-// manager carries out).
+// repaints), MapEditorFiles (the file commands, which the document manager
+// carries out), MapEditorProperties (Map Properties and Try Map) and
+// MapEditorSettings (what the window remembers).
 class TMapEditorForm : public QMainWindow,
                        private TEditView,
                        private TPageHost,
@@ -120,6 +124,7 @@ public:
     void OpenPath(const QString& path);
     void BlockEditor1Click();
     void ReBuildEvents1Click();
+    void ReconstructMap1Click(); // Tools > Resize Map...
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
     // user cancels or the save fails, and the command that asked must stop.
     bool MaybeSave();
@@ -155,6 +160,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -181,6 +187,19 @@ private:
     void ZoomOut1Click();
     void ActualSize1Click();
     void DimMargin1Click();
+    // Tools > Map Properties... and Try Map... (MapEditorProperties.cpp).
+    void MapProperties1Click();
+    void TryMap1Click();
+    void ShowTriedMap(const struct TTryMapPlan& plan);
+    // The map shown is left for another (LoadMap, Try Map): the unsaved-changes
+    // question (ask), or the edits into the image quietly; the session whose
+    // edits a No drops, once the other map is in.
+    struct TLeftMap {
+        bool DropEdits = false;
+        int Map = -1, Session = 0;
+    };
+    TLeftMap LeaveShownMap(bool ask);
+    void DropLeftEdits(const TLeftMap& left);
 
     void BuildWindow();
     void BuildMenu();
@@ -190,6 +209,12 @@ private:
     void BuildTools();
     void ShowMapPages(); // the events and headers of the map just loaded
     void PlaceOnScreen();
+    void PlaceWindow(const QRect& client); // inside the screen's available area
+    // What the window remembers (MapEditorSettings): read as it first shows,
+    // written as it closes; the file dialogs' folders as they are left.
+    void ReadWindowSettings();
+    void WriteWindowSettings();
+    void RememberFolders();
     int StatusPanelWidth() const;
     using THandler = void (TMapEditorForm::*)();
     static THandler HandlerOf(TCommand command);
@@ -199,6 +224,7 @@ private:
     void ShowCanvas();
     void ShowTileset();
     void ForgetPreviousFile();
+    void ClearMapPages(); // the pages of a map show none
     void UpdateTitle();
     void EditsChanged();       // the history moved: the title, the commands, the recovery copy
     void UpdateCommands();     // enabled as the document, the tool and the page stand now
@@ -213,6 +239,7 @@ private:
     TWriteOptions OtherFileOptions() const;
     void LeaveMapView();
     void ShowSelectedBlock(bool scrollTo);
+    void FocusMap();
     void OpenConnectedMap(int mapIndex);
     void RedrawMap(); // the visible part of the canvas
     void RedrawBlockPalette();
@@ -233,6 +260,7 @@ private:
     void EventsChanged() override;
     void TilePicturesChanged(const TPicturesRedrawn& redrawn) override;
     void MapStructureChanged() override;
+    void WriteMapIntoImage(TEditorDocument& document) override;
     // TPageHost
     TEditView& EditView() override { return *this; }
     void RunModal(QDialog& dialog) override { Dialogs.RunModal(dialog); }
@@ -267,4 +295,5 @@ private:
     QAction* CancelAction = nullptr;   // Escape: drops the paste preview, then the selection
     std::vector<QPointer<QWidget>> FocusChain; // the focus widget and its parents, watched
     mutable TScaledBlocks ScaledBlocks;        // the block pictures at the zoom, or dimmed
+    bool SettingsRead = false;                 // the first show read what was remembered
 };

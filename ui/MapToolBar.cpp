@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -48,6 +49,14 @@ QIcon ToolIcon(const TDrawing& rows) {
         {16, 32, 48});
 }
 
+// The map and the strip of its neighbour beside it, which slides along the edge.
+const TDrawing ConnectionDrawing = {
+    "................", ".#######..####..", ".#wwwww#..#oo#..", ".#wwwww#..#oo#..",
+    ".#wwwww#..#oo#..", ".#wwwww#..#oo#..", ".#wwwww#..#oo#..", ".#######..####..",
+    "................", "...#.........#..", "..##.........##.", ".##############.",
+    "..##.........##.", "...#.........#..", "................", "................",
+};
+
 struct TToolSpec {
     TToolKind Tool;
     const char* Name;
@@ -67,8 +76,12 @@ const TToolSpec ToolSpecs[] = {
      ReplaceDrawing},
     {TToolKind::Select, "SelectTool", "Select", Qt::Key_S,
      "Select (S): drag out a rectangle of cells to copy, cut or delete.", SelectDrawing},
+    {TToolKind::Connection, "ConnectionTool", "Connection", Qt::Key_C,
+     "Connection (C): drag a connected map's strip along its edge to shift that map; both maps' "
+     "connections follow.",
+     ConnectionDrawing},
 };
-static_assert(std::size(ToolSpecs) == 4);
+static_assert(std::size(ToolSpecs) == 5);
 
 } // namespace
 
@@ -86,8 +99,9 @@ TMapToolBar::TMapToolBar(std::function<void(TToolKind)> chosen, QWidget* parent)
         action->setObjectName(QString::fromLatin1(spec.Name));
         action->setCheckable(true);
         action->setShortcut(QKeySequence(spec.Key));
-        // The tool keys act while the map page shows (the bar with it).
-        action->setShortcutContext(Qt::WindowShortcut);
+        // The tool keys act while the focus is on the map page (the window
+        // adds the actions to it), never while typing elsewhere.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         action->setToolTip(QString::fromUtf8(spec.Tip));
         Group->addAction(action);
         const TToolKind tool = spec.Tool;
@@ -110,6 +124,15 @@ TMapToolBar::TMapToolBar(std::function<void(TToolKind)> chosen, QWidget* parent)
     BlockNumber->setObjectName(QStringLiteral("SelectedBlockNumber"));
     BlockNumber->setTextFormat(Qt::PlainText);
     BlockNumber->setContentsMargins(6, 0, 6, 0);
+    // Fixed to its widest text, so that choosing a block lays out nothing: a
+    // layout request reaching the tab control repaints the whole page.
+    const QFontMetrics metrics = BlockNumber->fontMetrics();
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF"))
+        digit = std::max(digit, metrics.horizontalAdvance(c));
+    const int text = std::max(metrics.horizontalAdvance(QStringLiteral("Block: $")) + 2 * digit,
+                              metrics.horizontalAdvance(QStringLiteral("Block: \u2014")));
+    BlockNumber->setFixedSize(text + 12 + 2, BlockNumber->sizeHint().height());
     addWidget(BlockNumber);
     addSeparator();
     ZoomLabel = new QLabel(this);

@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TEditView;
 class TEditorDocument;
+class TConnectionTool;
 class TFillTool;
 class TMapCanvas;
 class TPasteTool;
@@ -57,12 +59,16 @@ public:
 
     void Choose(TToolKind kind);
     TToolKind Chosen() const { return ChosenKind; }
-    bool Cancel(); // Escape: the paste in hand, then the selection
+    bool Cancel();      // Escape: the paste in hand, then the selection
+    bool Holds() const; // the current tool holds something Escape lets go of
     // A drag in progress ends (a stroke becomes its edit): before a modal
     // window, an undo, a map change.
     void EndDrag();
     // A new map, or none: no stroke, selection, paste or highlight.
     void LeaveMap();
+    // Map cells (MapBlocks indexes) hold other blocks now (a stroke, a fill,
+    // an undo): the one under the pointer is described as it is now.
+    void CellsChanged(const std::vector<int>& cells);
 
     // The cell under the pointer as a MapBlocks index, stored at every move;
     // the block editor keeps its current tile here.
@@ -111,10 +117,12 @@ private:
     std::unique_ptr<TReplaceAllTool> Replace;
     std::unique_ptr<TSelectTool> Select;
     std::unique_ptr<TPasteTool> Paste;
+    std::unique_ptr<TConnectionTool> Connection;
     TToolKind ChosenKind = TToolKind::Pencil;
     bool Pasting = false;
     bool Pressed = false; // the current tool took a left press not yet let go
     int32_t Hover = 0;
+    std::optional<QPoint> Pointer; // where the pointer was last, over the map shown
     int Block = 0;
     QRect Selected;
     QString ToolText; // what the status bar was last given of the tool
