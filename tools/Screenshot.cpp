@@ -186,7 +186,8 @@ int main(int argc, char* argv[]) {
         }
         events->Select(std::nullopt);
     }
-    for (const char* item : {"About1", "BlockEditor1", "MapProperties1", "TryMap1", "ReBuildEvents1"}) {
+    for (const char* item :
+         {"About1", "BlockEditor1", "MapProperties1", "TryMap1", "ReBuildEvents1"}) {
         dialogName = QString::fromLatin1(item).chopped(1).toLower() + QStringLiteral(".png");
         form.MenuItem(QString::fromLatin1(item))->trigger();
     }
