@@ -202,10 +202,11 @@ void TConnectionPlanner::CheckLink(const THeaderChange& change, int d) {
     const QString cannot =
         IsThisMap(change.Map)
             ? QStringLiteral("%1 cannot lead to %2: ").arg(EdgeText(change.Map, d), LinkText(link))
-            : QStringLiteral("%1 cannot lead back to %2 shifted by %3 (for %4 shifted by %5): ")
+            : QStringLiteral("%1 cannot lead back to %2 shifted by %3, as the %4 connection of "
+                             "%2 to %5 shifted by %6 needs: ")
                   .arg(EdgeText(change.Map, d), Name(link.Neighbour))
                   .arg(link.Offset)
-                  .arg(Name(change.Map))
+                  .arg(DirectionName(OppositeDirection(d)), Name(change.Map))
                   .arg(-link.Offset);
     if (depth < 3)
         Refuse(cannot +

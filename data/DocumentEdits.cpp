@@ -50,18 +50,24 @@ size_t Record(TEditorDocument& document, TEditView& view, const QString& caption
 
 size_t ApplyCells(TEditorDocument& document, TEditView& view, const QString& caption,
                   TBlockChanges changes) {
+    if (document.ReadOnlyMap)
+        return 0;
     Apply(document, changes);
     return Record(document, view, caption, std::move(changes));
 }
 
 size_t EditCells(TEditorDocument& document, TEditView& view, const QString& caption,
                  const TCellEdit& edit) {
+    if (document.ReadOnlyMap)
+        return 0;
     return Record(document, view, caption,
                   edit(document.MapBlocks, document.MapHeader.Width, document.MapHeader.Height));
 }
 
 size_t PaintCells(TEditorDocument& document, TEditView& view, const QString& caption,
                   TBlockChanges changes, uint32_t& stroke) {
+    if (document.ReadOnlyMap)
+        return 0;
     // The stroke's edit, while nothing came after it and no save lies
     // between: otherwise the history would not tell the cells added to it.
     const QUndoStack& stack = document.History.Stack;

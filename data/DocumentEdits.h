@@ -16,7 +16,8 @@
 // The one way an edit reaches the document: each function below makes its
 // change and puts it into the history as one step, which undoing and redoing
 // replay through the view. The tools, the pages, the dialogs, Load Map and
-// the tests all edit through them.
+// the tests all edit through them. A map shown read-only (Try Map) takes no
+// cell edit.
 
 // An edit joins the history, which runs its redo once: for an edit already
 // made (as the map's, the encounter tables' and the events' are) that is only

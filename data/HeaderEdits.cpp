@@ -33,6 +33,24 @@ TImageLayout LayoutOf(TImageDraft& draft, const TEditorDocument& document) {
     return ReadImageLayout(draft.Image(), document.MapDirectory, document.Addressing);
 }
 
+// What each of the plans below starts from: the plan named, the image as Save
+// would write it, where every map's parts lie, and the map to change (none
+// when the plan is refused already).
+struct TFieldDraft {
+    TFieldDraft(const TEditorDocument& document, int map, const QString& text,
+                TStructuralPlan& plan, const TMapNamer& namer)
+        : Name(namer ? namer : TMapNamer(PlainMapName)), Draft(document),
+          Layout(LayoutOf(Draft, document)) {
+        plan.Text = text;
+        plan.Map = map;
+        Own = PlaceToChange(Layout, document, map, plan);
+    }
+    TMapNamer Name;
+    TImageDraft Draft;
+    TImageLayout Layout;
+    const TMapPlace* Own = nullptr;
+};
+
 // Writes one byte, refusing the plan if the image cannot hold it.
 void WriteByte(TImageDraft& draft, TStructuralPlan& plan, int32_t at, uint8_t value,
                const QString& what) {
@@ -80,14 +98,12 @@ TBlocksetExtent BlocksetExtent(const TEditorDocument& document, uint8_t tileset)
 
 TTilesetPlan PlanTilesetChange(const TEditorDocument& document, int map, int tileset,
                                const TMapNamer& namer) {
-    const TMapNamer name = namer ? namer : TMapNamer(PlainMapName);
     TTilesetPlan plan;
-    plan.Text = QStringLiteral("Change Tileset");
-    plan.Map = map;
     plan.Tileset = tileset;
-    TImageDraft draft(document);
-    const TImageLayout layout = LayoutOf(draft, document);
-    const TMapPlace* own = PlaceToChange(layout, document, map, plan);
+    TFieldDraft field(document, map, QStringLiteral("Change Tileset"), plan, namer);
+    const TMapNamer& name = field.Name;
+    TImageDraft& draft = field.Draft;
+    const TMapPlace* own = field.Own;
     if (!own)
         return plan;
     plan.OldTileset = own->Header.TilesetNumber;
@@ -143,13 +159,12 @@ TTilesetPlan PlanTilesetChange(const TEditorDocument& document, int map, int til
 
 TStructuralPlan PlanBorderBlockChange(const TEditorDocument& document, int map, uint8_t block,
                                       const TMapNamer& namer) {
-    const TMapNamer name = namer ? namer : TMapNamer(PlainMapName);
     TStructuralPlan plan;
-    plan.Text = QStringLiteral("Change Border Block");
-    plan.Map = map;
-    TImageDraft draft(document);
-    const TImageLayout layout = LayoutOf(draft, document);
-    const TMapPlace* own = PlaceToChange(layout, document, map, plan);
+    TFieldDraft field(document, map, QStringLiteral("Change Border Block"), plan, namer);
+    const TMapNamer& name = field.Name;
+    TImageDraft& draft = field.Draft;
+    const TImageLayout& layout = field.Layout;
+    const TMapPlace* own = field.Own;
     if (!own || own->Header.BorderBlock == block)
         return plan;
     WriteByte(draft, plan, own->Events.Offset, block,
@@ -173,13 +188,11 @@ TStructuralPlan PlanBorderBlockChange(const TEditorDocument& document, int map, 
 
 TStructuralPlan PlanMusicChange(const TEditorDocument& document, int map, const TMapMusic& music,
                                 const TMapNamer& namer) {
-    const TMapNamer name = namer ? namer : TMapNamer(PlainMapName);
     TStructuralPlan plan;
-    plan.Text = QStringLiteral("Change Music");
-    plan.Map = map;
-    TImageDraft draft(document);
-    const TImageLayout layout = LayoutOf(draft, document);
-    if (!PlaceToChange(layout, document, map, plan))
+    TFieldDraft field(document, map, QStringLiteral("Change Music"), plan, namer);
+    const TMapNamer& name = field.Name;
+    TImageDraft& draft = field.Draft;
+    if (!field.Own)
         return plan;
     const std::optional<TMapMusic> now = ReadMapMusic(draft.Bytes(), map);
     if (!now) {

@@ -15,22 +15,7 @@ namespace {
 // Map 0 (8 x 6) and maps that can lie beyond its edges, none connected:
 // 1 (5 x 4), 2 (12 x 3, longer than 0's edge), 3 (3 x 9), 4 (4 x 4), 5 (6 x 6,
 // whose south edge leads to 1 and back) and 6 (2 x 2).
-const char* const NeighboursText = R"(tileset 0
-tile a
-........
-........
-........
-........
-........
-........
-........
-........
-block 00 ,
-a a a a
-a a a a
-a a a a
-a a a a
-map 0 8x6 tileset 0 border ,
+const char* const NeighboursMaps = R"(map 0 8x6 tileset 0 border ,
 ,,,,,,,,
 ,,,,,,,,
 ,,,,,,,,
@@ -74,6 +59,7 @@ map 6 2x2 tileset 0 border ,
 connect 5 south 1 0
 connect 1 north 5 0
 )";
+const std::string NeighboursText = std::string(PlainTilesetText) + NeighboursMaps;
 
 struct TEdited {
     TConnectionPlan Plan;
@@ -110,7 +96,7 @@ std::array<std::optional<TConnectionBytes>, DirectionCount> Records(const TImage
 }
 
 struct Neighbours : ::testing::Test {
-    TRomBuilder rom = FromText(NeighboursText);
+    TRomBuilder rom = FromText(NeighboursText.c_str());
     std::unique_ptr<TEditorDocument> doc = DocumentWithMap(rom, 0);
     TDocumentView view{*doc};
 };
@@ -185,7 +171,8 @@ TEST_F(Neighbours, AGrowingHeaderMovesIntoFreeSpaceAndTheDirectoryFollows) {
     ASSERT_FALSE(e.Plan.IsRefused()) << e.Plan.Refusal->toStdString();
     EXPECT_EQ(e.Plan.MovedHeaders, (std::vector<int>{0, 4}));
 
-    const TMapPlace& now = LayoutOf(*doc).Maps[0];
+    const TImageLayout after = LayoutOf(*doc);
+    const TMapPlace& now = after.Maps[0];
     EXPECT_EQ(now.HeaderBytes.Start, free->Start);
     EXPECT_EQ(doc->MapDirectory.MapPointerTable[0], BankPointer(free->Start));
     const auto at = [](const std::vector<uint8_t>& image, int32_t offset, int count) {
@@ -199,7 +186,7 @@ TEST_F(Neighbours, AGrowingHeaderMovesIntoFreeSpaceAndTheDirectoryFollows) {
     // The old header is left where it was: nothing points at it.
     EXPECT_EQ(at(e.After, place.HeaderBytes.Start, 12), at(e.Before, place.HeaderBytes.Start, 12));
     // Map 4 lies in the same bank: its header takes the room after map 0's.
-    EXPECT_EQ(LayoutOf(*doc).Maps[4].HeaderBytes.Start, free->Start + 23);
+    EXPECT_EQ(after.Maps[4].HeaderBytes.Start, free->Start + 23);
 }
 
 TEST(ConnectionHeaders, TheLastHeaderOfABankGrowsWhereItIs) {
@@ -299,7 +286,7 @@ TEST_F(Neighbours, ANewNeighbourTakesTheOldOnesRecordBack) {
 }
 
 TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
-    const TRomBuilder neighbours = FromText(NeighboursText);
+    const TRomBuilder neighbours = FromText(NeighboursText.c_str());
     // Bank of map 0 full but for a few bytes.
     TRomBuilder full = neighbours;
     {
@@ -333,12 +320,12 @@ TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
         {neighbours, 0, link(North, 6, 0),
          "map 6 is 2 blocks high, and the strip the game shows of it is three blocks deep."},
         {neighbours, 6, link(South, 0, 0),
-         "The north edge of map 0 cannot lead back to map 6 shifted by 0 (for map 0 shifted by "
-         "0): map 6 is 2 blocks high"},
+         "The north edge of map 0 cannot lead back to map 6 shifted by 0, as the south "
+         "connection of map 6 to map 0 shifted by 0 needs: map 6 is 2 blocks high"},
         {neighbours, 0, link(South, 2, -2), "for a shift of -2 the game's record begins the strip"},
         {neighbours, 0, link(West, 3, 2),
-         "The east edge of map 3 cannot lead back to map 0 shifted by -2 (for map 3 shifted by "
-         "2): for a shift of -2"},
+         "The east edge of map 3 cannot lead back to map 0 shifted by -2, as the west connection "
+         "of map 0 to map 3 shifted by 2 needs: for a shift of -2"},
         {neighbours, 0, self, "These connections contradict one another: the south edge of map 0"},
         {neighbours, 100, {}, "There seems be error in map header"},
         {full, 0, link(East, 4, 0),

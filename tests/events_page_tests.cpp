@@ -341,7 +341,7 @@ TEST_F(EventsPage, DragWritesExactlyTheTwoPositionBytes) {
         expected[size_t(c.Offset) + 1] = c.Bytes[1];
         EXPECT_TRUE(Image() == expected);
         EXPECT_TRUE(form.isWindowModified());
-        EXPECT_EQ(form.MenuItem("Undo1")->text(), "Undo Event Move");
+        EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Event Move");
         // The page shows the event where the image has it now.
         const int bias = c.Ref.Kind == TEventKind::Object ? 4 : 0;
         const QPoint now(c.Bytes[1] - bias, c.Bytes[0] - bias);

@@ -36,7 +36,8 @@ TRomBuilder HeadersRom() {
     map1.Tileset = 1, map1.Width = 4, map1.Height = 3, map1.DataPtr = 0x4200;
     map1.TextPtr = 0x4ABC, map1.OtherPtr = 0x4DEF, map1.ObjectPtr = 0x7FFE;
     rom.AddMap(1, 0x1F, 0x4040, map1, std::vector<uint8_t>(12, 7), 9);
-    rom.Put(0x7FFFF, {1}); // one warp, and the file ends
+    rom.Put(0x7FFFF, {1});                                          // one warp, and the file ends
+    rom.Put(RomLocations::MapMusicTable, {0xBA, 0x02, 0xE8, 0x1F}); // the songs of maps 0 and 1
     return rom;
 }
 
@@ -44,7 +45,7 @@ const char* const Names[THeadersPage::RowCount] = {
     "TilesetValue",     "HeightValue",        "WidthValue",       "DataPointerValue",
     "TextPointerValue", "ScriptPointerValue", "ConnectionsValue", "NorthValue",
     "SouthValue",       "WestValue",          "EastValue",        "ObjectPointerValue",
-    "BorderBlockValue", "EventsValue",
+    "BorderBlockValue", "MusicValue",         "EventsValue",
 };
 
 struct HeadersPage : ::testing::Test {
@@ -141,12 +142,13 @@ TEST_F(HeadersPage, ShowsTheHeaderOfEveryMapLoaded) {
         QString Problem;
     } cases[] = {
         {0,
-         {"0", "9", "10", "$4100", "$4321", "$4123", "north, west (flags $0A)", "1 (Viridian City)",
-          "none", "2 (Pewter City)", "none", "$4600", "$05", "2 warps, 1 sign, 3 objects"},
+         {"0", "9", "10", "$4100", "$4321", "$4123", "north, west (flags $0A)",
+          "1 (Viridian City), offset 0", "none", "2 (Pewter City), offset 0", "none", "$4600",
+          "$05", "$BA (bank $02)", "2 warps, 1 sign, 3 objects"},
          ""},
         {1,
          {"1", "3", "4", "$4200", "$4ABC", "$4DEF", "none (flags $00)", "none", "none", "none",
-          "none", "$7FFE", "$09", "0 warps, 0 signs, 0 objects"},
+          "none", "$7FFE", "$09", "$E8 (bank $1F)", "0 warps, 0 signs, 0 objects"},
          "Object data of map 1 ends at the end of the file: 0 of 1 warps read."},
     };
     for (int pass = 0; pass < 2; ++pass)

@@ -193,12 +193,12 @@ TEST_F(Edits, CaptionsNameTheEditAndFollowTheHistory) {
               (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     f.Open(ConnectedRom());
     Stroke({{0, 0}}, 50);
-    EXPECT_EQ(Item("Undo1")->text(), "Undo Paint");
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()), "Undo Paint");
     EXPECT_FALSE(Item("Redo1")->isEnabled());
     Undo();
-    EXPECT_EQ(Item("Undo1")->text(), "Undo");
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()), "Undo");
     EXPECT_FALSE(Item("Undo1")->isEnabled());
-    EXPECT_EQ(Item("Redo1")->text(), "Redo Paint");
+    EXPECT_EQ(ShownCaption(Item("Redo1")->text()), "Redo Paint");
 
     // A new edit drops what could be redone.
     Stroke({{1, 1}}, 51);
@@ -256,7 +256,7 @@ TEST_F(Edits, UndoAcrossMapChanges) {
     script.Answers = {TAnswer::Yes};
     form.ChooseMap(1);
     ASSERT_EQ(form.Document().ShownMap, 1);
-    EXPECT_EQ(Item("Undo1")->text(), "Undo Paint");
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()), "Undo Paint");
     Undo();
     EXPECT_EQ(form.Document().ShownMap, 0);
     EXPECT_EQ(form.Controls().MapSelectCombo->currentIndex(), 0);
@@ -270,7 +270,8 @@ TEST_F(Edits, UndoAcrossMapChanges) {
     Stroke({{4, 4}}, 52);
     script.Answers = {TAnswer::No};
     form.ChooseMap(1);
-    EXPECT_EQ(Item("Undo1")->text(), "Undo Paint"); // the first stroke, written in by Yes
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()),
+              "Undo Paint"); // the first stroke, written in by Yes
     Undo();
     ASSERT_EQ(form.Document().ShownMap, 0);
     EXPECT_EQ(form.Document().MapBlocks[33], ConnectedRom().Bytes[0x18100 + 33]);
@@ -302,7 +303,7 @@ TEST_F(Edits, ABlockEditUndone) {
         Redo();
     };
     Item("BlockEditor1")->trigger();
-    EXPECT_EQ(Item("Undo1")->text(), "Undo Block Edit");
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()), "Undo Block Edit");
     EXPECT_NE(Shown(), before);
     Undo();
     EXPECT_EQ(form.Document().Rom->Data(), image);
@@ -328,7 +329,7 @@ TEST_F(Edits, AnEncounterEditUndone) {
     page.LandPkmnLevel->setValue(42);
     QTest::mouseClick(page.LandReplaceBtn, Qt::LeftButton);
     ASSERT_EQ(page.Tables.LandTable.Slots[3].Level, 42);
-    EXPECT_EQ(Item("Undo1")->text(), "Undo Encounter Edit");
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()), "Undo Encounter Edit");
     Undo();
     EXPECT_TRUE(Same(page.Tables, before));
     EXPECT_EQ(page.LandPkmnBox->item(3)->text(), row);

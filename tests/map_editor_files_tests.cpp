@@ -584,7 +584,7 @@ TEST_F(FileCommands, MapFilesRoundTripAndOnlyTheirSizeIsTaken) {
     Item("LoadMap1")->trigger();
     EXPECT_EQ(form.Document().MapBlocks, other);
     EXPECT_TRUE(form.isWindowModified());
-    EXPECT_EQ(Item("Undo1")->text(), "Undo Load Map");
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()), "Undo Load Map");
     Item("Undo1")->trigger();
     EXPECT_EQ(form.Document().MapBlocks, original);
     EXPECT_FALSE(form.isWindowModified());

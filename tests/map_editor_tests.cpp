@@ -10,6 +10,7 @@
 #include "ui/About.h"
 #include "ui/BlockEditor.h"
 #include "ui/MapCanvas.h"
+#include "ui/MapToolBar.h"
 #include "ui/Program.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -89,20 +91,20 @@ TEST_F(Window, MenusAtStart) {
     EXPECT_EQ(
         MenuLines(form),
         QStringList({
-            "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... (off) "
-            "| Reload F5 (off) | - | Load Map... | Save Map... | - | Export Tiles... (off) | "
-            "Import Tiles... (off) | - | Exit",
+            "File: Open... Ctrl+O | Open Recent (off) {} | Save Ctrl+S (off) | Save As... "
+            "Ctrl+Shift+S (off) | Reload F5 (off) | - | Load Map... (off) | Save Map... (off) | - "
+            "| Export Tiles... (off) | Import Tiles... (off) | - | Exit Ctrl+Q",
             "Edit: Undo Ctrl+Z (off) | Redo Ctrl+Shift+Z (off) | - | Cut Ctrl+X (off) | Copy "
             "Ctrl+C (off) | Paste Ctrl+V (off) | Delete Del (off) | Select All Ctrl+A (off)",
             "Settings: Gridlines Ctrl+G [ ] | Dim the Margin [ ] | - | Zoom In Ctrl++ (off) | "
             "Zoom Out Ctrl+- (off) | Actual Size Ctrl+0 (off) | - | Palette {Morning [ ] | Day "
             "[x] | Night [ ] | Darkness [ ] | Indoor [ ]}",
-            "Tools: Block Editor... Ctrl+B (off) | Resize Map... Ctrl+R (off) | Reconstruct "
-            "Events... Ctrl+E (off) | - | Save Picture of Map... Ctrl+Alt+M (off) | Save Picture "
-            "of Region... (off) | Save Picture of Blocks... Ctrl+Alt+B (off) | Try Map... Ctrl+T "
-            "(off)",
+            "Tools: Map Properties... Ctrl+M (off) | Block Editor... Ctrl+B (off) | Resize Map... "
+            "Ctrl+R (off) | Reconstruct Events... Ctrl+E (off) | - | Save Picture of Map... "
+            "Ctrl+Alt+M (off) | Save Picture of Region... (off) | Save Picture of Blocks... "
+            "Ctrl+Alt+B (off) | Try Map... Ctrl+T (off)",
             "Help: About... F1",
-            "Map: Create New Map... | Edit Map Bank...",
+            "Map: Create New Map... (off) | Edit Map Bank... (off)",
         }));
     EXPECT_EQ(
         HintLines(form),
@@ -127,6 +129,7 @@ TEST_F(Window, MenusAtStart) {
             "ZoomOut1: Shows the map smaller.",
             "ActualSize1: Shows the map at its own size.",
             "Palette1: Change the color scheme Quorrel uses to display map.",
+            "MapProperties1: Edit map header fields, such as border block, music and tileset.",
             "BlockEditor1: Edit map building blocks.",
             "ReconstructMap1: Change size of map, and relocate map data in rom.",
             "ReBuildEvents1: Change number of events.",
@@ -294,9 +297,10 @@ TEST_F(Window, OpenLoadsTheFileAndMapZero) {
     EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     EXPECT_EQ(form.StatusText(1), "ROM Loaded...");
     EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");
-    for (const char* on : {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1"})
+    for (const char* on :
+         {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1", "MapProperties1", "TryMap1"})
         EXPECT_TRUE(Item(on)->isEnabled()) << on;
-    for (const char* off : {"ReconstructMap1", "ReBuildEvents1", "TryMap1"})
+    for (const char* off : {"ReconstructMap1", "ReBuildEvents1"})
         EXPECT_FALSE(Item(off)->isEnabled()) << off;
     EXPECT_EQ(script.DebugLines.size(), 1);
 
@@ -438,6 +442,151 @@ TEST_F(Window, FailedSaveKeepsFileAndImage) {
     std::vector<uint8_t> expected = original;
     expected[StandardMap0Data + 5] = 0x42;
     EXPECT_EQ(f.FileBytes(), WithGlobalChecksum(expected));
+}
+
+// ---- Keyboard ----
+
+// The letters of a menu's items (or of the bar's menus), upper case, in
+// order; "" for an item without one, "?" for one marked twice.
+QStringList Mnemonics(const QList<QAction*>& actions) {
+    QStringList letters;
+    for (const QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        QString found;
+        const QString text = a->text();
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '&')
+                continue;
+            if (text[i + 1] != '&')
+                found = found.isEmpty() ? QString(text[i + 1].toUpper()) : QStringLiteral("?");
+            ++i;
+        }
+        letters << found;
+    }
+    return letters;
+}
+
+// Every menu and every item of both programs is reached by a letter of its
+// own within its menu, and shows the caption it was designed with.
+TEST(Keyboard, EveryMenuAndItemHasALetterOfItsOwn) {
+    for (const TEdition* edition : {&Full(), &BetaEdition()}) {
+        TFormFixture f{*edition};
+        std::vector<const QMenu*> menus;
+        const QList<QAction*> bar = f.Form->menuBar()->actions();
+        for (const QAction* top : bar)
+            menus.push_back(top->menu());
+        for (size_t m = 0; m < menus.size(); ++m)
+            for (const QAction* a : menus[m]->actions())
+                if (a->menu() && a->objectName() != "OpenRecent1")
+                    menus.push_back(a->menu()); // the Palette submenu
+        std::vector<QList<QAction*>> lists{bar};
+        for (const QMenu* menu : menus)
+            lists.push_back(menu->actions());
+        for (const QList<QAction*>& list : lists) {
+            const QStringList letters = Mnemonics(list);
+            SCOPED_TRACE(letters.join(' ').toStdString());
+            for (const QString& letter : letters)
+                EXPECT_EQ(letter.size(), 1) << "no letter, or two";
+            EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+        }
+        for (const TMenuItemSpec& spec : edition->Menu) {
+            if (!spec.Caption)
+                continue;
+            const QAction* item = f.Form->MenuItem(QString::fromLatin1(spec.Name));
+            ASSERT_NE(item, nullptr) << spec.Name;
+            EXPECT_EQ(ShownCaption(item->text()), QString::fromUtf8(spec.Caption)) << spec.Name;
+        }
+    }
+    // The letter wanted, a word's first, any other; a caption's own '&' doubled.
+    QString taken;
+    const struct {
+        const char* caption;
+        char wanted;
+        const char* marked;
+    } cases[] = {
+        {"Exit", 'x', "E&xit"},
+        {"Save & Quit", 0, "&Save && Quit"},
+        {"Spare & Sx", 0, "S&pare && Sx"},
+        {"Mix", 'q', "&Mix"},
+        {"A & Bee", 0, "&A && Bee"},
+        {"A & Bee", 0, "A && &Bee"},
+        {"ab", 0, "ab"},
+    };
+    for (const auto& c : cases) {
+        const QString marked = WithMnemonic(c.caption, taken, c.wanted);
+        EXPECT_EQ(marked, c.marked) << c.caption;
+        EXPECT_EQ(ShownCaption(marked), c.caption);
+    }
+    EXPECT_EQ(taken, "XSPMAB");
+}
+
+// Alt and a menu's letter opens it; the letter of an item runs it. Ctrl+Q
+// is Exit and Ctrl+Shift+S is Save As.
+TEST_F(Window, AltOpensMenusAndTheKeysRunTheirCommands) {
+    ShowActive();
+    QAction* file = form.menuBar()->actions().first();
+    ASSERT_EQ(ShownCaption(file->text()), "File");
+    QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(file->menu()->isVisible());
+    QTest::keyClick(file->menu(), Qt::Key_O); // "&Open..."
+    QApplication::processEvents();
+    EXPECT_FALSE(file->menu()->isVisible());
+    EXPECT_EQ(script.OpenTitles.size(), 1); // the open dialog, answered with Cancel
+
+    f.Open(StandardRom());
+    ShowActive();
+    script.NextSavePath.clear();
+    Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(script.SaveTitles, QStringList{"Save rom"});
+    Press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_FALSE(form.isVisible());
+}
+
+// What needs a file or a map is off until there is one, and off again when
+// a new file's first map does not load; its keys do nothing meanwhile.
+TEST_F(Window, CommandsNeedingAFileOrAMapWaitForOne) {
+    ShowActive();
+    const QStringList fileCommands = {"SaveRom1", "SaveRomAs1", "Reload1", "TryMap1"};
+    const QStringList mapCommands = {"LoadMap1",       "SaveMap1",      "SaveMapPic1",
+                                     "SaveRegionPic1", "ExportTiles1",  "ImportTiles1",
+                                     "BlockEditor1",   "MapProperties1"};
+    const auto enabled = [&](const QStringList& names) {
+        QStringList on;
+        for (const QString& name : names)
+            if (form.MenuItem(name)->isEnabled())
+                on << name;
+        for (QAction* tool : form.Controls().MapToolBar->ToolActions())
+            if (names == mapCommands && tool->isEnabled())
+                on << tool->objectName();
+        return on;
+    };
+    EXPECT_EQ(enabled(fileCommands), QStringList());
+    EXPECT_EQ(enabled(mapCommands), QStringList());
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::Key_S),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)})
+        Press(keys);
+    EXPECT_TRUE(script.SaveTitles.isEmpty());
+    for (const char* inert : {"CreateMap1", "EditMapBank1"})
+        EXPECT_FALSE(Item(inert)->isEnabled()) << inert;
+
+    TRomBuilder refused = StandardRom(); // map 0 of size 0 x 0: refused at Open
+    TRomBuilder::TMapSpec empty;
+    empty.Height = 0, empty.Width = 0;
+    refused.PutMapHeader(6, 0x4000, empty);
+    for (int round = 0; round < 2; ++round) {
+        f.Open(StandardRom());
+        EXPECT_EQ(enabled(fileCommands), fileCommands);
+        // Each of them, and every tool.
+        EXPECT_EQ(enabled(mapCommands).size(),
+                  mapCommands.size() + form.Controls().MapToolBar->ToolActions().size());
+        f.Open(refused);
+        EXPECT_EQ(script.Messages().size(), round + 1);
+        EXPECT_EQ(enabled(fileCommands), fileCommands);
+        EXPECT_EQ(enabled(mapCommands), QStringList()) << "round " << round;
+    }
 }
 
 // ---- About, DebugLog ----

@@ -7,6 +7,7 @@
 #include "data/HeaderEdits.h"
 #include "data/MapChanges.h"
 #include "data/MapInfo.h"
+#include "data/MapProperties.h"
 #include "fixtures/StructureFixtures.h"
 
 #include <QJsonArray>
@@ -163,6 +164,51 @@ TEST(BorderBlock, SharedObjectDataIsSaid) {
               QStringList{"The object data of map 1 is shared with map 2: the border block "
                           "changes there too."});
     EXPECT_TRUE(PlanBorderBlockChange(*doc, 0, 3).Warnings.isEmpty());
+}
+
+// ---- The dialog's changes ----
+
+TEST_F(Properties, EachFieldChangedIsOneEditAndARefusalUndoesThemAll) {
+    const std::vector<uint8_t> before = doc->Rom->Data();
+    TMapProperties wanted = *ReadMapProperties(*doc, 1);
+    EXPECT_EQ(wanted.Tileset, 0);
+    EXPECT_EQ(wanted.BorderBlock, 9);
+    EXPECT_EQ(wanted.Music, (TMapMusic{0xBD, 0x02}));
+    wanted.Tileset = 1;
+    wanted.BorderBlock = 3;
+    wanted.Music = TMapMusic{0x10, 0x08};
+    wanted.Connections[East] = TConnectionLink{0, 0};
+    const TPropertiesApplied applied = ApplyMapProperties(*doc, view, 1, wanted, false);
+    ASSERT_FALSE(applied.Refusal) << applied.Refusal->toStdString();
+    EXPECT_EQ(applied.Edits, 4);
+    EXPECT_EQ(ReadMapProperties(*doc, 1), wanted);
+    EXPECT_EQ(doc->History.UndoText(), QStringLiteral("Add Connection"));
+    for (int i = 0; i < 4; ++i)
+        doc->History.Undo();
+    EXPECT_EQ(doc->Rom->Data(), before);
+
+    // The same with a connection the game cannot use: nothing is left.
+    wanted.Connections[East] = TConnectionLink{0, 40};
+    const TPropertiesApplied refused = ApplyMapProperties(*doc, view, 1, wanted, false);
+    ASSERT_TRUE(refused.Refusal);
+    EXPECT_TRUE(refused.Refusal->contains("does not meet map 1 at all"))
+        << refused.Refusal->toStdString();
+    EXPECT_EQ(refused.Edits, 0);
+    EXPECT_EQ(doc->Rom->Data(), before);
+    EXPECT_FALSE(doc->History.CanUndo());
+}
+
+TEST_F(Properties, BlocksPastTheEndAreKeptOnlyWhenAsked) {
+    TMapProperties wanted = *ReadMapProperties(*doc, 0);
+    wanted.Tileset = 1;
+    const std::vector<uint8_t> before = doc->Rom->Data();
+    const TPropertiesApplied refused = ApplyMapProperties(*doc, view, 0, wanted, false);
+    ASSERT_TRUE(refused.Refusal);
+    EXPECT_TRUE(refused.Refusal->startsWith("Blocks $10 and $11 of map 0"));
+    EXPECT_EQ(doc->Rom->Data(), before);
+    const TPropertiesApplied kept = ApplyMapProperties(*doc, view, 0, wanted, true);
+    EXPECT_FALSE(kept.Refusal);
+    EXPECT_EQ(ReadMapProperties(*doc, 0)->Tileset, 1);
 }
 
 // ---- --apply ----

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -156,7 +157,7 @@ TEST_F(Tools, EachToolsResultUndoneRedoneAndSaved) {
         Click(c.x, c.y);
         EXPECT_EQ(form.Document().MapBlocks, c.result);
         EXPECT_TRUE(form.Document().MapDirty());
-        EXPECT_EQ(Item("Undo1")->text(), QStringLiteral("Undo ") + c.caption);
+        EXPECT_EQ(ShownCaption(Item("Undo1")->text()), QStringLiteral("Undo ") + c.caption);
         // The changed cells are drawn as their new blocks.
         const QImage shown = Shown(box->rect());
         for (int i = 0; i < W * H; ++i)
@@ -190,7 +191,9 @@ TEST_F(Tools, NoChangeNoEditAndRightClickPicksEverywhere) {
     EXPECT_FALSE(Item("Undo1")->isEnabled());
 }
 
-// The tool keys choose the tools on the map page; the pencil is the default.
+// The tool keys choose the tools while the focus is on the map page (Open
+// puts it there; a click on the map brings it back); the pencil is the
+// default. Each tool button's tip names its key.
 TEST_F(Tools, KeysChooseTools) {
     EXPECT_TRUE(Tool(TToolKind::Pencil)->isChecked());
     const struct {
@@ -200,12 +203,56 @@ TEST_F(Tools, KeysChooseTools) {
                 {Qt::Key_R, TToolKind::ReplaceAll},
                 {Qt::Key_S, TToolKind::Select},
                 {Qt::Key_P, TToolKind::Pencil}};
+    ASSERT_TRUE(form.Controls().TabSheet1->isAncestorOf(QApplication::focusWidget()));
     for (const auto& k : keys) {
-        QTest::keyClick(&form, k.key);
+        QTest::keyClick(QApplication::focusWidget(), k.key);
         EXPECT_EQ(form.Tools().Chosen(), k.tool);
         EXPECT_TRUE(Tool(k.tool)->isChecked());
     }
-    EXPECT_FALSE(Tool(TToolKind::Fill)->toolTip().isEmpty());
+    for (const auto& k : keys) {
+        const QWidget* button = form.Controls().MapToolBar->widgetForAction(Tool(k.tool));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->toolTip().contains(QStringLiteral("(%1)").arg(
+            Tool(k.tool)->shortcut().toString(QKeySequence::NativeText))))
+            << button->toolTip().toStdString();
+    }
+}
+
+// Letters typed elsewhere are text, not tools: in the find box, on another
+// page; and with no map there is no tool to choose.
+TEST_F(Tools, ToolKeysOnlyOnTheMapPage) {
+    auto* find = form.Controls().MapSelectPanel->findChild<QLineEdit*>();
+    ASSERT_NE(find, nullptr);
+    find->setFocus();
+    QTest::keyClicks(find, QStringLiteral("rfs"));
+    EXPECT_EQ(find->text(), "rfs");
+    EXPECT_EQ(form.Tools().Chosen(), TToolKind::Pencil);
+    find->clear();
+    form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+    form.Controls().TabSheet2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+    EXPECT_EQ(form.Tools().Chosen(), TToolKind::Pencil);
+
+    // Back on the map, a click on it (the right button picks, painting
+    // nothing) gives it the keys again.
+    form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet1);
+    find->setFocus();
+    QTest::mouseClick(box, Qt::RightButton, {}, Cell(0, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+    EXPECT_EQ(form.Tools().Chosen(), TToolKind::Fill);
+}
+
+TEST(ToolKeys, NoneBeforeAMap) {
+    TFormFixture f{Full()};
+    f.Form->show();
+    f.Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.Form.get()));
+    const TMapToolBar* bar = f.Form->Controls().MapToolBar;
+    for (QAction* tool : bar->ToolActions())
+        EXPECT_FALSE(tool->isEnabled()) << tool->objectName().toStdString();
+    f.Form->Controls().TabSheet1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+    EXPECT_EQ(f.Form->Tools().Chosen(), TToolKind::Pencil);
 }
 
 // A selection dragged out and beyond the edge stops there; Copy puts it on
@@ -231,7 +278,7 @@ TEST_F(Tools, SelectCopyCutAndDelete) {
     const std::vector<uint8_t> cut =
         GridWith({{0, 0, Border}, {1, 0, Border}, {0, 1, Border}, {1, 1, Border}});
     EXPECT_EQ(form.Document().MapBlocks, cut);
-    EXPECT_EQ(Item("Undo1")->text(), "Undo Cut");
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()), "Undo Cut");
 
     Click(5, 4); // a click is a one-cell selection
     EXPECT_EQ(form.Tools().Selection(), QRect(5, 4, 1, 1));
@@ -271,7 +318,7 @@ TEST_F(Tools, PastePreviewedClippedAndPlaced) {
     EXPECT_EQ(form.Document().MapBlocks, pasted);
     EXPECT_EQ(form.Tools().Selection(), QRect(4, 3, 2, 2)); // what was placed
     EXPECT_FALSE(form.Tools().IsPasting());
-    EXPECT_EQ(Item("Undo1")->text(), "Undo Paste");
+    EXPECT_EQ(ShownCaption(Item("Undo1")->text()), "Undo Paste");
     ExpectSavedAs(pasted);
 
     // A paste whose corner lies in the margin above and to the left lands too.

@@ -117,7 +117,7 @@ TEST_F(TilePaneTest, APixelWritesItsBytesAndEveryPictureOfTheTileRedraws) {
 
         EXPECT_NE(Shown(form.Controls().MapBox), canvasBefore);
         ExpectRedrawn(e);
-        EXPECT_EQ(form.MenuItem(QStringLiteral("Undo1"))->text(), "Undo Paint Tile");
+        EXPECT_EQ(ShownCaption(form.MenuItem(QStringLiteral("Undo1"))->text()), "Undo Paint Tile");
     });
     // The edit stays in the image after the dialog closes, unsaved.
     EXPECT_TRUE(form.windowTitle().contains('*'));
@@ -204,20 +204,20 @@ TEST_F(TilePaneTest, FillAndThePickOfAShade) {
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(filled[size_t(8 * 7 + x)], 3); // another shade: left alone
         EXPECT_EQ(form.Document().History.Stack.count(), 1);
-        EXPECT_EQ(form.MenuItem(QStringLiteral("Undo1"))->text(), "Undo Fill Tile");
+        EXPECT_EQ(ShownCaption(form.MenuItem(QStringLiteral("Undo1"))->text()), "Undo Fill Tile");
         ExpectRedrawn(e);
 
         // The keys: the shades' numbers, P and F.
         for (auto [key, shade] : {std::pair{Qt::Key_2, 2}, {Qt::Key_0, 0}}) {
             // A button's shortcut clicks it as a press would, a moment later.
             QTest::keyClick(&e, key);
-            QTest::qWaitFor([&] { return pane.Shade() == shade; }, 1000);
+            (void)QTest::qWaitFor([&] { return pane.Shade() == shade; }, 1000);
             EXPECT_EQ(pane.Shade(), shade);
         }
         for (auto [key, tool] : {std::pair{Qt::Key_P, TTilePane::TTool::Pencil},
                                  {Qt::Key_F, TTilePane::TTool::Fill}}) {
             QTest::keyClick(&e, key);
-            QTest::qWaitFor([&] { return pane.Tool() == tool; }, 1000);
+            (void)QTest::qWaitFor([&] { return pane.Tool() == tool; }, 1000);
             EXPECT_EQ(pane.Tool(), tool);
         }
     });
@@ -320,7 +320,7 @@ TEST_F(TilePaneTest, TheTilesGoOutAsAPictureAndComeBackAsOneEdit) {
         }
     }
     EXPECT_NE(after, before);
-    EXPECT_EQ(form.MenuItem(QStringLiteral("Undo1"))->text(), "Undo Import Tiles");
+    EXPECT_EQ(ShownCaption(form.MenuItem(QStringLiteral("Undo1"))->text()), "Undo Import Tiles");
     // Block 40 lies in the southern strip: it shows the new tile.
     EXPECT_NE(Shown(form.Controls().MapBox), canvasBefore);
     EXPECT_EQ(Shown(form.Controls().MapBox), PaintedAfresh(form.Controls().MapBox));
@@ -335,7 +335,7 @@ TEST_F(TilePaneTest, TheTilesGoOutAsAPictureAndComeBackAsOneEdit) {
     EXPECT_TRUE(script.Warnings[0].contains(QStringLiteral("128 \u00d7 40")))
         << script.Warnings[0].toStdString();
     EXPECT_EQ(form.Document().Rom->Data(), before);
-    EXPECT_EQ(form.MenuItem(QStringLiteral("Redo1"))->text(), "Redo Import Tiles");
+    EXPECT_EQ(ShownCaption(form.MenuItem(QStringLiteral("Redo1"))->text()), "Redo Import Tiles");
 }
 
 TEST(TilePaneBeta, TheBetaHasNoneOfIt) {

@@ -4,7 +4,8 @@
 // chooses map MAP from the list when one is given, points at map
 // block (4, 6), and saves a picture of the window.
 //   tessary_screenshot build/demo.gb --pages FOLDER [--dark]
-// saves every tab of the window and the dialogs (About, Block Editor) into
+// saves every tab of the window and the dialogs (About, Block Editor, Map
+// Properties, Try Map) into
 // FOLDER instead, on a dark palette with --dark; QT_SCALE_FACTOR=2 renders
 // them at a device pixel ratio of 2.
 #include "ui/FullEdition.h"
@@ -166,7 +167,7 @@ int main(int argc, char* argv[]) {
         if (!Save(form.grab(), QDir(picture).filePath(name + QStringLiteral(".png"))))
             return 1;
     }
-    for (const char* item : {"About1", "BlockEditor1"}) {
+    for (const char* item : {"About1", "BlockEditor1", "MapProperties1", "TryMap1"}) {
         dialogName = QString::fromLatin1(item).chopped(1).toLower() + QStringLiteral(".png");
         form.MenuItem(QString::fromLatin1(item))->trigger();
     }

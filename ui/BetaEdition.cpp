@@ -17,10 +17,6 @@ void InsertAfter(TMenu& menu, const char* name, std::initializer_list<TMenuItemS
     menu.insert(std::next(menu.begin() + (&Item(menu, name) - menu.data())), items);
 }
 
-void InsertBefore(TMenu& menu, const char* name, std::initializer_list<TMenuItemSpec> items) {
-    menu.insert(menu.begin() + (&Item(menu, name) - menu.data()), items);
-}
-
 void Remove(TMenu& menu, std::initializer_list<const char*> names) {
     for (const char* name : names)
         menu.erase(menu.begin() + (&Item(menu, name) - menu.data()));
@@ -28,7 +24,8 @@ void Remove(TMenu& menu, std::initializer_list<const char*> names) {
 
 // The beta's menu, told as it differs from the editor's: no Edit or Map
 // menu, "View" for "Settings", a few items of its own, and nothing but Open,
-// Gridlines and About does anything.
+// Gridlines, About, Map Properties (whose changes stay in memory, as the
+// beta's painting does) and Try Map does anything.
 TMenu BetaMenu() {
     TMenu menu = EditorMenu();
     Remove(menu, {"Undo1",          "Redo1",      "N6",           "Cut1",        "Copy1",
@@ -40,19 +37,24 @@ TMenu BetaMenu() {
         if (std::strcmp(item.Menu, "Settings") == 0)
             item.Menu = "View";
         const bool acts = item.Command == TCommand::LoadRom ||
-                          item.Command == TCommand::Gridlines || item.Command == TCommand::About;
+                          item.Command == TCommand::Gridlines || item.Command == TCommand::About ||
+                          item.Command == TCommand::MapProperties ||
+                          item.Command == TCommand::TryMap;
         if (!acts)
             item.Command = TCommand::None;
     }
     Item(menu, "Grid1").Shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G);
+    // Exit and Save As do nothing here: no key of theirs; Load Map and Save
+    // Map stay as designed, enabled and doing nothing.
+    for (const char* name : {"Exit1", "SaveRomAs1"})
+        Item(menu, name).Shortcut = QKeySequence();
+    for (const char* name : {"LoadMap1", "SaveMap1"})
+        Item(menu, name).Enabled = true;
     // clang-format off
     InsertAfter(menu, "Indoor1", {
         {.Name = "N5", .Menu = "View"},
         {.Name = "SortbyArea1", .Menu = "View", .Caption = "Sort by Area", .Hint = "Categotieze maps by area.", .Checkable = true, .Checked = true, .RadioGroup = 2},
         {.Name = "SortbyBank1", .Menu = "View", .Caption = "Sort by Bank", .Hint = "Categotieze maps by their ordering inside rom. Bank and map number correspond values in warp properties.", .Checkable = true, .RadioGroup = 2},
-    });
-    InsertBefore(menu, "BlockEditor1", {
-        {.Name = "MapProperties1", .Menu = "Tools", .Caption = "Map Properties...", .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_M), .Hint = "Edit map header fields, such as border block, music and tileset.", .Enabled = false},
     });
     InsertAfter(menu, "ReBuildEvents1", {
         {.Name = "GameTweaks1", .Menu = "Tools", .Caption = "Game Tweaks...", .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_G), .Hint = "Edit various tweaks.", .Enabled = false},

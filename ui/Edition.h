@@ -53,6 +53,8 @@ enum class TCommand {
     DimMargin,
     ExportTiles,
     ImportTiles,
+    MapProperties,
+    TryMap,
 };
 
 // One item of the main menu, written with designated initializers; what an
@@ -70,7 +72,19 @@ struct TMenuItemSpec {
     int RadioGroup = 0;   // 0: none; items of one group keep their first check mark
     int Tag = 0;
     TCommand Command = TCommand::None;
+    // The letter Alt or the open menu reaches the item by, where the desktop's
+    // habits want one ("Exit" by x); 0: the first free letter of a word.
+    char Mnemonic = 0;
 };
+
+// A caption with its mnemonic marked as Qt marks it ("&Open...", "E&xit"),
+// any '&' of its own doubled: wanted when the caption holds it and it is not
+// taken, else the first letter of a word, else any letter, not taken. The
+// letter chosen joins taken (upper case); none left: no mark.
+QString WithMnemonic(const QString& caption, QString& taken, char wanted = 0);
+
+// A caption as it shows, its mnemonic's mark gone: "E&xit" is "Exit".
+QString ShownCaption(const QString& caption);
 
 // The editor's menu, in order: the full program's, which the beta's is
 // described against.

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ enum TRow {
     EastMap,
     ObjectPointer,
     BorderBlock,
+    Music,
     Events,
 };
 
@@ -43,6 +45,7 @@ const struct {
     {"East", "East:"},
     {"ObjectPointer", "Object Pointer:"},
     {"BorderBlock", "Border Block:"},
+    {"Music", "Music:"},
     {"Events", "Events:"},
 };
 
@@ -82,6 +85,9 @@ THeadersPage::THeadersPage(QWidget* sheet)
     Problem->setTextFormat(Qt::PlainText);
     Problem->setWordWrap(true);
     Problem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PropertiesButton = new QPushButton(QStringLiteral("Map Properties..."), sheet);
+    PropertiesButton->setObjectName(QStringLiteral("MapPropertiesButton"));
+    PropertiesButton->setEnabled(false);
     Clear();
 }
 
@@ -115,6 +121,8 @@ void THeadersPage::Arrange() {
         Values[size_t(i)]->setGeometry(column, y, width() - column - margin, tallest);
     }
     Problem->setGeometry(GroupPlace.left() + 4, geometry().bottom() + 7, width(), 45);
+    PropertiesButton->setGeometry(QRect(QPoint(GroupPlace.left(), Problem->geometry().bottom() + 7),
+                                        PropertiesButton->sizeHint()));
 }
 
 void THeadersPage::Clear() {
@@ -126,7 +134,8 @@ void THeadersPage::Clear() {
     Arrange();
 }
 
-void THeadersPage::ShowHeader(const TMapHeader& header, const TMapObjects& objects) {
+void THeadersPage::ShowHeader(const TMapHeader& header, const TMapObjects& objects,
+                              const TConnectionSet& links, const std::optional<TMapMusic>& music) {
     const auto set = [this](int row, const QString& text) { Values[size_t(row)]->setText(text); };
     set(Tileset, QString::number(header.TilesetNumber));
     set(Height, QString::number(header.Height));
@@ -145,6 +154,8 @@ void THeadersPage::ShowHeader(const TMapHeader& header, const TMapObjects& objec
             const QString name = MapName(map);
             shown = name.isEmpty() ? QString::number(map)
                                    : QStringLiteral("%1 (%2)").arg(map).arg(name);
+            if (links[size_t(d)])
+                shown += QStringLiteral(", offset %1").arg(links[size_t(d)]->Offset);
         }
         set(NorthMap + d, shown);
     }
@@ -155,6 +166,7 @@ void THeadersPage::ShowHeader(const TMapHeader& header, const TMapObjects& objec
                               Hex(header.ConnectionFlags, 2)));
     set(ObjectPointer, Hex(header.ObjectPtr, 4));
     set(BorderBlock, Hex(header.BorderBlock, 2));
+    set(Music, music ? MusicText(*music) : QStringLiteral("none (no entry)"));
     set(Events, Counted(objects.Warps.size(), "warp", "warps") + QStringLiteral(", ") +
                     Counted(objects.Signs.size(), "sign", "signs") + QStringLiteral(", ") +
                     Counted(objects.Objects.size(), "object", "objects"));

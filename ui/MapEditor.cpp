@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -176,6 +177,7 @@ void TMapEditorForm::BuildWindow() {
 
     PlaceOnScreen();
     setAcceptDrops(Edition.KeepsRecentFiles);
+    UpdateCommands(); // nothing that needs a map, before one
 }
 
 // The designed place and size, shrunk and moved where the screen is smaller.
@@ -232,6 +234,8 @@ void TMapEditorForm::BuildMapTab() {
     if (Edition.HasEditingTools) {
         Ui.MapToolBar = new TMapToolBar([this](TToolKind tool) { ChooseTool(tool); }, Ui.TabSheet1);
         page->addWidget(Ui.MapToolBar);
+        // The tool keys belong to the map page: the map, its palette, its bar.
+        Ui.TabSheet1->addActions(Ui.MapToolBar->ToolActions());
     }
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -339,17 +343,27 @@ void TMapEditorForm::BuildHeadersTab() {
     Ui.TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     HeadersPage = new THeadersPage(Ui.TabSheet4);
     Ui.PageControl1->addTab(Ui.TabSheet4, QStringLiteral("Headers"));
+    // Map Properties... from the page, whenever the menu's item would run.
+    if (QAction* item = MenuItem(QStringLiteral("MapProperties1"))) {
+        QPushButton* button = HeadersPage->PropertiesButton;
+        connect(button, &QPushButton::clicked, item, &QAction::trigger);
+        connect(item, &QAction::changed, button,
+                [button, item] { button->setEnabled(item->isEnabled()); });
+    }
 }
 
 // The map's object data is read once for both pages, at every load and
 // whenever an undo or redo moved its events.
 void TMapEditorForm::ShowMapPages() {
-    if ((!EventsPage && !HeadersPage) || !Doc->HasMap())
+    if ((!EventsPage && !HeadersPage) || !Doc->HasMap() || Doc->ReadOnlyMap)
         return;
     const TMapObjects objects = ReadMapObjects(*Doc->Rom, Doc->MapDirectory, uint8_t(Doc->ShownMap),
                                                Doc->MapHeader, Doc->Addressing);
     if (HeadersPage)
-        HeadersPage->ShowHeader(Doc->MapHeader, objects);
+        HeadersPage->ShowHeader(
+            Doc->MapHeader, objects,
+            ReadConnections(*Doc->Rom, Doc->MapDirectory, uint8_t(Doc->ShownMap), Doc->Addressing),
+            ReadMapMusic(Doc->Rom->Data(), Doc->ShownMap));
     if (EventsPage)
         EventsPage->ShowEvents(objects);
 }
@@ -397,6 +411,10 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::Cut1Click;
     case TCommand::Copy:
         return &TMapEditorForm::Copy1Click;
+    case TCommand::MapProperties:
+        return &TMapEditorForm::MapProperties1Click;
+    case TCommand::TryMap:
+        return &TMapEditorForm::TryMap1Click;
     case TCommand::Paste:
         return &TMapEditorForm::Paste1Click;
     case TCommand::Delete:
@@ -415,8 +433,12 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
     return nullptr;
 }
 
+// Every menu and item is reached by Alt and a letter, as Qt marks it; the
+// captions show as designed. The letters of each menu differ.
 void TMapEditorForm::BuildMenu() {
     QHash<QString, QMenu*> menus;
+    QHash<const QMenu*, QString> taken; // the letters each menu's items use
+    QString barTaken;
     QMenu* paletteMenu = nullptr;
     for (const TMenuItemSpec& spec : Edition.Menu) {
         QMenu* menu = nullptr;
@@ -426,24 +448,27 @@ void TMapEditorForm::BuildMenu() {
             const QString title = QString::fromUtf8(spec.Menu);
             menu = menus.value(title);
             if (!menu)
-                menus.insert(title, menu = menuBar()->addMenu(title));
+                menus.insert(title, menu = menuBar()->addMenu(WithMnemonic(title, barTaken)));
         }
         if (!spec.Caption) {
             menu->addSeparator();
             continue;
         }
         const QString name = QString::fromLatin1(spec.Name);
+        const QString caption =
+            WithMnemonic(QString::fromUtf8(spec.Caption), taken[menu], spec.Mnemonic);
         QAction* item = nullptr;
         if (name == QLatin1String("Palette1")) {
-            paletteMenu = menu->addMenu(QString::fromUtf8(spec.Caption));
+            paletteMenu = menu->addMenu(caption);
             item = paletteMenu->menuAction();
         } else if (name == QLatin1String("OpenRecent1")) {
-            QMenu* recent = menu->addMenu(QString::fromUtf8(spec.Caption));
+            QMenu* recent = menu->addMenu(caption);
             Files->SetRecentMenu(recent); // filled from the settings
             item = recent->menuAction();
         } else {
-            item = menu->addAction(QString::fromUtf8(spec.Caption));
+            item = menu->addAction(caption);
         }
+        item->setProperty(MenuCaptionProperty, caption); // Undo and Redo add to it
         item->setObjectName(name);
         if (spec.OtherShortcut.isEmpty())
             item->setShortcut(spec.Shortcut);

@@ -38,6 +38,9 @@ class TMapToolBar;
 class TToolManager;
 struct TMessage;
 
+// The property of a menu item that holds its caption with its mnemonic.
+constexpr const char* MenuCaptionProperty = "MenuCaption";
+
 // path, or path with "." and suffix when its name has no suffix.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
@@ -67,8 +70,8 @@ struct TMainWindowControls {
 // MapEditorPointer (the canvas's and the palette's handlers),
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
 // clipboard commands and the enabled states), MapEditorView (zoom and
-// repaints) and MapEditorFiles (the file commands, which the document
-// manager carries out).
+// repaints), MapEditorFiles (the file commands, which the document manager
+// carries out) and MapEditorProperties (Map Properties and Try Map).
 class TMapEditorForm : public QMainWindow,
                        private TEditView,
                        private TPageHost,
@@ -180,6 +183,19 @@ private:
     void ZoomOut1Click();
     void ActualSize1Click();
     void DimMargin1Click();
+    // Tools > Map Properties... and Try Map... (MapEditorProperties.cpp).
+    void MapProperties1Click();
+    void TryMap1Click();
+    void ShowTriedMap(const struct TTryMapPlan& plan);
+    // The map shown is left for another (LoadMap, Try Map): the unsaved-changes
+    // question (ask), or the edits into the image quietly; the session whose
+    // edits a No drops, once the other map is in.
+    struct TLeftMap {
+        bool DropEdits = false;
+        int Map = -1, Session = 0;
+    };
+    TLeftMap LeaveShownMap(bool ask);
+    void DropLeftEdits(const TLeftMap& left);
 
     void BuildWindow();
     void BuildMenu();
@@ -198,6 +214,7 @@ private:
     void ShowCanvas();
     void ShowTileset();
     void ForgetPreviousFile();
+    void ClearMapPages(); // the pages of a map show none
     void UpdateTitle();
     void EditsChanged();       // the history moved: the title, the commands, the recovery copy
     void UpdateCommands();     // enabled as the document, the tool and the page stand now
@@ -212,6 +229,7 @@ private:
     TWriteOptions OtherFileOptions() const;
     void LeaveMapView();
     void ShowSelectedBlock(bool scrollTo);
+    void FocusMap();
     void OpenConnectedMap(int mapIndex);
     void RedrawMap(); // the visible part of the canvas
     void RedrawBlockPalette();

@@ -27,31 +27,41 @@
 void TMapEditorForm::UpdateHistoryItems() {
     const struct {
         const char* Name;
-        QString Caption, Edit;
+        QString Edit;
         bool Enabled;
     } items[] = {
-        {"Undo1", QStringLiteral("Undo"), Doc->History.UndoText(), Doc->History.CanUndo()},
-        {"Redo1", QStringLiteral("Redo"), Doc->History.RedoText(), Doc->History.CanRedo()},
+        {"Undo1", Doc->History.UndoText(), Doc->History.CanUndo()},
+        {"Redo1", Doc->History.RedoText(), Doc->History.CanRedo()},
     };
     for (const auto& i : items) {
         QAction* item = MenuItem(QString::fromLatin1(i.Name));
         if (!item)
             continue;
         item->setEnabled(i.Enabled);
-        item->setText(i.Enabled ? i.Caption + QLatin1Char(' ') + i.Edit : i.Caption);
+        // "&Undo Paint": the item's letter kept, an '&' of the edit's name shown as it is.
+        const QString caption = item->property(MenuCaptionProperty).toString();
+        QString edit = i.Edit;
+        edit.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        item->setText(i.Enabled ? caption + QLatin1Char(' ') + edit : caption);
     }
 }
 
 // Every command whose use depends on the state of things is enabled from
 // that state alone, however it was reached: the history's commands as
-// above; Cut, Copy, Delete and Select All act on the map page only, where
-// the selection shows; Paste needs a rectangle of blocks on the clipboard;
-// the zoom needs a map.
+// above; the map's files, pictures and tools need a map shown (also after
+// a new file whose first map did not load); Cut, Copy, Delete and Select
+// All act on the map page only, where the selection shows; Paste needs a
+// rectangle of blocks on the clipboard; the zoom needs a map.
 void TMapEditorForm::UpdateCommands() {
     UpdateHistoryItems();
     if (!Ui.MapToolBar || !ToolSet)
         return;
     const bool shown = Doc->HasMap();
+    for (const char* item :
+         {"LoadMap1", "SaveMap1", "SaveMapPic1", "SaveRegionPic1", "ExportTiles1", "ImportTiles1"})
+        EnableItem(item, shown);
+    for (QAction* tool : Ui.MapToolBar->ToolActions())
+        tool->setEnabled(shown);
     const bool onMap = shown && Ui.PageControl1->currentWidget() == Ui.TabSheet1;
     const bool selected = onMap && !ToolSet->Selection().isEmpty();
     EnableItem("Copy1", selected);
@@ -60,7 +70,7 @@ void TMapEditorForm::UpdateCommands() {
     EnableItem("SelectAll1", onMap);
     // Read when a map is shown, not at start-up or while none is.
     EnableItem("Paste1", onMap && Clipboard->HoldsBlocks());
-    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected));
+    CancelAction->setEnabled(onMap && (ToolSet->IsPasting() || selected || ToolSet->Holds()));
     const int zoom = Zoom();
     EnableItem("ZoomIn1", shown && zoom < MaxZoom);
     EnableItem("ZoomOut1", shown && zoom > 1);
@@ -169,7 +179,7 @@ void TMapEditorForm::TilePicturesChanged(const TPicturesRedrawn& redrawn) {
 // A structural edit moved or resized what the map shown is made of: it is
 // read again from the image, strips and pages included.
 void TMapEditorForm::MapStructureChanged() {
-    if (!Doc->HasMap())
+    if (!Doc->HasMap() || Doc->ReadOnlyMap)
         return;
     Guarded([&] { LoadMap(uint8_t(Doc->ShownMap), false); });
 }

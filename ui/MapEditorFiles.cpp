@@ -94,7 +94,7 @@ void TMapEditorForm::ImageReplaced(int map) {
     UpdateTitle();
     for (const char* item : {"BlockEditor1", "ReBuildEvents1", "ReconstructMap1", "MapProperties1"})
         EnableItem(item, false);
-    for (const char* item : {"SaveRom1", "SaveRomAs1", "Reload1"})
+    for (const char* item : {"SaveRom1", "SaveRomAs1", "Reload1", "TryMap1"})
         EnableItem(item, true);
     Ui.MapSelectPanel->show();
     if (Edition.WritesRom)
@@ -106,6 +106,7 @@ void TMapEditorForm::ImageReplaced(int map) {
         Ui.MapSelectCombo->setCurrentIndex(map);
         try {
             MapSelectComboChange();
+            FocusMap();
             return;
         } catch (const TAbort&) {
             // Said why; the first map instead.
@@ -113,6 +114,14 @@ void TMapEditorForm::ImageReplaced(int map) {
     }
     Ui.MapSelectCombo->setCurrentIndex(0);
     MapSelectComboChange();
+    FocusMap();
+}
+
+// A file just opened is worked on with the map: the keys go there (the tool
+// keys among them) when the Map tab shows.
+void TMapEditorForm::FocusMap() {
+    if (Ui.PageControl1->currentWidget() == Ui.TabSheet1 && Ui.MapScrollBox->isVisible())
+        Ui.MapScrollBox->setFocus(Qt::OtherFocusReason);
 }
 
 // The map on screen belongs to the file opened before: none of its blocks or
@@ -121,14 +130,19 @@ void TMapEditorForm::ImageReplaced(int map) {
 void TMapEditorForm::ForgetPreviousFile() {
     ForgetMap(*Doc);
     LeaveMapView();
+    ClearMapPages();
+    Ui.MapScrollBox->hide();
+    Ui.BlockPaletteScrollBox->hide();
+}
+
+// The pages of a map show none.
+void TMapEditorForm::ClearMapPages() {
     if (EncounterPage)
         EncounterPage->Forget();
     if (EventsPage)
         EventsPage->Forget();
     if (HeadersPage)
         HeadersPage->Clear();
-    Ui.MapScrollBox->hide();
-    Ui.BlockPaletteScrollBox->hide();
 }
 
 // Tables that run past the end of the file are written as far as the file

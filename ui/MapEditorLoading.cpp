@@ -38,16 +38,13 @@ void TMapEditorForm::ShowMessage(const TMessage& message) {
         Dialogs.Error(this, message.Text);
 }
 
-void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
-    if (!Doc->Rom)
-        Abandon();
+TMapEditorForm::TLeftMap TMapEditorForm::LeaveShownMap(bool ask) {
     // A stroke never outlives the map it paints, nor the question below.
     EndStroke();
     // A rate set with the track bar still in hand counts as an edit to ask about.
     TakeOverPendingRates();
     // The edits a No drops, once the new map is in: the map's, of this session.
-    bool dropEdits = false;
-    const int editedMap = Doc->ShownMap, editedSession = Doc->MapSession;
+    TLeftMap left{false, Doc->ShownMap, Doc->MapSession};
     if (Doc->MapDirty() && (Edition.AsksToSave || !ask)) {
         const TAnswer answer = ask ? Dialogs.Question(this, QStringLiteral("Save changes?"))
                                    : TAnswer::Yes; // quietly: the history stays true
@@ -58,10 +55,25 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
             WriteEditsIntoImage(); // as Save does, into the image only
             break;
         case TAnswer::No:
-            dropEdits = true;
+            left.DropEdits = true;
             break;
         }
     }
+    return left;
+}
+
+// What the user discarded leaves the history: Undo never brings it back.
+// Edits an earlier Yes put into the image stay there, whatever the history
+// says now.
+void TMapEditorForm::DropLeftEdits(const TLeftMap& left) {
+    if (left.DropEdits && Doc->History.Drop(left.Map, left.Session))
+        Doc->ImageDirty = true;
+}
+
+void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
+    if (!Doc->Rom)
+        Abandon();
+    const TLeftMap left = LeaveShownMap(ask);
 
     // The checks change nothing: a refused map leaves the one shown in force.
     const TMapLoadPlan plan = PlanMapLoad(*Doc, mapIndex);
@@ -76,11 +88,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     SetStatus(0,
               QStringLiteral("Loading Tileset %1 please wait...").arg(plan.Header.TilesetNumber));
     CommitMapLoad(*Doc, plan);
-    // What the user discarded leaves the history: Undo never brings it back.
-    // Edits an earlier Yes put into the image stay there, whatever the
-    // history says now.
-    if (dropEdits && Doc->History.Drop(editedMap, editedSession))
-        Doc->ImageDirty = true;
+    DropLeftEdits(left);
     ShowTileset();
     ShowCanvas();
     // Whatever the highlight covered belonged to the map shown before, and

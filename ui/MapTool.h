@@ -4,6 +4,8 @@
 #include <QString>
 #include <Qt>
 
+#include <optional>
+
 class TToolManager;
 
 // The tools of the map page, in the tool bar's order: what a left press on
@@ -13,6 +15,7 @@ enum class TToolKind {
     Fill,       // the connected cells holding the clicked cell's block
     ReplaceAll, // every cell of the map holding the clicked cell's block
     Select,     // a rectangle of cells for Copy, Cut and Delete
+    Connection, // drags a connected map's strip along its edge
 };
 
 // One tool of the map page. The tool manager hands the current tool the
@@ -43,9 +46,13 @@ public:
     virtual void Release() {}
     // Escape: true when the tool let go of something.
     virtual bool Cancel() { return false; }
+    // The tool holds something Escape would let go of (a strip being dragged).
+    virtual bool Holds() const { return false; }
 
     // The pointer's shape over the map's cells.
     virtual Qt::CursorShape Cursor() const { return Qt::DragMoveCursor; }
+    // Over a connection strip of a direction: none, the hand of a link.
+    virtual std::optional<Qt::CursorShape> StripCursor(int) const { return std::nullopt; }
     // What the tool says of what it holds, for the status bar; empty: nothing.
     virtual QString StatusText() const { return {}; }
 

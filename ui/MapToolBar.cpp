@@ -48,6 +48,14 @@ QIcon ToolIcon(const TDrawing& rows) {
         {16, 32, 48});
 }
 
+// The map and the strip of its neighbour beside it, which slides along the edge.
+const TDrawing ConnectionDrawing = {
+    "................", ".#######..####..", ".#wwwww#..#oo#..", ".#wwwww#..#oo#..",
+    ".#wwwww#..#oo#..", ".#wwwww#..#oo#..", ".#wwwww#..#oo#..", ".#######..####..",
+    "................", "...#.........#..", "..##.........##.", ".##############.",
+    "..##.........##.", "...#.........#..", "................", "................",
+};
+
 struct TToolSpec {
     TToolKind Tool;
     const char* Name;
@@ -67,8 +75,12 @@ const TToolSpec ToolSpecs[] = {
      ReplaceDrawing},
     {TToolKind::Select, "SelectTool", "Select", Qt::Key_S,
      "Select (S): drag out a rectangle of cells to copy, cut or delete.", SelectDrawing},
+    {TToolKind::Connection, "ConnectionTool", "Connection", Qt::Key_C,
+     "Connection (C): drag a connected map's strip along its edge to shift that map; both maps' "
+     "connections follow.",
+     ConnectionDrawing},
 };
-static_assert(std::size(ToolSpecs) == 4);
+static_assert(std::size(ToolSpecs) == 5);
 
 } // namespace
 
@@ -86,8 +98,9 @@ TMapToolBar::TMapToolBar(std::function<void(TToolKind)> chosen, QWidget* parent)
         action->setObjectName(QString::fromLatin1(spec.Name));
         action->setCheckable(true);
         action->setShortcut(QKeySequence(spec.Key));
-        // The tool keys act while the map page shows (the bar with it).
-        action->setShortcutContext(Qt::WindowShortcut);
+        // The tool keys act while the focus is on the map page (the window
+        // adds the actions to it), never while typing elsewhere.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         action->setToolTip(QString::fromUtf8(spec.Tip));
         Group->addAction(action);
         const TToolKind tool = spec.Tool;

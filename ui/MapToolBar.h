@@ -17,6 +17,7 @@ public:
     TMapToolBar(std::function<void(TToolKind)> chosen, QWidget* parent);
 
     QAction* ToolAction(TToolKind tool) const { return Tools[size_t(tool)]; }
+    QList<QAction*> ToolActions() const { return {Tools.begin(), Tools.end()}; }
     void ShowTool(TToolKind tool); // checks its button; tells nobody
     // picture: the block's 32 x 32 image, null when the block has none.
     void ShowBlock(int block, const QImage& picture);
@@ -25,7 +26,7 @@ public:
     QString ZoomText() const;
 
 private:
-    std::array<QAction*, 4> Tools{};
+    std::array<QAction*, 5> Tools{};
     QActionGroup* Group = nullptr;
     QLabel* BlockPicture = nullptr;
     QLabel* BlockNumber = nullptr;

@@ -1,5 +1,6 @@
 #include "ToolManager.h"
 
+#include "ConnectionTool.h"
 #include "Edition.h"
 #include "FillTool.h"
 #include "MapCanvas.h"
@@ -43,7 +44,8 @@ TToolManager::TToolManager(TEditorDocument& document, TEditView& view, TMapCanva
     : Doc(document), View(view), MapBox(canvas), Edition(edition), Reports(std::move(reports)),
       Pencil(std::make_unique<TPencilTool>(*this)), Fill(std::make_unique<TFillTool>(*this)),
       Replace(std::make_unique<TReplaceAllTool>(*this)),
-      Select(std::make_unique<TSelectTool>(*this)), Paste(std::make_unique<TPasteTool>(*this)) {}
+      Select(std::make_unique<TSelectTool>(*this)), Paste(std::make_unique<TPasteTool>(*this)),
+      Connection(std::make_unique<TConnectionTool>(*this)) {}
 
 TToolManager::~TToolManager() = default;
 
@@ -57,6 +59,8 @@ TMapTool& TToolManager::ToolOf(TToolKind kind) const {
         return *Replace;
     case TToolKind::Select:
         return *Select;
+    case TToolKind::Connection:
+        return *Connection;
     }
     return *Pencil;
 }
@@ -138,7 +142,7 @@ void TToolManager::Describe(int X, int Y) {
                                32 * strip.Rows + 1);
                 Reports.PointerText(QStringLiteral("Connected Map #: %1")
                                         .arg(Doc.MapHeader.Connections[d].MapIndex));
-                ShowCursor(MapBox, Qt::PointingHandCursor);
+                ShowCursor(MapBox, Current().StripCursor(d).value_or(Qt::PointingHandCursor));
             }
         }
         MapBox.MoveHighlight(bounds, HighlightMargin);
@@ -158,6 +162,8 @@ void TToolManager::Press(Qt::MouseButton button, int X, int Y) {
     const QPoint cell = CellAt(X, Y);
     if (button == Qt::LeftButton && Current().Press(cell)) {
         Pressed = true;
+        if (Current().Holds())
+            Reports.StateChanged(); // Escape can let go of it
         return;
     }
     if (OnMap(cell)) {
@@ -185,8 +191,13 @@ void TToolManager::Press(Qt::MouseButton button, int X, int Y) {
 
 void TToolManager::Release() {
     Pressed = false;
+    const bool held = Current().Holds();
     Current().Release();
+    if (held)
+        Reports.StateChanged();
 }
+
+bool TToolManager::Holds() const { return Current().Holds(); }
 
 void TToolManager::EndDrag() { Release(); }
 

@@ -13,6 +13,7 @@
 
 class TEditView;
 class TEditorDocument;
+class TConnectionTool;
 class TFillTool;
 class TMapCanvas;
 class TPasteTool;
@@ -57,7 +58,8 @@ public:
 
     void Choose(TToolKind kind);
     TToolKind Chosen() const { return ChosenKind; }
-    bool Cancel(); // Escape: the paste in hand, then the selection
+    bool Cancel();      // Escape: the paste in hand, then the selection
+    bool Holds() const; // the current tool holds something Escape lets go of
     // A drag in progress ends (a stroke becomes its edit): before a modal
     // window, an undo, a map change.
     void EndDrag();
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<TReplaceAllTool> Replace;
     std::unique_ptr<TSelectTool> Select;
     std::unique_ptr<TPasteTool> Paste;
+    std::unique_ptr<TConnectionTool> Connection;
     TToolKind ChosenKind = TToolKind::Pencil;
     bool Pasting = false;
     bool Pressed = false; // the current tool took a left press not yet let go
