@@ -297,19 +297,21 @@ TEST_F(Window, OpenLoadsTheFileAndMapZero) {
     EXPECT_EQ(form.Document().MapDataOffset, StandardMap0Data);
     EXPECT_EQ(form.StatusText(1), "ROM Loaded...");
     EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");
-    for (const char* on :
-         {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1", "MapProperties1", "TryMap1"})
+    for (const char* on : {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1",
+                           "MapProperties1", "TryMap1", "ReconstructMap1"})
         EXPECT_TRUE(Item(on)->isEnabled()) << on;
-    for (const char* off : {"ReconstructMap1", "ReBuildEvents1"})
+    for (const char* off : {"ReBuildEvents1"})
         EXPECT_FALSE(Item(off)->isEnabled()) << off;
     EXPECT_EQ(script.DebugLines.size(), 1);
 
-    // A second Open of a file whose map 0 cannot load leaves the block editor off.
+    // A second Open of a file whose map 0 cannot load leaves the block editor
+    // and Resize Map off.
     TRomBuilder bad = StandardRom();
     bad.PutTilesetHeader(0, 0, 0x4000, 0x4000);
     f.Open(bad);
     EXPECT_EQ(script.Errors.size(), 1);
     EXPECT_FALSE(Item("BlockEditor1")->isEnabled());
+    EXPECT_FALSE(Item("ReconstructMap1")->isEnabled());
     EXPECT_TRUE(Item("SaveRom1")->isEnabled());
     EXPECT_EQ(form.Document().Rom->Data(), bad.Bytes);
 }

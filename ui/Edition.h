@@ -53,6 +53,7 @@ enum class TCommand {
     DimMargin,
     ExportTiles,
     ImportTiles,
+    ResizeMap,
     MapProperties,
     TryMap,
 };
@@ -132,6 +133,8 @@ struct TEdition {
     std::function<TEncounterEditor*(TPageHost& host, QWidget* page)> MakeEncounterPage;
     std::function<TEventsEditor*(TPageHost& host, QWidget* page)> MakeEventsPage;
     std::function<void(TPageHost& host)> RunBlockEditor;
+    // Tools > Resize Map...: the map shown's new size, planned and applied.
+    std::function<void(TPageHost& host)> RunResizeMap;
     // File > Export Tiles... and Import Tiles..., once the picture's file is
     // chosen; files are written with options.
     std::function<void(TPageHost& host, const QString& path, const TWriteOptions& options)>

@@ -5,6 +5,7 @@
 #include "EventsPage.h"
 #include "MapFinder.h"
 #include "PageHost.h"
+#include "ResizeMapDialog.h"
 #include "TileFiles.h"
 #include "data/WildDocument.h"
 
@@ -21,6 +22,7 @@ const TEdition& FullEdition() {
             return new TDeferredWildPage(host, page);
         };
         e.RunBlockEditor = [](TPageHost& host) { RunBlockEditor(host); };
+        e.RunResizeMap = [](TPageHost& host) { RunResizeMap(host); };
         e.ExportTiles = ExportTilesToFile;
         e.ImportTiles = ImportTilesFromFile;
         e.AddMapFinder = [](QComboBox& list, QWidget& panel, TPageHost& host) {

@@ -385,6 +385,8 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::About1Click;
     case TCommand::BlockEditor:
         return &TMapEditorForm::BlockEditor1Click;
+    case TCommand::ResizeMap:
+        return &TMapEditorForm::ReconstructMap1Click;
     case TCommand::SaveTilesetPicture:
         return &TMapEditorForm::SaveTilesetPic1Click;
     case TCommand::Undo:

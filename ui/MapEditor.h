@@ -122,6 +122,7 @@ public:
     // window, one named on the command line.
     void OpenPath(const QString& path);
     void BlockEditor1Click();
+    void ReconstructMap1Click(); // Tools > Resize Map...
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
     // user cancels or the save fails, and the command that asked must stop.
     bool MaybeSave();
@@ -250,6 +251,7 @@ private:
     void EventsChanged() override;
     void TilePicturesChanged(const TPicturesRedrawn& redrawn) override;
     void MapStructureChanged() override;
+    void WriteMapIntoImage(TEditorDocument& document) override;
     // TPageHost
     TEditView& EditView() override { return *this; }
     void RunModal(QDialog& dialog) override { Dialogs.RunModal(dialog); }

@@ -148,6 +148,15 @@ void TMapEditorForm::BlockEditor1Click() {
         Edition.RunBlockEditor(Pages());
 }
 
+void TMapEditorForm::ReconstructMap1Click() {
+    if (!Edition.RunResizeMap || !Doc->HasMap())
+        return;
+    EndStroke();
+    // A rate set with the track bar still in hand is an edit made before the resize.
+    TakeOverPendingRates();
+    Edition.RunResizeMap(Pages());
+}
+
 // A name without a suffix gets the default one: "blocks" becomes "blocks.png".
 QString WithDefaultSuffix(const QString& path, const QString& suffix) {
     return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;

@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -178,11 +180,25 @@ void TMapEditorForm::TilePicturesChanged(const TPicturesRedrawn& redrawn) {
 
 // A structural edit moved or resized what the map shown is made of: it is
 // read again from the image, strips and pages included.
+// The block being put down and the part of the map in view stay as they were
+// (the block only where the tileset does).
 void TMapEditorForm::MapStructureChanged() {
     if (!Doc->HasMap() || Doc->ReadOnlyMap)
         return;
+    const int block = ToolSet ? ToolSet->SelectedBlock() : 1;
+    const uint8_t tileset = Doc->CurrentTileset;
+    const QPoint scrolled(Ui.MapScrollBox->horizontalScrollBar()->value(),
+                          Ui.MapScrollBox->verticalScrollBar()->value());
     Guarded([&] { LoadMap(uint8_t(Doc->ShownMap), false); });
+    if (Doc->HasMap() && Doc->CurrentTileset == tileset)
+        SelectBlock(block);
+    Ui.MapScrollBox->horizontalScrollBar()->setValue(scrolled.x());
+    Ui.MapScrollBox->verticalScrollBar()->setValue(scrolled.y());
 }
+
+// Before a structural edit's bytes: the map's cells and its encounter tables,
+// as the map change's Yes writes them.
+void TMapEditorForm::WriteMapIntoImage(TEditorDocument&) { WriteEditsIntoImage(); }
 
 // ---- The map's clipboard ----
 

@@ -98,6 +98,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     EnableItem("SaveMapPic1", true);
     EnableItem("SaveRegionPic1", true);
     EnableItem("MapProperties1", true);
+    EnableItem("ReconstructMap1", bool(Edition.RunResizeMap));
     if (EncounterPage)
         EncounterPage->LoadPokemon(mapIndex);
     ShowMapPages();

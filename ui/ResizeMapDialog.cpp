@@ -1,6 +1,10 @@
 #include "ResizeMapDialog.h"
 
+#include "MapNames.h"
+#include "PageHost.h"
+#include "data/DocumentEdits.h"
 #include "data/EditorDocument.h"
+#include "data/Message.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -163,4 +167,32 @@ void TResizeMapDialog::Replan() {
     ProblemLabel->setVisible(!problem.isEmpty());
     Buttons->button(QDialogButtonBox::Ok)
         ->setEnabled(!Planned.IsRefused() && !Planned.ChangesNothing());
+}
+
+void RunResizeMap(TPageHost& host) {
+    TEditorDocument& document = host.Document();
+    if (!document.HasMap())
+        return;
+    TResizeMapDialog dialog(
+        document, [](int map) { return MapName(map); }, host.Window());
+    host.RunModal(dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    const TResizePlan& plan = dialog.Plan();
+    if (plan.IsRefused()) {
+        host.ShowMessage({TMessage::Warning, *plan.Refusal});
+        return;
+    }
+    if (plan.ChangesNothing())
+        return;
+    std::unique_ptr<TStructuralEditCommand> edit =
+        ApplyStructuralEdit(document, host.EditView(), plan);
+    if (!edit) {
+        host.ShowMessage({TMessage::Error, QStringLiteral("The new size could not be written "
+                                                          "into the image.")});
+        return;
+    }
+    PushEdit(document, std::move(edit));
+    host.SetStatus(
+        1, QStringLiteral("Map resized to %1 x %2 blocks.").arg(plan.Width).arg(plan.Height));
 }

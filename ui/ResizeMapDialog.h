@@ -8,6 +8,11 @@ class QDialogButtonBox;
 class QLabel;
 class QSpinBox;
 class TEditorDocument;
+class TPageHost;
+
+// Tools > Resize Map...: the dialog on the map shown, and the change it plans
+// applied as one edit when the user chooses Resize.
+void RunResizeMap(TPageHost& host);
 
 // Tools > Resize Map...: the new width and height of the map shown and the
 // block for new cells (the border block unless changed), with what the
