@@ -37,6 +37,7 @@
 #include "ui/MapEditor.h"
 #include "ui/TilePane.h"
 #include "ui/ToolManager.h"
+#include "ui/TryMapDialog.h"
 #include "ui/WildPage.h"
 
 #include <QAbstractButton>
@@ -53,6 +54,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QSlider>
@@ -702,6 +704,71 @@ void UseTools(TMapEditorForm& form, TSaves& saves, size_t seed) {
     form.SetZoom(1, QPoint(0, 0));
 }
 
+// The Connection tool drags the map's first strip that lies in the canvas a
+// cell along its edge: the shift is refused (nothing changes) or is one edit,
+// whose undo gives the image back. Then Try Map shows block bytes the input
+// chooses, read-only: the pencil changes nothing, and the map is chosen again.
+void ShiftAStripAndTryTheMap(TMapEditorForm& form, TFuzzDialogs& script, size_t seed) {
+    TEditorDocument& doc = form.Document();
+    if (doc.MapDataOffset <= 0 || doc.ShownMap < 0)
+        return;
+    const int map = doc.ShownMap;
+    const TMapHeader& h = doc.MapHeader;
+    QWidget* box = form.Controls().MapBox;
+    for (int d = North; d <= East; ++d) {
+        if (!h.HasConnection(d))
+            continue;
+        const TStrip strip = StripOf(h, d, doc.ConnectedHeaders[size_t(d)]);
+        const QPoint cell(strip.FirstColumn, strip.FirstRow);
+        if (strip.Columns < 1 || strip.Rows < 1 || cell.x() < 0 || cell.y() < 0 ||
+            cell.x() >= h.Width + 6 || cell.y() >= h.Height + 6)
+            continue;
+        const TBytes before = doc.Rom->Data();
+        const int edits = doc.History.Stack.index();
+        const int along = seed % 2 ? 32 : -32;
+        const QPoint from = InCell(cell.x(), cell.y());
+        const QPoint to = from + (d == North || d == South ? QPoint(along, 0) : QPoint(0, along));
+        form.ChooseTool(TToolKind::Connection);
+        SendMouse(box, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Move(box, to, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        form.ChooseTool(TToolKind::Pencil);
+        if (doc.History.Stack.index() == edits + 1) {
+            form.MenuItem(QStringLiteral("Undo1"))->trigger();
+            if (doc.Rom->Data() != before)
+                Finding("undoing a strip's shift does not give the image back", d);
+        } else if (doc.Rom->Data() != before || doc.History.Stack.index() != edits) {
+            Finding("a strip's shift made no edit but changed the image", d);
+        }
+        break;
+    }
+
+    QAction* item = form.MenuItem(QStringLiteral("TryMap1"));
+    if (!item || !item->isEnabled() || doc.ShownMap != map)
+        return;
+    script.OnModal = [&](QDialog& dialog) {
+        auto* tried = dynamic_cast<TTryMapDialog*>(&dialog);
+        if (!tried)
+            Finding("Tools > Try Map ran another dialog");
+        tried->OffsetButton->setChecked(true);
+        tried->OffsetBox->setValue(int(seed * 97 % size_t(std::max<int64_t>(doc.Rom->Size(), 1))));
+        tried->WidthBox->setValue(1 + int(seed % 40));
+        tried->HeightBox->setValue(1 + int(seed / 40 % 40));
+        tried->TilesetCombo->setCurrentIndex(int(seed % 24));
+        tried->accept();
+    };
+    const TBytes before = doc.Rom->Data();
+    item->trigger();
+    script.OnModal = nullptr;
+    if (!doc.ReadOnlyMap)
+        return;
+    const TBytes shown = doc.MapBlocks;
+    Click(box, InCell(3, 3), Qt::LeftButton);
+    if (doc.MapBlocks != shown || doc.Rom->Data() != before)
+        Finding("a map shown by Try Map was changed");
+    form.ChooseMap(map);
+}
+
 // Pressing Replace with no row selected must leave the table as it is.
 bool Replace(QAbstractButton* button) {
     if (!button->isEnabled())
@@ -1334,6 +1401,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ReadFile(romPath) != saves.Before)
             Finding("Save wrote other bytes than the save into a temporary file");
         UndoEverything(form, input, saves.Before);
+        ShiftAStripAndTryTheMap(form, script, seed);
         WriteOtherFiles(form, script, romPath, seed);
         ReloadChanges(form, script, romPath, seed);
         // A second window costs as much as the rest: one input in three.

@@ -134,6 +134,26 @@ TEST(PropertiesDialog, AShortTilesetIsNotedAndItsPicturesShown) {
     EXPECT_NE(shown->BlockImages[5], doc->BlockImages[5]);
 }
 
+// What a header holds that the game's tables do not name (a tileset past the
+// table, a neighbour without a directory entry) is shown as it is: opening
+// the dialog and pressing OK changes nothing the user did not change.
+TEST(PropertiesDialog, NumbersPastTheTablesAreShownAsTheyAre) {
+    TRomBuilder rom = StandardRom();
+    TRomBuilder::TMapSpec odd;
+    odd.Tileset = 30, odd.Width = 10, odd.Height = 9, odd.DataPtr = 0x4100, odd.ObjectPtr = 0x4080;
+    odd.Flags = 0x08;
+    odd.Connections = {{250, 0x4100, 0xC6E8 + 3, 10, {}}};
+    rom.PutMapHeader(6, 0x4000, odd);
+    auto doc = DocumentWithMap(rom, 0);
+    TMapPropertiesDialog dialog(*doc, 0, {});
+    const TMapProperties start = *ReadMapProperties(*doc, 0);
+    ASSERT_EQ(start.Tileset, 30);
+    ASSERT_EQ(start.Connections[North]->Neighbour, 250);
+    EXPECT_EQ(dialog.Chosen(), start);
+    EXPECT_EQ(dialog.TilesetCombo->currentText(), QStringLiteral("Tileset 30 (past the table)"));
+    EXPECT_FALSE(OkEnabled(dialog.Buttons));
+}
+
 // ---- Try Map ----
 
 TEST_F(DemoDialog, TryMapStartsFromTheMapShownAndRefusesWhatTheFileCannotHold) {

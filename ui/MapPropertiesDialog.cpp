@@ -74,7 +74,10 @@ TMapPropertiesDialog::TMapPropertiesDialog(const TEditorDocument& document, int 
         const int blocks = BlocksetExtent(document, uint8_t(t)).Blocks;
         TilesetCombo->addItem(QStringLiteral("Tileset %1 (%2 blocks)").arg(t).arg(blocks));
     }
-    TilesetCombo->setCurrentIndex(std::clamp(Start.Tileset, 0, TilesetCount - 1));
+    // A number past the game's table, as a header may hold, is shown as it is.
+    if (Start.Tileset >= TilesetCount)
+        TilesetCombo->addItem(QStringLiteral("Tileset %1 (past the table)").arg(Start.Tileset));
+    TilesetCombo->setCurrentIndex(std::min(Start.Tileset, TilesetCount));
     BorderCombo = new QComboBox(this);
     BorderCombo->setIconSize(QSize(32, 32));
     BorderCombo->setMaxVisibleItems(8);
@@ -115,17 +118,17 @@ TMapPropertiesDialog::TMapPropertiesDialog(const TEditorDocument& document, int 
         auto* box = new QCheckBox(QString::fromLatin1(EdgeCaptions[d]), links);
         box->setObjectName(QStringLiteral("%1Connected").arg(SentenceCase(DirectionName(d))));
         auto* neighbour = new QComboBox(links);
-        for (int m = 0; m < RomLocations::MapDirectoryEntries; ++m)
+        // Every number a record can hold, those without a directory entry too.
+        for (int m = 0; m < 256; ++m)
             neighbour->addItem(QStringLiteral("%1  %2").arg(Hex(m, 2), MapName(m)));
         auto* offset = new QSpinBox(links);
-        offset->setRange(-127, 130);
+        offset->setRange(-255, 255);
         offset->setToolTip(QStringLiteral("How far the map beyond the edge is shifted along it: "
                                           "its first column or row lies next to this one of "
                                           "the map's."));
         const std::optional<TConnectionLink>& link = Start.Connections[size_t(d)];
         box->setChecked(link.has_value());
-        neighbour->setCurrentIndex(link ? std::clamp(link->Neighbour, 0, neighbour->count() - 1)
-                                        : 0);
+        neighbour->setCurrentIndex(link ? link->Neighbour : 0);
         offset->setValue(link ? link->Offset : 0);
         neighbour->setEnabled(link.has_value());
         offset->setEnabled(link.has_value());
@@ -201,10 +204,15 @@ TMapPropertiesDialog::TMapPropertiesDialog(const TEditorDocument& document, int 
 
 TMapPropertiesDialog::~TMapPropertiesDialog() = default;
 
+int TMapPropertiesDialog::ChosenTileset() const {
+    const int index = TilesetCombo->currentIndex();
+    return index < TilesetCount ? index : Start.Tileset;
+}
+
 // The border block among the chosen tileset's pictures; the map's own block
 // is listed even when the tileset has no picture for it.
 void TMapPropertiesDialog::FillBorderPictures() {
-    const int tileset = TilesetCombo->currentIndex();
+    const int tileset = ChosenTileset();
     if (tileset == PicturesOf)
         return;
     PicturesOf = tileset;
@@ -233,7 +241,7 @@ void TMapPropertiesDialog::ShowSongName() {
 
 TMapProperties TMapPropertiesDialog::Chosen() const {
     TMapProperties p;
-    p.Tileset = TilesetCombo->currentIndex();
+    p.Tileset = ChosenTileset();
     p.BorderBlock = uint8_t(BorderCombo->currentData().toInt());
     if (Start.Music)
         p.Music = TMapMusic{uint8_t(SongBox->value()), uint8_t(BankBox->value())};

@@ -30,13 +30,13 @@ public:
                          QWidget* parent = nullptr);
     ~TMapPropertiesDialog() override;
 
-    QComboBox* TilesetCombo = nullptr; // item n: tileset n
+    QComboBox* TilesetCombo = nullptr; // item n: tileset n (the map's own past them, if it is)
     QComboBox* BorderCombo = nullptr;  // item data: the block
     QSpinBox* SongBox = nullptr;
     QSpinBox* BankBox = nullptr;
     QComboBox* SongCombo = nullptr; // the songs of the table; item data: song | bank << 8
     std::array<QCheckBox*, DirectionCount> ConnectedBoxes{};
-    std::array<QComboBox*, DirectionCount> NeighbourCombos{}; // item n: map n
+    std::array<QComboBox*, DirectionCount> NeighbourCombos{}; // item n: map n, 0..255
     std::array<QSpinBox*, DirectionCount> OffsetBoxes{};
     QLabel* NotesLabel = nullptr;   // what the change rewrites, what to know first
     QLabel* ProblemLabel = nullptr; // why it cannot be done
@@ -49,6 +49,7 @@ public:
     bool IsRefused() const { return Problem.has_value(); }
 
 private:
+    int ChosenTileset() const;
     void FillBorderPictures();
     void ShowSongName();
     void Replan();
