@@ -155,7 +155,9 @@ struct TFuzzDialogs {
 
     TDialogs Make() {
         TDialogs d;
-        d.OpenFile = [this](QWidget*, const QString&, const QString&) { return OpenPath; };
+        d.OpenFile = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return OpenPath;
+        };
         d.SaveFile = [this](QWidget*, const TSaveRequest&) { return SavePath; };
         d.Warning = [this](QWidget*, const QString& text) { Expect(text); };
         d.Error = [this](QWidget*, const QString& text) { Expect(text); };
