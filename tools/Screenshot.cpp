@@ -5,22 +5,27 @@
 // block (4, 6), and saves a picture of the window.
 //   tessary_screenshot build/demo.gb --pages FOLDER [--dark]
 // saves every tab of the window and the dialogs (About, Block Editor, Map
-// Properties, Try Map) into
-// FOLDER instead, on a dark palette with --dark; QT_SCALE_FACTOR=2 renders
+// Properties, Try Map, and Resize Map as it opens, for a size that grows the
+// map, one the game's buffer cannot hold and one that leaves events outside)
+// into FOLDER instead, on a dark palette with --dark; QT_SCALE_FACTOR=2 renders
 // them at a device pixel ratio of 2.
+#include "ui/EventsPage.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
 #include "ui/ProgramIcon.h"
+#include "ui/ResizeMapDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -126,6 +131,21 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         if (!Save(dialog.grab(), QDir(picture).filePath(dialogName)))
             failed = true;
+        if (auto* resize = dynamic_cast<TResizeMapDialog*>(&dialog)) {
+            const struct {
+                int Width, Height;
+                const char* Name;
+            } sizes[] = {{14, 11, "grown"}, {40, 40, "too-large"}, {3, 3, "events-outside"}};
+            for (const auto& size : sizes) {
+                resize->WidthBox->setValue(size.Width);
+                resize->HeightBox->setValue(size.Height);
+                QApplication::processEvents();
+                const QString name = QFileInfo(dialogName).completeBaseName() + QLatin1Char('-') +
+                                     QLatin1String(size.Name) + QStringLiteral(".png");
+                if (!Save(dialog.grab(), QDir(picture).filePath(name)))
+                    failed = true;
+            }
+        }
         dialog.close();
     };
 
@@ -168,8 +188,25 @@ int main(int argc, char* argv[]) {
         const QString name = tabs->tabText(i).toLower().section(QLatin1Char(' '), 0, 0);
         if (!Save(form.grab(), QDir(picture).filePath(name + QStringLiteral(".png"))))
             return 1;
+        // The events page again with an event of each kind selected, its
+        // properties beside the map.
+        auto* events = dynamic_cast<TEventsPage*>(form.Events());
+        if (!events || tabs->widget(i) != form.Controls().TabSheet2)
+            continue;
+        const std::pair<TEventRef, const char*> selected[] = {
+            {{TEventKind::Warp, 1}, "events-warp.png"},
+            {{TEventKind::Sign, 0}, "events-sign.png"},
+            {{TEventKind::Object, 1}, "events-object.png"}};
+        for (const auto& [event, file] : selected) {
+            events->Select(event);
+            QApplication::processEvents();
+            if (!Save(form.grab(), QDir(picture).filePath(QLatin1String(file))))
+                return 1;
+        }
+        events->Select(std::nullopt);
     }
-    for (const char* item : {"About1", "BlockEditor1", "MapProperties1", "TryMap1"}) {
+    for (const char* item : {"About1", "BlockEditor1", "MapProperties1", "TryMap1",
+                             "ReconstructMap1", "ReBuildEvents1"}) {
         dialogName = QString::fromLatin1(item).chopped(1).toLower() + QStringLiteral(".png");
         form.MenuItem(QString::fromLatin1(item))->trigger();
     }
