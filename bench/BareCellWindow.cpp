@@ -6,34 +6,43 @@
 #include <QPainter>
 #include <QStatusBar>
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class TBareCellWindow::TGrid : public QWidget {
 public:
     TGrid(QLabel* status, int zoom, QWidget* parent)
-        : QWidget(parent), Status(status), Side(32 * zoom),
-          Block(Side, Side, QImage::Format_RGB32) {
+        : QWidget(parent), Status(status), Side(32 * zoom), Block(Side, Side, QImage::Format_RGB32),
+          Blocks(256 * 256) {
         Block.fill(qRgb(0x78, 0xC8, 0x50));
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        Brush = Brush == 7 ? 8 : 7; // each stroke another block, as the editor's drags
+        mouseMoveEvent(event);
+    }
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPoint cell(event->position().toPoint() / Side);
-        if (cell == Cell)
-            return;
-        update(QRect(Cell * Side, QSize(Side, Side)));
-        update(QRect(cell * Side, QSize(Side, Side)));
-        Cell = cell;
-        if (Status) {
-            // A text as long as the editor's, made as cheaply as it can be.
-            char text[64];
-            const int n =
-                std::snprintf(text, sizeof text, "X: %d Y: %d Block: $%02X Offset: $%04X", cell.x(),
-                              cell.y(), (cell.x() * 7) & 0xFF, 0x5000 + 32 * cell.y() + cell.x());
-            Status->setText(QString::fromLatin1(text, n));
+        if (cell != Cell) {
+            update(QRect(Cell * Side, QSize(Side, Side)));
+            update(QRect(cell * Side, QSize(Side, Side)));
+            Cell = cell;
         }
+        if (!Status || cell.x() < 0 || cell.y() < 0 || cell.x() > 255 || cell.y() > 255)
+            return;
+        uint8_t& block = Blocks[size_t(256 * cell.y() + cell.x())];
+        // A text as long as the editor's, made as cheaply as it can be; the
+        // label repaints only a text that differs from the one it shows.
+        char text[64];
+        const int n = std::snprintf(text, sizeof text, "X: %d Y: %d Block: $%02X Offset: $%04X",
+                                    cell.x(), cell.y(), block, 0x5000 + 32 * cell.y() + cell.x());
+        Status->setText(QString::fromLatin1(text, n));
+        if (event->buttons() & Qt::LeftButton)
+            block = Brush; // the cell entered is repainted already
     }
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
@@ -50,6 +59,8 @@ private:
     QLabel* Status;
     int Side;
     QImage Block;
+    std::vector<uint8_t> Blocks; // the block each cell holds
+    uint8_t Brush = 8;
     QPoint Cell{-1, -1};
 };
 
@@ -57,6 +68,7 @@ TBareCellWindow::TBareCellWindow(bool statusText, int zoom) {
     QLabel* status = nullptr;
     if (statusText) {
         status = new QLabel(QStringLiteral("Ready."));
+        status->setTextFormat(Qt::PlainText);
         status->setFixedSize(200, status->sizeHint().height());
         statusBar()->addWidget(status);
     }

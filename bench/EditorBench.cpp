@@ -523,20 +523,24 @@ double CpuNs() {
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-// A drag along row 5 over cells 4 to 4 + Cells - 1 and back, 8 moves a cell,
-// as the window system delivers them (each followed by the event loop's
-// repaint); the processor time per cell entered. painting: with the left
-// button held.
-constexpr int DragCells = 20, MovesPerCell = 8;
-double DragNsPerCell(QWidget* canvas, int zoom, bool painting) {
+// A drag along a row of cells, from cell first over cells cells and back,
+// 8 moves a cell, as the window system delivers them (each followed by the
+// event loop's repaint); the processor time per cell entered. painting: with
+// the left button held. Out of line for the profiler
+// (--toggle-collect='*DragEditor*' or '*DragBare*').
+constexpr int MovesPerCell = 8;
+[[gnu::noinline]] void DragStep(QWindow* window, QPoint at) {
+    MovePointer(window, at);
+    QApplication::processEvents();
+}
+double DragNsPerCell(QWidget* canvas, QPoint first, int cells, int zoom, bool painting) {
     QWidget* top = canvas->window();
     QWindow* window = top->windowHandle();
     const int side = 32 * zoom;
     const auto at = [&](int step) {
-        const int x =
-            step < DragCells * MovesPerCell ? step : 2 * DragCells * MovesPerCell - 1 - step;
-        return canvas->mapTo(top,
-                             QPoint(4 * side + x * side / MovesPerCell + 1, 5 * side + side / 2));
+        const int x = step < cells * MovesPerCell ? step : 2 * cells * MovesPerCell - 1 - step;
+        return canvas->mapTo(top, QPoint(first.x() * side + x * side / MovesPerCell + 1,
+                                         first.y() * side + side / 2));
     };
     QTest::mouseMove(window, at(1));
     QTest::mouseMove(window, at(0));
@@ -544,29 +548,46 @@ double DragNsPerCell(QWidget* canvas, int zoom, bool painting) {
         QTest::mousePress(window, Qt::LeftButton, {}, at(0));
     QApplication::processEvents();
     const double t0 = CpuNs();
-    for (int step = 1; step < 2 * DragCells * MovesPerCell; ++step) {
-        MovePointer(window, at(step));
-        QApplication::processEvents();
+    for (int step = 1; step < 2 * cells * MovesPerCell; ++step) {
+        DragStep(window, at(step));
     }
     const double ns = CpuNs() - t0;
     if (painting)
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(0));
     QApplication::processEvents();
-    return ns / (2 * DragCells - 1);
+    return ns / (2 * cells - 1);
+}
+// The editor's drag starts at the map's cell (1, 2), canvas cell (4, 5); the
+// bare window's at its cell (1, 1): both one cell in from the view's corner.
+[[gnu::noinline]] double DragEditor(QWidget* canvas, int cells, int zoom) {
+    return DragNsPerCell(canvas, QPoint(4, 5), cells, zoom, true);
+}
+[[gnu::noinline]] double DragBare(QWidget* grid, int cells, int zoom) {
+    return DragNsPerCell(grid, QPoint(1, 1), cells, zoom, true);
 }
 
 // Drags painting over the editor's map at a zoom, in turn with the same drag
-// over the bare window at that zoom (which repaints the cell left and the
-// cell entered, as the editor does), so that both see the same machine.
-// Each drag paints another block than the one before, so every cell changes.
+// over the bare window at that zoom, which repaints the cell left and the
+// cell entered and shows the status texts of a painting drag, as the editor
+// must; so both see the same machine. Both drags lie in view, one cell in
+// from the view's top-left corner, over as many cells as the view shows (20
+// at most). Each drag paints another block than the one before, so every
+// cell changes.
 void Drags(benchmark::State& state, int zoom) {
     TEditor& e = Editor();
     e.Form.SetZoom(zoom);
     e.Show(BenchBigMap, DesignedView);
-    TBareCellWindow bare(false, zoom);
+    const int side = 32 * zoom;
+    QScrollArea* scroll = e.Form.Controls().MapScrollBox;
+    scroll->horizontalScrollBar()->setValue(3 * side);
+    scroll->verticalScrollBar()->setValue(4 * side);
+    QApplication::processEvents();
+    const int cells = std::min(20, scroll->viewport()->width() / side - 2);
+    TBareCellWindow bare(true, zoom);
     bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare)) {
-        state.SkipWithError("the bare window was not shown");
+    if (!QTest::qWaitForWindowExposed(&bare) || cells < 3 ||
+        bare.Grid()->width() < (cells + 2) * side || bare.Grid()->height() < 3 * side) {
+        state.SkipWithError("the drags do not fit in the windows");
         return;
     }
     std::vector<double> editor, floor;
@@ -575,12 +596,13 @@ void Drags(benchmark::State& state, int zoom) {
         e.Form.SelectBlock(block);
         block = block == 7 ? 8 : 7;
         e.Form.activateWindow();
-        editor.push_back(DragNsPerCell(e.Form.Controls().MapBox, zoom, true));
-        floor.push_back(DragNsPerCell(bare.Grid(), zoom, false));
+        editor.push_back(DragEditor(e.Form.Controls().MapBox, cells, zoom));
+        floor.push_back(DragBare(bare.Grid(), cells, zoom));
         state.SetIterationTime(editor.back() / 1e9);
     }
     state.counters["editor_ns"] = Median(editor);
     state.counters["bare_ns"] = Median(floor);
+    state.counters["cells"] = cells;
     bare.close();
     // Undo the drags: the next benchmarks start from the map as stored.
     TEditHistory& history = e.Form.Document().History;
@@ -748,28 +770,27 @@ static std::vector<TFigure> Figures() {
         "memcpy of 8352×8352 pixels", {"BM_DrawCanvasFloor", ""})
         .GoalRatio = 2;
     // A pointer move costs Qt's delivery of it and the repaint it asks for:
-    // the floor is the thinnest Qt window doing the same on the same display.
-    const std::string bare = "the same move in a bare Qt window (2 cells drawn)";
+    // the floor is the thinnest Qt window doing the same on the same display,
+    // with the status text the editor shows of the cell under the pointer.
+    const std::string bare = "the same move in a bare Qt window (2 cells drawn, its status text)";
     const std::string bareWithin = "a move within a cell of a bare Qt window (nothing drawn)";
     TFigure& stroke = add("Painting move within a cell (event handled, nothing to draw)",
                           {"BM_PaintingMove", ""}, bareWithin, {"BM_BareCellMoveWithin", ""});
     stroke.GoalRatio = 1.1;
     pixels(stroke, "BM_PaintingMove", 0, "nothing: the cell holds the block already");
-    TFigure& next = add("Painting move into the next cell", {"BM_PaintingMoveNextCell", ""}, bare,
-                        {"BM_BareCellMove", ""});
+    TFigure& next = add("Painting move into the next cell (it holds the block already)",
+                        {"BM_PaintingMoveNextCell", ""}, bare, {"BM_BareCellMoveWithText", ""});
     next.GoalRatio = 1.1;
-    pixels(next, "BM_PaintingMoveNextCell", 2 * 32 * 32,
-           "the painted cell + the cell the highlight left");
+    pixels(next, "BM_PaintingMoveNextCell", 2 * 32 * 32, "the cell entered + the cell left");
     TFigure& highlight = add("Highlight move to the next cell", {"BM_HighlightMove", ""}, bare,
-                             {"BM_BareCellMove", ""});
+                             {"BM_BareCellMoveWithText", ""});
     highlight.GoalRatio = 1.1;
     pixels(highlight, "BM_HighlightMove", 2 * 32 * 32, "the cell left + the cell covered");
     pixels(add("Pointer move that changes nothing (Qt's delivery alone)", {"BM_IdleMove", ""},
                bareWithin, {"BM_BareCellMoveWithin", ""}),
            "BM_IdleMove", 0, "nothing");
-    const std::string bareText = bare + " + a status label";
-    add("Highlight move, against a bare window with a status text", {"BM_HighlightMove", ""},
-        bareText, {"BM_BareCellMoveWithText", ""});
+    add("Highlight move, against a bare window without a status text", {"BM_HighlightMove", ""},
+        "the same move in a bare Qt window (2 cells drawn)", {"BM_BareCellMove", ""});
     // A part of the moves above, whose goals count: a fixed few hundred
     // nanoseconds of set-up, against moves of microseconds.
     add("DrawMap of one cell into the window's image", {"BM_DrawCell", ""},
@@ -781,7 +802,8 @@ static std::vector<TFigure> Figures() {
         add("Painting drag at " + std::to_string(zoom) +
                 "×, processor time per cell (8 moves a cell)",
             {name, "editor_ns"},
-            "the same drag over a bare Qt window at the zoom (2 cells drawn a cell)",
+            "the same drag over a bare Qt window at the zoom (2 cells drawn and 2 status "
+            "texts a cell)",
             {name, "bare_ns"})
             .GoalRatio = 1.1;
     }

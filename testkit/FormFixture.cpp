@@ -9,15 +9,18 @@
 
 TDialogs TScriptedDialogs::Make() {
     TDialogs d;
-    d.OpenFile = [this](QWidget*, const QString& title, const QString& filter) {
+    d.OpenFile = [this](QWidget*, const QString& title, const QString& filter,
+                        const QString& folder) {
         OpenTitles << title;
         OpenFilters << filter;
+        OpenFolders << folder;
         return NextOpenPath;
     };
     d.SaveFile = [this](QWidget*, const TSaveRequest& request) {
         SaveTitles << request.Title;
         SaveFilters << request.Filter;
         SaveSuggestions << request.Suggested;
+        SaveFolders << request.Folder;
         return NextSavePath;
     };
     d.Warning = [this](QWidget*, const QString& text) { Warnings << text; };

@@ -34,8 +34,8 @@ struct TScriptedDialogs {
     std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
 
     QStringList Warnings, Errors, Questions, SaveQuestions, OverwriteQuestions, RecoveryQuestions,
-        ReloadQuestions, DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters,
-        SaveSuggestions;
+        ReloadQuestions, DebugLines, OpenTitles, OpenFilters, OpenFolders, SaveTitles, SaveFilters,
+        SaveSuggestions, SaveFolders;
     int Beeps = 0;
     int Modals = 0;
 

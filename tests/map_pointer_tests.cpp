@@ -107,6 +107,24 @@ TEST_F(MapPointer, HighlightMovesRepaintOnlyWhatItLeavesAndCovers) {
     box->removeEventFilter(&counter);
 }
 
+// A painting move into the next cell draws the cell it paints once, in the
+// same paint as the cell the highlight leaves.
+TEST_F(MapPointer, PaintingMoveDrawsEachCellOnce) {
+    form.SelectBlock(50);
+    Move(Cell(4, 4));
+    Press(Cell(4, 4));
+    QApplication::processEvents();
+    TPaintCounter counter;
+    box->installEventFilter(&counter);
+    Move(Cell(5, 4));
+    QApplication::processEvents();
+    box->removeEventFilter(&counter);
+    EXPECT_EQ(Block(2, 1), 50);
+    EXPECT_EQ(counter.Paints, 1);
+    EXPECT_EQ(counter.Pixels, 2 * 32 * 32);
+    Release(Cell(5, 4));
+}
+
 TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     form.SelectBlock(50);
     Move(Cell(4, 4));
@@ -114,6 +132,7 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
     TPaintCounter counter;
     box->installEventFilter(&counter);
     Press(Cell(4, 4));
+    QApplication::processEvents();
     EXPECT_EQ(counter.Pixels, 32 * 32); // the painted cell, nothing more
     box->removeEventFilter(&counter);
     EXPECT_EQ(Block(1, 1), 50);
@@ -123,11 +142,12 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
                            box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
               Block(3, 3));
 
-    // The status of a painting move shows the block the cell held before.
-    const uint8_t before = Block(5, 4);
+    // The status of a painting move shows the block the move painted, not
+    // the one the cell held before.
+    ASSERT_NE(Block(5, 4), 50);
     Move(Cell(8, 7));
-    const QString hex = QString("%1").arg(before, 2, 16, QChar('0')).toUpper();
-    EXPECT_TRUE(form.StatusText(0).contains("Block: $" + hex)) << form.StatusText(0).toStdString();
+    EXPECT_TRUE(form.StatusText(0).contains("X: 5 Y: 4 Block: $32"))
+        << form.StatusText(0).toStdString();
     EXPECT_EQ(Block(5, 4), 50);
 
     // Moves that stay beyond the canvas or over the margin paint nothing; a

@@ -6,6 +6,7 @@
 #include "rom/FileName.h"
 #include "rom/FileStamp.h"
 #include "rom/RecoveryCopy.h"
+#include "rom/RecoveryWriter.h"
 #include "rom/RomImage.h"
 
 #include <QDir>
@@ -189,6 +190,36 @@ TEST_F(RecoveryCopies, ImageOverTheLimitIsRefused) {
     EXPECT_FALSE(WriteRecoveryCopy(Folder, copy, &error));
     EXPECT_TRUE(error.contains(RecoveryFilePath(Folder, Rom))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(RecoveryFilePath(Folder, Rom)));
+}
+
+// The writer's thread: of copies handed over in a row the last is the one
+// kept, and what still waits when the writer goes is written first.
+TEST_F(RecoveryCopies, WriterKeepsTheLastCopyHandedOver) {
+    for (const bool finish : {true, false}) {
+        {
+            TRecoveryWriter writer;
+            for (int map = 0; map < 20; ++map) {
+                TRecoveryCopy copy = Edited(Rom);
+                copy.MapNumber = map;
+                copy.Image[7] = uint8_t(map);
+                writer.Write(Folder, std::move(copy));
+            }
+            if (finish) {
+                writer.Finish();
+                const std::optional<TRecoveryCopy> found = FindRecoveryCopy(Folder, Rom);
+                ASSERT_TRUE(found);
+                EXPECT_EQ(found->MapNumber, 19);
+            }
+            EXPECT_TRUE(writer.Remove(Folder, Rom));
+            writer.Finish();
+            EXPECT_FALSE(FindRecoveryCopy(Folder, Rom)); // none waited to bring it back
+            writer.Write(Folder, Edited(Rom));
+        }
+        const std::optional<TRecoveryCopy> found = FindRecoveryCopy(Folder, Rom);
+        ASSERT_TRUE(found) << finish;
+        EXPECT_EQ(found->Image, Edited(Rom).Image);
+        ASSERT_TRUE(RemoveRecoveryCopy(Folder, Rom));
+    }
 }
 
 } // namespace

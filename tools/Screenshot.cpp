@@ -99,7 +99,9 @@ int main(int argc, char* argv[]) {
         failed = true;
     };
     TDialogs dialogs = QtDialogs();
-    dialogs.OpenFile = [rom](QWidget*, const QString&, const QString&) { return rom; };
+    dialogs.OpenFile = [rom](QWidget*, const QString&, const QString&, const QString&) {
+        return rom;
+    };
     dialogs.Warning = report;
     dialogs.Error = report;
     dialogs.Question = [&](QWidget* parent, const QString& text) {

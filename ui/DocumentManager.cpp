@@ -8,6 +8,7 @@
 #include "rom/FileName.h"
 #include "rom/GlobalChecksum.h"
 #include "rom/RecoveryCopy.h"
+#include "rom/RecoveryWriter.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -52,12 +53,14 @@ TDocumentManager::TDocumentManager(TEditorDocument& document, TDialogs& dialogs,
                                    const TEdition& edition, TDocumentWindow& window,
                                    const QString& recoveryFolder, QObject* parent)
     : QObject(parent), Doc(document), Dialogs(dialogs), Edition(edition), Window(window),
-      RecoveryFolder(recoveryFolder) {
+      RecoveryFolder(recoveryFolder), Recovery(std::make_unique<TRecoveryWriter>()) {
     RecoveryTimer = new QTimer(this);
     RecoveryTimer->setSingleShot(true);
     RecoveryTimer->setInterval(3000);
-    connect(RecoveryTimer, &QTimer::timeout, this, [this] { FlushRecoveryCopy(); });
+    connect(RecoveryTimer, &QTimer::timeout, this, [this] { HandOverRecoveryCopy(); });
 }
+
+TDocumentManager::~TDocumentManager() = default;
 
 QWidget* TDocumentManager::Parent() const { return Window.DialogParent(); }
 
@@ -67,7 +70,7 @@ void TDocumentManager::Open() {
     DiscardedPath.clear();
     if (!MaybeSave())
         return;
-    const QString path = Dialogs.OpenFile(Parent(), OpenRomTitle, OpenRomFilter);
+    const QString path = Dialogs.OpenFile(Parent(), OpenRomTitle, OpenRomFilter, QString());
     if (path.isEmpty())
         return;
     OpenChosen(path);
@@ -309,7 +312,9 @@ void TDocumentManager::ScheduleRecoveryCopy() {
         RecoveryTimer->start();
 }
 
-void TDocumentManager::FlushRecoveryCopy() {
+// The image is copied here, at once; the copy is compressed and written on
+// the writer's thread, so that the window never waits for it.
+void TDocumentManager::HandOverRecoveryCopy() {
     RecoveryTimer->stop();
     if (!Edition.WritesRom || !Doc.Rom || !Doc.IsUnsaved())
         return;
@@ -321,17 +326,21 @@ void TDocumentManager::FlushRecoveryCopy() {
         copy.OriginalHash = Doc.FileStamp.Hash;
         copy.MapNumber = Doc.ShownMap;
         copy.Image = std::move(image.Data());
-        QString error;
         // A copy that cannot be written is no reason to interrupt the user:
         // the next change tries again.
-        WriteRecoveryCopy(RecoveryFolder, copy, &error);
+        Recovery->Write(RecoveryFolder, std::move(copy));
     } catch (const std::bad_alloc&) {
     }
 }
 
+void TDocumentManager::FlushRecoveryCopy() {
+    HandOverRecoveryCopy();
+    Recovery->Finish();
+}
+
 void TDocumentManager::ForgetRecoveryCopy(const QString& path) {
     RecoveryTimer->stop();
-    RemoveRecoveryCopy(RecoveryFolder, path);
+    Recovery->Remove(RecoveryFolder, path);
 }
 
 // A copy of this file's edits, found at Open. It is offered only when its

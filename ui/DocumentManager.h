@@ -16,6 +16,7 @@ class QTimer;
 class QWidget;
 class RomImage;
 class TEditorDocument;
+class TRecoveryWriter;
 struct TEdition;
 
 // What the document manager asks of the window it serves.
@@ -47,6 +48,7 @@ public:
     TDocumentManager(TEditorDocument& document, TDialogs& dialogs, const TEdition& edition,
                      TDocumentWindow& window, const QString& recoveryFolder,
                      QObject* parent = nullptr);
+    ~TDocumentManager() override; // copies on their way are written first
 
     // File > Open...: the file chosen after the unsaved-changes question.
     void Open();
@@ -74,7 +76,8 @@ public:
     TWriteOptions OtherFileOptions() const;
 
     // Unsaved edits are copied into the recovery folder a few seconds after
-    // a change; FlushRecoveryCopy writes the copy now.
+    // a change, written on a thread of their own; FlushRecoveryCopy writes
+    // the copy now and returns when it is written.
     void ScheduleRecoveryCopy();
     void FlushRecoveryCopy();
 
@@ -89,6 +92,7 @@ private:
     bool ReadAgain(bool changedOnDisk);
     bool MayOverwrite(const QString& path);
     void OfferRecovery();
+    void HandOverRecoveryCopy();
     void ForgetRecoveryCopy(const QString& path);
     void AddRecentFile(const QString& path);
     void UpdateRecentMenu();
@@ -102,6 +106,7 @@ private:
     QString SettingsFile;
     QMenu* RecentMenu = nullptr;
     QTimer* RecoveryTimer = nullptr;
+    std::unique_ptr<TRecoveryWriter> Recovery;
     bool CheckingDisk = false;
     TFileStamp DismissedChange; // a change on disk the user chose to keep their edits over
     QString DiscardedPath;      // the file whose edits the user just discarded

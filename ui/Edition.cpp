@@ -81,6 +81,7 @@ TEdition EditorEdition() {
     e.WritesRom = true;
     e.KeepsHistory = true;
     e.KeepsRecentFiles = true;
+    e.KeepsWindowSettings = true;
     e.PathsInCodePage = false;
     return e;
 }

@@ -122,7 +122,10 @@ struct TEdition {
     bool KeepsHistory;      // edits are undoable commands (the beta's are dropped at each load)
     bool HasEditingTools;   // the tool bar (fill, replace, select and paste) and zoom
     bool KeepsRecentFiles;  // File > Open Recent and files dropped on the window
-    bool PathsInCodePage;   // text held as 8-bit characters of the system's code page
+    // The window's place, size, tab and zoom and the file dialogs' folders
+    // come back at the next start.
+    bool KeepsWindowSettings;
+    bool PathsInCodePage; // text held as 8-bit characters of the system's code page
 
     // The document the window edits; a plain one when empty.
     std::function<std::unique_ptr<TEditorDocument>(TAddressing addressing, int blocksListed)>

@@ -166,8 +166,6 @@ void TMapCanvas::HideHighlight() {
     shpHighlight.Bounds = QRect();
 }
 
-void TMapCanvas::RepaintCell(int col, int row) { repaint(CellRect(col, row)); }
-
 QPoint TMapCanvas::CanvasPixel(const QMouseEvent* event) const {
     const QPoint p = PixelAt(event);
     return QPoint(FloorDiv(p.x(), ZoomFactor), FloorDiv(p.y(), ZoomFactor));

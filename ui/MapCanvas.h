@@ -45,8 +45,6 @@ public:
     // Only what the highlight leaves and what it covers is repainted.
     void MoveHighlight(const QRect& bounds, QRgb color);
     void HideHighlight();
-    // Draws cell (col, row) at once; a stroke asks for no wider repaint.
-    void RepaintCell(int col, int row);
     // Where canvas cell (col, row) lies on the screen at the zoom.
     QRect CellRect(int col, int row) const;
     // Cells of the map (not of the canvas: (0, 0) is the map's first cell).

@@ -71,7 +71,8 @@ struct TMainWindowControls {
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
 // clipboard commands and the enabled states), MapEditorView (zoom and
 // repaints), MapEditorFiles (the file commands, which the document manager
-// carries out) and MapEditorProperties (Map Properties and Try Map).
+// carries out), MapEditorProperties (Map Properties and Try Map) and
+// MapEditorSettings (what the window remembers).
 class TMapEditorForm : public QMainWindow,
                        private TEditView,
                        private TPageHost,
@@ -158,6 +159,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -206,6 +208,12 @@ private:
     void BuildTools();
     void ShowMapPages(); // the events and headers of the map just loaded
     void PlaceOnScreen();
+    void PlaceWindow(const QRect& client); // inside the screen's available area
+    // What the window remembers (MapEditorSettings): read as it first shows,
+    // written as it closes; the file dialogs' folders as they are left.
+    void ReadWindowSettings();
+    void WriteWindowSettings();
+    void RememberFolders();
     int StatusPanelWidth() const;
     using THandler = void (TMapEditorForm::*)();
     static THandler HandlerOf(TCommand command);
@@ -285,4 +293,5 @@ private:
     QAction* CancelAction = nullptr;   // Escape: drops the paste preview, then the selection
     std::vector<QPointer<QWidget>> FocusChain; // the focus widget and its parents, watched
     mutable TScaledBlocks ScaledBlocks;        // the block pictures at the zoom, or dimmed
+    bool SettingsRead = false;                 // the first show read what was remembered
 };

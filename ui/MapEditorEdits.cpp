@@ -115,14 +115,13 @@ bool TMapEditorForm::ShowMapFor(int mapIndex) {
     return shown;
 }
 
-// Only those cells are repainted; a great many become one rectangle. A
-// single cell (a painting stroke's) is drawn at once.
+// Only those cells are repainted, with whatever else the move asked to
+// repaint (the highlight's cells), in one paint; a great many become one
+// rectangle.
 void TMapEditorForm::MapCellsChanged(const std::vector<int>& cells) {
+    if (ToolSet)
+        ToolSet->CellsChanged(cells); // the cell under the pointer is described anew
     const int W = Doc->MapHeader.Width;
-    if (cells.size() == 1) {
-        Ui.MapBox->RepaintCell(cells[0] % W + 3, cells[0] / W + 3);
-        return;
-    }
     if (cells.size() > 1024) {
         RedrawMap();
         return;

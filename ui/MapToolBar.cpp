@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -123,6 +124,15 @@ TMapToolBar::TMapToolBar(std::function<void(TToolKind)> chosen, QWidget* parent)
     BlockNumber->setObjectName(QStringLiteral("SelectedBlockNumber"));
     BlockNumber->setTextFormat(Qt::PlainText);
     BlockNumber->setContentsMargins(6, 0, 6, 0);
+    // Fixed to its widest text, so that choosing a block lays out nothing: a
+    // layout request reaching the tab control repaints the whole page.
+    const QFontMetrics metrics = BlockNumber->fontMetrics();
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF"))
+        digit = std::max(digit, metrics.horizontalAdvance(c));
+    const int text = std::max(metrics.horizontalAdvance(QStringLiteral("Block: $")) + 2 * digit,
+                              metrics.horizontalAdvance(QStringLiteral("Block: \u2014")));
+    BlockNumber->setFixedSize(text + 12 + 2, BlockNumber->sizeHint().height());
     addWidget(BlockNumber);
     addSeparator();
     ZoomLabel = new QLabel(this);
