@@ -6,20 +6,23 @@
 //   tessary_screenshot build/demo.gb --pages FOLDER [--dark]
 // saves every tab of the window and the dialogs (About, Block Editor, Map
 // Properties, also with a change it rewrites for and with one it refuses, Try
-// Map, also refusing) into
-// FOLDER instead, on a dark palette with --dark; QT_SCALE_FACTOR=2 renders
+// Map, also refusing, and Resize Map as it opens, for a size that grows the
+// map, one the game's buffer cannot hold and one that leaves events outside)
+// into FOLDER instead, on a dark palette with --dark; QT_SCALE_FACTOR=2 renders
 // them at a device pixel ratio of 2.
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
 #include "ui/MapPropertiesDialog.h"
 #include "ui/ProgramIcon.h"
+#include "ui/ResizeMapDialog.h"
 #include "ui/TryMapDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPalette>
@@ -146,6 +149,18 @@ int main(int argc, char* argv[]) {
             tried->OffsetBox->setValue(tried->OffsetBox->maximum() - 100);
             saveDialog(dialog, QStringLiteral("trymap-refused.png"));
         }
+        if (auto* resize = dynamic_cast<TResizeMapDialog*>(&dialog)) {
+            const struct {
+                int Width, Height;
+                const char* Name;
+            } sizes[] = {{14, 11, "grown"}, {40, 40, "too-large"}, {3, 3, "events-outside"}};
+            for (const auto& size : sizes) {
+                resize->WidthBox->setValue(size.Width);
+                resize->HeightBox->setValue(size.Height);
+                saveDialog(dialog, QFileInfo(dialogName).completeBaseName() + QLatin1Char('-') +
+                                       QLatin1String(size.Name) + QStringLiteral(".png"));
+            }
+        }
         dialog.close();
     };
 
@@ -189,7 +204,8 @@ int main(int argc, char* argv[]) {
         if (!Save(form.grab(), QDir(picture).filePath(name + QStringLiteral(".png"))))
             return 1;
     }
-    for (const char* item : {"About1", "BlockEditor1", "MapProperties1", "TryMap1"}) {
+    for (const char* item :
+         {"About1", "BlockEditor1", "MapProperties1", "TryMap1", "ReconstructMap1"}) {
         dialogName = QString::fromLatin1(item).chopped(1).toLower() + QStringLiteral(".png");
         form.MenuItem(QString::fromLatin1(item))->trigger();
     }
