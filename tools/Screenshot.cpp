@@ -5,23 +5,27 @@
 // block (4, 6), and saves a picture of the window.
 //   tessary_screenshot build/demo.gb --pages FOLDER [--dark] [--beta]
 // saves every tab of the window and the dialogs (About, Block Editor, Map
-// Properties, Try Map, Resize Map) into FOLDER instead, on a dark palette
-// with --dark, of the beta's window with --beta; QT_SCALE_FACTOR=2 renders
-// them at a device pixel ratio of 2.
+// Properties, Try Map, and Resize Map as it opens, for a size that grows the
+// map, one the game's buffer cannot hold and one that leaves events outside)
+// into FOLDER instead, on a dark palette with --dark, of the beta's window
+// with --beta; QT_SCALE_FACTOR=2 renders them at a device pixel ratio of 2.
 #include "ui/Edition.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
 #include "ui/ProgramIcon.h"
+#include "ui/ResizeMapDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -136,6 +140,21 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         if (!Save(dialog.grab(), QDir(picture).filePath(dialogName)))
             failed = true;
+        if (auto* resize = dynamic_cast<TResizeMapDialog*>(&dialog)) {
+            const struct {
+                int Width, Height;
+                const char* Name;
+            } sizes[] = {{14, 11, "grown"}, {40, 40, "too-large"}, {3, 3, "events-outside"}};
+            for (const auto& size : sizes) {
+                resize->WidthBox->setValue(size.Width);
+                resize->HeightBox->setValue(size.Height);
+                QApplication::processEvents();
+                const QString name = QFileInfo(dialogName).completeBaseName() + QLatin1Char('-') +
+                                     QLatin1String(size.Name) + QStringLiteral(".png");
+                if (!Save(dialog.grab(), QDir(picture).filePath(name)))
+                    failed = true;
+            }
+        }
         dialog.close();
     };
 
