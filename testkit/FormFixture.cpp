@@ -65,6 +65,14 @@ TDialogs TScriptedDialogs::Make() {
         ReloadAnswers.pop_front();
         return a;
     };
+    d.AskToLeaveReferences = [this](QWidget*, const QString& text) {
+        LeaveQuestions << text;
+        if (LeaveAnswers.empty())
+            return false;
+        const bool a = LeaveAnswers.front();
+        LeaveAnswers.pop_front();
+        return a;
+    };
     d.RunModal = [this](QDialog& dialog) {
         ++Modals;
         if (OnModal)

@@ -3,18 +3,26 @@
 // followed by a double-click, and events dragged into the image as undoable
 // edits.
 
+#include "data/EventJson.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/StructureFixtures.h"
 #include "testkit/FormFixture.h"
+#include "ui/EventPanel.h"
 #include "ui/EventsPage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
@@ -256,7 +264,7 @@ TEST_F(EventsPage, DrawsTheMapAndEveryEventPixelExact) {
     }
 }
 
-TEST_F(EventsPage, PointingDescribesTheEventOnTop) {
+TEST_F(EventsPage, PointingDescribesTheEventOnTopWithItsStep) {
     const struct {
         QPoint Step;
         const char* Text;
@@ -275,7 +283,13 @@ TEST_F(EventsPage, PointingDescribesTheEventOnTop) {
         page->SetZoom(zoom);
         for (const auto& c : cases) {
             Move(c.Step);
-            EXPECT_EQ(form.StatusText(0), QString::fromUtf8(c.Text))
+            // An event's text ends in its step.
+            const QString text = QString::fromUtf8(c.Text);
+            EXPECT_EQ(form.StatusText(0),
+                      text.startsWith("Step")
+                          ? text
+                          : text +
+                                QStringLiteral(" (X: %1, Y: %2)").arg(c.Step.x()).arg(c.Step.y()))
                 << "zoom " << zoom << " at " << c.Step.x() << "," << c.Step.y();
         }
     }
@@ -486,6 +500,210 @@ TEST_F(EventsPage, ScrollBarsFollowTheView) {
         EXPECT_EQ(along(handle().bottomRight()), along(groove.bottomRight()));
         bar->setValue(0);
     }
+}
+
+// ---- Selecting and editing ----
+
+// The canvas without the steps in rect, for comparing the rest.
+QImage Without(QImage image, const QRect& rect) {
+    QPainter(&image).fillRect(rect, Qt::black);
+    return image;
+}
+
+TEST_F(EventsPage, AClickSelectsTheEventFramedAndThePanelShowsIt) {
+    const QImage before = Shown();
+    auto* title = page->Panel->findChild<QLabel*>("EventTitle");
+    EXPECT_EQ(title->text(), "No event selected");
+    const QRect step = StepRect({8, 7}, 1);
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({8, 7}));
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Sign, 0}));
+    EXPECT_EQ(title->text(), "Sign 1");
+    EXPECT_EQ(page->Panel->findChild<QSpinBox*>("SignText")->value(), 6);
+    EXPECT_EQ(page->Panel->findChild<QSpinBox*>("EventX")->value(), 8);
+    const QImage framed = Shown();
+    EXPECT_NE(framed.copy(step), before.copy(step));
+    EXPECT_EQ(Without(framed, step), Without(before, step)); // the frame is the step's alone
+    // A press beside every event lets go of it.
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({5, 5}));
+    EXPECT_FALSE(page->Selected());
+    EXPECT_EQ(title->text(), "No event selected");
+    EXPECT_EQ(Shown(), before);
+}
+
+TEST_F(EventsPage, APanelChangeIsOneEditOfItsBytes) {
+    const std::vector<uint8_t> original = Image();
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({8, 7}));
+    QSpinBox* text = page->Panel->findChild<QSpinBox*>("SignText");
+    text->setValue(9);
+    std::vector<uint8_t> expected = original;
+    expected[size_t(SignAt(0) + 2)] = 9;
+    EXPECT_TRUE(Image() == expected);
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Change Sign");
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Sign, 0}));
+    EXPECT_EQ(text->value(), 9);
+    // Text 3 is an object's (the map has four): refused, and shown as it is.
+    text->setValue(3);
+    ASSERT_EQ(f.Script->Warnings.size(), 1);
+    EXPECT_TRUE(f.Script->Warnings[0].contains("sign 1's text id 3 would be taken for an object's"))
+        << f.Script->Warnings[0].toStdString();
+    EXPECT_TRUE(Image() == expected);
+    EXPECT_EQ(text->value(), 9);
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_TRUE(Image() == original);
+    EXPECT_EQ(text->value(), 6);
+    EXPECT_FALSE(form.isWindowModified());
+}
+
+// The page's keys are its own while the canvas has the focus: Delete
+// removes the event selected, not the map's selected cells.
+TEST_F(EventsPage, DeleteAndInsertOnThePage) {
+    const std::vector<uint8_t> original = Image();
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({8, 7}));
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(page->Events().Signs.size(), 1u);
+    EXPECT_EQ(page->Events().Signs[0].X, 10);
+    EXPECT_FALSE(page->Selected());
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Remove Sign");
+    EXPECT_FALSE(form.Document().MapDirty());
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({3, 2}));
+    QTest::keyClick(box, Qt::Key_Insert); // a warp, as the one selected
+    ASSERT_EQ(page->Events().Warps.size(), 3u);
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 2}));
+    const TWarp& added = page->Events().Warps[2];
+    EXPECT_EQ(added.DestMap, PreviousMapWarp);
+    const QPoint middle = page->ViewMiddle();
+    EXPECT_LE((QPoint(added.X, added.Y) - middle).manhattanLength(), 2);
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Add Warp");
+    form.MenuItem("Undo1")->trigger();
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_TRUE(Image() == original);
+}
+
+TEST_F(EventsPage, TheContextMenuAddsWhereItOpened) {
+    QMenu* menu = page->ContextMenuAt(At({5, 5}));
+    const auto action = [&](const char* text) {
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String(text))
+                return a;
+        ADD_FAILURE() << text;
+        return menu->addAction(QString());
+    };
+    EXPECT_FALSE(action("&Copy")->isEnabled());
+    EXPECT_FALSE(action("&Delete")->isEnabled());
+    action("Add &Sign Here")->trigger();
+    ASSERT_EQ(page->Events().Signs.size(), 3u);
+    EXPECT_EQ(SignRecord(page->Events().Signs[2]), (std::array<uint8_t, 3>{5, 5, 7}));
+    // Opened on an event, the menu acts on it.
+    menu = page->ContextMenuAt(At({3, 2}));
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 0}));
+    EXPECT_TRUE(action("&Delete")->isEnabled());
+    action("&Copy")->trigger();
+    EXPECT_TRUE(EventsOfText(QGuiApplication::clipboard()->text()).has_value());
+}
+
+TEST_F(EventsPage, ReconstructEventsSetsTheNumbersOfEachKind) {
+    const std::vector<uint8_t> original = Image();
+    QAction* item = form.MenuItem("ReBuildEvents1");
+    ASSERT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    int shown = 0;
+    f.Script->OnModal = [&](QDialog& dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.windowTitle(), "Reconstruct Events");
+        auto* warps = dialog.findChild<QSpinBox*>("WarpCount");
+        auto* signs = dialog.findChild<QSpinBox*>("SignCount");
+        ASSERT_TRUE(warps && signs);
+        EXPECT_EQ(warps->value(), 2);
+        EXPECT_EQ(warps->maximum(), 32);
+        warps->setValue(4);
+        signs->setValue(1);
+        dialog.accept();
+    };
+    item->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page->Events().Warps.size(), 4u);
+    EXPECT_EQ(page->Events().Signs.size(), 1u);
+    EXPECT_EQ(page->Events().Objects.size(), 4u);
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Reconstruct Events");
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_TRUE(Image() == original);
+    f.Script->OnModal = [](QDialog& dialog) { dialog.reject(); };
+    item->trigger();
+    EXPECT_TRUE(Image() == original);
+    EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
+}
+
+// The demo's town: Route 21's warp names the boathouse door by number, and
+// the gardener is on the toggleable-people list.
+struct DemoEventsPage : EventsPage {
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        f.Open(BuiltDemo());
+        page = dynamic_cast<TEventsPage*>(form.Events());
+        ASSERT_NE(page, nullptr);
+        form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+        QApplication::processEvents();
+        box = page->EventBox;
+    }
+};
+
+TEST_F(DemoEventsPage, RemovingWhatOthersNameByNumberAsksFirst) {
+    const std::vector<uint8_t> original = Image();
+    const struct {
+        QPoint Step;
+        const char* Asked;
+        const char* Named;
+    } cases[] = {
+        {{17, 7},
+         "Removing warp 1 leaves these naming warps or objects of Pallet Town",
+         "warp 0 of Route 21, to warp 1"},
+        {{17, 3}, "Removing object 2 leaves", "object 2 (entry 0 of the toggleable-people list)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Named);
+        f.Script->LeaveQuestions.clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, At(c.Step));
+        QTest::keyClick(box, Qt::Key_Delete); // Cancel
+        ASSERT_EQ(f.Script->LeaveQuestions.size(), 1);
+        EXPECT_TRUE(f.Script->LeaveQuestions[0].contains(c.Asked))
+            << f.Script->LeaveQuestions[0].toStdString();
+        EXPECT_TRUE(f.Script->LeaveQuestions[0].contains(c.Named));
+        EXPECT_TRUE(Image() == original);
+        EXPECT_TRUE(page->Selected());
+        f.Script->LeaveAnswers = {true}; // Remove and leave them
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_FALSE(Image() == original);
+        EXPECT_FALSE(page->Selected());
+        form.MenuItem("Undo1")->trigger();
+        EXPECT_TRUE(Image() == original);
+    }
+}
+
+TEST_F(DemoEventsPage, CopyAndPasteBetweenMapsKeepsAWarpsDestination) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({17, 7})); // the boathouse door
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    const std::optional<TEventLists> copied = EventsOfText(QGuiApplication::clipboard()->text());
+    ASSERT_TRUE(copied);
+    ASSERT_EQ(copied->Warps.size(), 1u);
+    form.ChooseMap(12);
+    ASSERT_EQ(page->Events().MapIndex, 12);
+    ASSERT_TRUE(page->Events().Warps.empty());
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(page->Events().Warps.size(), 1u);
+    EXPECT_EQ(WarpRecord(page->Events().Warps[0]), WarpRecord(copied->Warps[0]));
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 0}));
+    EXPECT_EQ(form.StatusText(0), "Pasted 1 event.");
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Paste Events");
+    // Pasted again on the town, beside the door copied.
+    form.ChooseMap(0);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(page->Events().Warps.size(), 3u);
+    const TWarp& copy = page->Events().Warps[2];
+    EXPECT_EQ((QPoint(copy.X, copy.Y) - QPoint(17, 7)).manhattanLength(), 1);
+    EXPECT_EQ(copy.DestMap, 32);
 }
 
 TEST(BetaEventsPage, ShowsNothing) {

@@ -10,6 +10,7 @@
 // into FOLDER instead, on a dark palette with --dark, of the beta's window
 // with --beta; QT_SCALE_FACTOR=2 renders them at a device pixel ratio of 2.
 #include "ui/Edition.h"
+#include "ui/EventsPage.h"
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
@@ -200,9 +201,25 @@ int main(int argc, char* argv[]) {
         const QString name = tabs->tabText(i).toLower().section(QLatin1Char(' '), 0, 0);
         if (!Save(form.grab(), QDir(picture).filePath(name + QStringLiteral(".png"))))
             return 1;
+        // The events page again with an event of each kind selected, its
+        // properties beside the map.
+        auto* events = dynamic_cast<TEventsPage*>(form.Events());
+        if (!events || tabs->widget(i) != form.Controls().TabSheet2)
+            continue;
+        const std::pair<TEventRef, const char*> selected[] = {
+            {{TEventKind::Warp, 1}, "events-warp.png"},
+            {{TEventKind::Sign, 0}, "events-sign.png"},
+            {{TEventKind::Object, 1}, "events-object.png"}};
+        for (const auto& [event, file] : selected) {
+            events->Select(event);
+            QApplication::processEvents();
+            if (!Save(form.grab(), QDir(picture).filePath(QLatin1String(file))))
+                return 1;
+        }
+        events->Select(std::nullopt);
     }
-    for (const char* item :
-         {"About1", "BlockEditor1", "MapProperties1", "TryMap1", "ReconstructMap1"}) {
+    for (const char* item : {"About1", "BlockEditor1", "MapProperties1", "TryMap1",
+                             "ReconstructMap1", "ReBuildEvents1"}) {
         QAction* command = form.MenuItem(QString::fromLatin1(item));
         if (!command || !command->isEnabled())
             continue; // not in this program

@@ -121,6 +121,18 @@ TDialogs QtDialogs() {
         box.exec();
         return box.clickedButton() == reload;
     };
+    d.AskToLeaveReferences = [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                        QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* leave =
+            box.addButton(QStringLiteral("Remove and leave them"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == leave;
+    };
     d.RunModal = [](QDialog& dialog) { dialog.exec(); };
     d.Beep = [] { QApplication::beep(); };
     d.DebugOutput = OutputDebugLine;

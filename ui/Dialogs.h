@@ -42,6 +42,9 @@ struct TDialogs {
     // The file is to be read again over unsaved edits: true to reload, false
     // (the default) to keep the edits.
     std::function<bool(QWidget* parent, const QString& text)> AskReload;
+    // A change of a map's events would leave references by number naming
+    // other warps or objects: true to make it ("Remove and leave them").
+    std::function<bool(QWidget* parent, const QString& text)> AskToLeaveReferences;
     std::function<void(QDialog& dialog)> RunModal;
     std::function<void()> Beep;
     std::function<void(const QString& line)> DebugOutput;

@@ -51,6 +51,7 @@ enum class TCommand {
     ZoomOut,
     ActualSize,
     DimMargin,
+    ReconstructEvents,
     ExportTiles,
     ImportTiles,
     ResizeMap,
@@ -183,6 +184,8 @@ public:
     virtual void ShowEvents(const TMapObjects& objects) = 0;
     // A new file was opened: nothing of the previous one is shown.
     virtual void Forget() = 0;
+    // Tools > Reconstruct Events...: the numbers of the map's events.
+    virtual void ReconstructEvents() = 0;
     // The window's zoom (1..4), keeping canvas point at (pixels at the old
     // zoom) in place in the page's view; none: the pointer's point over the
     // view, or its middle.

@@ -152,16 +152,18 @@ TEventPanel::TEventPanel(THandlers handlers, QWidget* parent)
     ItemBox->setDisplayIntegerBase(16);
     ItemBox->setPrefix(QStringLiteral("$"));
 
+    // Mnemonics unique among the rows shown together, and apart from the
+    // menu bar's (File, Edit, Settings, Tools, Help, Map).
     const std::pair<const char*, QWidget*> rows[RowCount] = {
         {"&X:", XBox},
         {"&Y:", YBox},
-        {"Destination &map:", MapBox},
+        {"Destination m&ap:", MapBox},
         {"Destination &warp:", DestinationBox},
-        {"&Text:", SignTextBox},
-        {"&Sprite:", SpriteBox},
-        {"&Movement:", MovementBox},
+        {"Text i&d:", SignTextBox},
+        {"S&prite:", SpriteBox},
+        {"M&ovement:", MovementBox},
         {"&Range:", RangeBox},
-        {"&Text:", TextBox},
+        {"Text i&d:", TextBox},
         {"&Kind:", KindBox},
         {"Trainer &class:", ClassBox},
         {"Trainer &number:", TrainerNumberBox},
@@ -301,7 +303,7 @@ void TEventPanel::FillSprites(uint8_t sprite) {
 void TEventPanel::FillRange(uint8_t movement, uint8_t range) {
     RangeBox->clear();
     const bool stays = movement == Stays;
-    Form->labelForField(RangeBox)->setProperty("text", stays ? QStringLiteral("&Direction:")
+    Form->labelForField(RangeBox)->setProperty("text", stays ? QStringLiteral("Di&rection:")
                                                              : QStringLiteral("&Range:"));
     if (movement == Stays)
         for (const TRangeName& d : Directions)

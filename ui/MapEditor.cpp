@@ -431,6 +431,8 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::ActualSize1Click;
     case TCommand::DimMargin:
         return &TMapEditorForm::DimMargin1Click;
+    case TCommand::ReconstructEvents:
+        return &TMapEditorForm::ReBuildEvents1Click;
     }
     return nullptr;
 }

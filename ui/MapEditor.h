@@ -123,6 +123,7 @@ public:
     // window, one named on the command line.
     void OpenPath(const QString& path);
     void BlockEditor1Click();
+    void ReBuildEvents1Click();
     void ReconstructMap1Click(); // Tools > Resize Map...
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
     // user cancels or the save fails, and the command that asked must stop.
@@ -263,6 +264,7 @@ private:
     // TPageHost
     TEditView& EditView() override { return *this; }
     void RunModal(QDialog& dialog) override { Dialogs.RunModal(dialog); }
+    bool AskToLeaveReferences(const QString& text) override;
     QWidget* Window() override { return this; }
     int32_t HoverCell() const override;
     void SetHoverCell(int32_t value) override;

@@ -111,6 +111,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     EnableItem("SaveMapPic1", true);
     EnableItem("SaveRegionPic1", true);
     EnableItem("MapProperties1", true);
+    EnableItem("ReBuildEvents1", EventsPage != nullptr);
     EnableItem("ReconstructMap1", bool(Edition.RunResizeMap));
     if (EncounterPage)
         EncounterPage->LoadPokemon(mapIndex);
