@@ -5,7 +5,8 @@
 // block (4, 6), and saves a picture of the window.
 //   tessary_screenshot build/demo.gb --pages FOLDER [--dark] [--beta]
 // saves every tab of the window and the dialogs (About, Block Editor, Map
-// Properties, Try Map, and Resize Map as it opens, for a size that grows the
+// Properties, also with a change it rewrites for and with one it refuses, Try
+// Map, also refusing, and Resize Map as it opens, for a size that grows the
 // map, one the game's buffer cannot hold and one that leaves events outside)
 // into FOLDER instead, on a dark palette with --dark, of the beta's window
 // with --beta; QT_SCALE_FACTOR=2 renders them at a device pixel ratio of 2.
@@ -14,8 +15,10 @@
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/MapPropertiesDialog.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ResizeMapDialog.h"
+#include "ui/TryMapDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -136,11 +140,26 @@ int main(int argc, char* argv[]) {
         report(parent, text);
         return false;
     };
+    const auto saveDialog = [&](QDialog& dialog, const QString& name) {
+        QApplication::processEvents();
+        if (!Save(dialog.grab(), QDir(picture).filePath(name)))
+            failed = true;
+    };
     dialogs.RunModal = [&](QDialog& dialog) {
         dialog.show();
-        QApplication::processEvents();
-        if (!Save(dialog.grab(), QDir(picture).filePath(dialogName)))
-            failed = true;
+        saveDialog(dialog, dialogName);
+        // Map Properties also with what a change rewrites, and with a refusal.
+        if (auto* properties = dynamic_cast<TMapPropertiesDialog*>(&dialog)) {
+            properties->OffsetBoxes[East]->setValue(properties->OffsetBoxes[East]->value() + 1);
+            saveDialog(dialog, QStringLiteral("mapproperties-rewrites.png"));
+            properties->OffsetBoxes[North]->setValue(-2);
+            saveDialog(dialog, QStringLiteral("mapproperties-refused.png"));
+        }
+        if (auto* tried = dynamic_cast<TTryMapDialog*>(&dialog)) {
+            tried->OffsetButton->setChecked(true);
+            tried->OffsetBox->setValue(tried->OffsetBox->maximum() - 100);
+            saveDialog(dialog, QStringLiteral("trymap-refused.png"));
+        }
         if (auto* resize = dynamic_cast<TResizeMapDialog*>(&dialog)) {
             const struct {
                 int Width, Height;
@@ -149,11 +168,8 @@ int main(int argc, char* argv[]) {
             for (const auto& size : sizes) {
                 resize->WidthBox->setValue(size.Width);
                 resize->HeightBox->setValue(size.Height);
-                QApplication::processEvents();
-                const QString name = QFileInfo(dialogName).completeBaseName() + QLatin1Char('-') +
-                                     QLatin1String(size.Name) + QStringLiteral(".png");
-                if (!Save(dialog.grab(), QDir(picture).filePath(name)))
-                    failed = true;
+                saveDialog(dialog, QFileInfo(dialogName).completeBaseName() + QLatin1Char('-') +
+                                       QLatin1String(size.Name) + QStringLiteral(".png"));
             }
         }
         dialog.close();
