@@ -239,6 +239,17 @@ TEST_F(TilePaneTest, TilesPastTheEndAreShownButNotPainted) {
     const std::vector<uint8_t> before = form.Document().Rom->Data();
     Edit([&](TBlockEditorForm& e) {
         TTilePane& pane = *e.TilePane;
+        // The palette shows every tile as the game copies it; those from
+        // the end on are hatched over.
+        Pick(e, 20);
+        const QImage palette = Shown(e.TilePalette);
+        const QImage sheet =
+            e.TilePalette->Picture.convertToFormat(QImage::Format_RGB32).scaled(palette.size());
+        for (int t : {0, 59, 60, 95}) {
+            const QRect square(8 * e.Zoom * (t % 16), 8 * e.Zoom * (t / 16), 8 * e.Zoom,
+                               8 * e.Zoom);
+            EXPECT_EQ(palette.copy(square) == sheet.copy(square), t < 60) << t;
+        }
         for (int t : {60, 95, 0x60}) {
             SCOPED_TRACE(t);
             Pick(e, t % 96 == t ? t : 0);

@@ -29,6 +29,8 @@ QString Hex2(int value) {
 
 } // namespace
 
+QBrush UnpaintableHatch() { return QBrush(QColor(0x80, 0x80, 0x80, 0xA0), Qt::BDiagPattern); }
+
 // ---- The tile, large ----
 
 TTileEditBox::TTileEditBox(TTilePane& pane, QWidget* parent) : QWidget(parent), Pane(pane) {
@@ -57,8 +59,7 @@ void TTileEditBox::paintEvent(QPaintEvent* event) {
         canvas.fillRect(Frame, Frame + c * size, TileSide * size, 1, grid);
     }
     if (Pane.Refusal())
-        canvas.fillRect(Frame, Frame, TileSide * size, TileSide * size,
-                        QBrush(QColor(0x80, 0x80, 0x80, 0xA0), Qt::BDiagPattern));
+        canvas.fillRect(Frame, Frame, TileSide * size, TileSide * size, UnpaintableHatch());
     const QPoint hover = Pane.HoverPixel();
     if (hover.x() >= 0 && !Pane.Refusal()) {
         const QRect square(Frame + hover.x() * size, Frame + hover.y() * size, size, size);
