@@ -335,6 +335,7 @@ TEST_F(TilePaneTest, TheTilesGoOutAsAPictureAndComeBackAsOneEdit) {
     }
     EXPECT_NE(after, before);
     EXPECT_EQ(ShownCaption(form.MenuItem(QStringLiteral("Undo1"))->text()), "Undo Import Tiles");
+    EXPECT_EQ(form.StatusText(1), "Tiles of tileset 0 read from tiles.png");
     // Block 40 lies in the southern strip: it shows the new tile.
     EXPECT_NE(Shown(form.Controls().MapBox), canvasBefore);
     EXPECT_EQ(Shown(form.Controls().MapBox), PaintedAfresh(form.Controls().MapBox));
@@ -415,6 +416,19 @@ TEST_F(TilePaneTest, OnTheDemoRomABlocksUsesAndAPaintedPixel) {
         EXPECT_EQ(form.Document().Rom->Data(), before);
         ExpectRedrawn(e);
     });
+}
+
+// Tiles imported into graphics another tileset shares: the status names it.
+TEST_F(TilePaneTest, AnImportNamesTheTilesetsSharingTheGraphics) {
+    Load(SharedRom());
+    const QString picture = f.Folder.filePath(QStringLiteral("tiles.png"));
+    QImage changed = TilesPicture(*form.Document().Rom, 0x4000);
+    changed.setPixel(0, 0, (changed.pixelIndex(0, 0) + 1) % 4);
+    ASSERT_TRUE(changed.save(picture));
+    script.NextOpenPath = picture;
+    form.MenuItem(QStringLiteral("ImportTiles1"))->trigger();
+    ASSERT_TRUE(script.Messages().isEmpty()) << script.Messages().join('|').toStdString();
+    EXPECT_EQ(form.StatusText(1), "Tiles of tileset 0 read from tiles.png; also used by tileset 4");
 }
 
 TEST(TilePaneBeta, TheBetaHasNoneOfIt) {
