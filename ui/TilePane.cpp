@@ -205,13 +205,9 @@ void TTilePane::Refresh() {
     Shown = ShowsBlank() || !Document.Rom ? TTilePixels{} : CurrentTilePixels(Document, TileNumber);
     Shared.clear();
     if (Document.Rom && Document.HasTileset()) {
-        const QString also =
-            AlsoUsedByText(TilesetsSharingGraphics(Document, Document.CurrentTileset));
-        if (!also.isEmpty())
-            Shared = QStringLiteral("The tiles of tileset %1 are %2: painting changes them there "
-                                    "too.")
-                         .arg(Document.CurrentTileset)
-                         .arg(also);
+        const QString shared = SharedGraphicsText(Document, Document.CurrentTileset);
+        if (!shared.isEmpty())
+            Shared = shared + QStringLiteral(": painting changes them there too.");
     }
     for (int k = 0; k < TileShades; ++k)
         ShadeButtons[size_t(k)]->setIcon(ShadeIcon(k));
