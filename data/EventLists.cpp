@@ -297,12 +297,14 @@ void TEventListPlanner::Place() {
         const bool fits = !shared && bare <= old.Size();
         if (fits)
             bytes.resize(size_t(bare));
-        Plan.Warnings << QStringLiteral("%1's warp arrival table is not where the game keeps it "
-                                        "(right after the people, one entry a warp): %2")
-                             .arg(Name(Request.Map),
-                                  fits ? QStringLiteral("it is left as it is.")
-                                       : QStringLiteral("the object data is written anew with "
-                                                        "one."));
+        // Said where it matters: the warps change, or the data is written anew.
+        if (!fits || !SameList(Old.Warps, New.Warps, WarpRecord))
+            Plan.Warnings << QStringLiteral("%1's warp arrival table is not where the game keeps "
+                                            "it (right after the people, one entry a warp): %2")
+                                 .arg(Name(Request.Map),
+                                      fits ? QStringLiteral("it is left as it is.")
+                                           : QStringLiteral("the object data is written anew "
+                                                            "with one."));
     }
     const auto size = int32_t(bytes.size());
     Plan.ObjectsBytes = size;
@@ -446,9 +448,18 @@ void TEventListPlanner::NoteOddEvents() {
     }
 }
 
-// Every other map reads as before: its header, block array and object data.
+// Every other map reads as before: its header, block array and object data;
+// and the map directory, which says where every map lies, stays as it is.
 void TEventListPlanner::CheckOthersReadAsBefore() {
     const std::vector<TByteWrite> changed = Draft.Differences();
+    using namespace RomLocations;
+    const TByteRange directory[] = {{MapPointerTable, MapPointerTable + 2 * MapDirectoryEntries},
+                                    {MapBankTable, MapBankTable + MapDirectoryEntries}};
+    for (const TByteRange& table : directory)
+        for (const TByteWrite& w : changed)
+            if (table.Overlaps(w.Range()))
+                Refuse(CannotBe() + QStringLiteral("its data overlaps the map directory in this "
+                                                   "file, which would be damaged."));
     for (const TMapPlace& p : Layout.Maps) {
         if (!p.Readable || IsThisMap(p.Map))
             continue;

@@ -97,6 +97,13 @@ std::optional<QString> TilePaintRefusal(const TEditorDocument& document, int til
     return std::nullopt;
 }
 
+int PaintableTiles(const TEditorDocument& document) {
+    if (!document.Rom || !document.HasTileset() ||
+        TilesWriteRefusal(document, document.CurrentTileset))
+        return 0;
+    return GraphicsExtent(document, document.GraphicsOffset).Tiles;
+}
+
 TTileWrite WriteTilePixels(TEditorDocument& document, int tile, const TTilePixels& pixels) {
     TTileWrite write;
     write.Refusal = TilePaintRefusal(document, tile);

@@ -54,6 +54,10 @@ void MergeByteChanges(TByteChanges& stroke, const TByteChanges& more);
 // tileset's graphics).
 std::optional<QString> TilePaintRefusal(const TEditorDocument& document, int tile);
 
+// How many of the current tileset's tiles, from tile 0, may be painted: the
+// tiles before the end of its graphics, none when it cannot be written.
+int PaintableTiles(const TEditorDocument& document);
+
 struct TTileWrite {
     TByteChanges Changes; // exactly the bytes written; empty when nothing changed
     TPicturesRedrawn Redrawn;

@@ -314,6 +314,12 @@ std::vector<int> TilesetsSharingBlockset(const TEditorDocument& document, uint8_
     return Sharing(document, tileset, false);
 }
 
+QString SharedGraphicsText(const TEditorDocument& document, uint8_t tileset) {
+    const QString also = AlsoUsedByText(TilesetsSharingGraphics(document, tileset));
+    return also.isEmpty() ? also
+                          : QStringLiteral("The tiles of tileset %1 are %2").arg(tileset).arg(also);
+}
+
 QString AlsoUsedByText(const std::vector<int>& tilesets) {
     if (tilesets.empty())
         return QString();

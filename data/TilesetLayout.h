@@ -119,3 +119,7 @@ std::vector<int> TilesetsSharingBlockset(const TEditorDocument& document, uint8_
 // "also used by tileset 4", "also used by tilesets 1 and 4", "also used by
 // tilesets 9, 10 and 12"; empty for none.
 QString AlsoUsedByText(const std::vector<int>& tilesets);
+
+// "The tiles of tileset 0 are also used by tilesets 1 and 4": what changes
+// with tileset n's graphics; empty when no other tileset shares them.
+QString SharedGraphicsText(const TEditorDocument& document, uint8_t tileset);

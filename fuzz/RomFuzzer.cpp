@@ -3,8 +3,9 @@
 // of the list; each map that loads is drawn, pointed at cell by cell, and its
 // connection strips are pressed. Every map's events page is pointed at (and
 // the first with events drawn); one event is dragged a step aside and back,
-// and one warp followed. Then Save, a painting stroke, encounter edits and a
-// block editor Update, the editing tools at a zoom, each followed by a Save
+// and one warp followed. Then Save, a painting stroke, encounter edits, a
+// block editor Update and a tile painted in its tile pane, the editing tools
+// at a zoom, each followed by a Save
 // whose file may differ from the one before only in the bytes that edit owns.
 //
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer report, a
@@ -19,6 +20,7 @@
 #include "data/MapStrips.h"
 #include "data/RegionPicture.h"
 #include "data/SpecialSpots.h"
+#include "data/TileEdits.h"
 #include "data/WarpArrival.h"
 #include "rom/FileName.h"
 #include "rom/FileStamp.h"
@@ -33,6 +35,7 @@
 #include "ui/FullEdition.h"
 #include "ui/MapCanvas.h"
 #include "ui/MapEditor.h"
+#include "ui/TilePane.h"
 #include "ui/ToolManager.h"
 #include "ui/TryMapDialog.h"
 #include "ui/WildPage.h"
@@ -152,7 +155,9 @@ struct TFuzzDialogs {
 
     TDialogs Make() {
         TDialogs d;
-        d.OpenFile = [this](QWidget*, const QString&, const QString&) { return OpenPath; };
+        d.OpenFile = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return OpenPath;
+        };
         d.SaveFile = [this](QWidget*, const TSaveRequest&) { return SavePath; };
         d.Warning = [this](QWidget*, const QString& text) { Expect(text); };
         d.Error = [this](QWidget*, const QString& text) { Expect(text); };
@@ -848,6 +853,54 @@ void UpdateBlockZero(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, 
     saves.Expect("Update changed bytes outside block 0's definition", block, int64_t(block) + 16);
 }
 
+// The block editor's tile pane on the tile the seed picks: a stroke from
+// one pixel to another in a shade, a right press, and a fill. Only the
+// tile's 16 bytes may change, and only when it lies within its tileset's
+// graphics; undone, the stroke and the fill leave the file as it was.
+void PaintTile(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, size_t seed) {
+    QAction* item = form.MenuItem(QStringLiteral("BlockEditor1"));
+    if (!item || !item->isEnabled())
+        return;
+    const int tile = int(seed % 96);
+    bool painted = false, allowed = false;
+    script.OnModal = [&](QDialog& dialog) {
+        auto* editor = dynamic_cast<TBlockEditorForm*>(&dialog);
+        if (!editor)
+            Finding("Tools > Block Editor ran another dialog");
+        // The tile is picked from the palette: the pane shows the current tile.
+        const int z = editor->Zoom;
+        Click(editor->TilePalette, QPoint(8 * z * (tile % 16) + 4 * z, 8 * z * (tile / 16) + 4 * z),
+              Qt::LeftButton);
+        TTilePane& pane = *editor->TilePane;
+        if (pane.Tile() != tile)
+            Finding("the tile pane shows another tile than the one picked", pane.Tile());
+        allowed = !pane.Refusal();
+        const int size = pane.PixelSize();
+        const auto at = [&](size_t value) {
+            return QPoint(1 + size * int(value % 8) + size / 2, 1 + size * int(value / 8 % 8) + 1);
+        };
+        pane.SetShade(int(seed / 7 % 4));
+        SendMouse(pane.Box, QEvent::MouseButtonPress, at(seed / 3), Qt::LeftButton, Qt::LeftButton);
+        Move(pane.Box, at(seed / 5), Qt::LeftButton);
+        SendMouse(pane.Box, QEvent::MouseButtonRelease, at(seed / 5), Qt::LeftButton, Qt::NoButton);
+        Click(pane.Box, at(seed / 11), Qt::RightButton);
+        pane.SetTool(TTilePane::TTool::Fill);
+        Click(pane.Box, at(seed / 13), Qt::LeftButton);
+        painted = true;
+    };
+    const TEditorDocument& document = form.Document();
+    const int64_t at = int64_t(document.GraphicsOffset) + 16 * tile;
+    const int edits = document.History.Stack.index();
+    item->trigger();
+    script.OnModal = nullptr;
+    if (!painted)
+        Finding("Tools > Block Editor showed no dialog");
+    if (!allowed && document.History.Stack.index() != edits)
+        Finding("a tile that may not be painted was painted", tile);
+    saves.Expect("painting a tile changed bytes outside it", allowed ? at : 0,
+                 allowed ? at + 16 : 0);
+}
+
 // Whether an edit of the image (a block definition, an event's position)
 // lies in the block array of the map shown, as a malformed file allows: the
 // two then write the same bytes, and which one the file holds depends on
@@ -860,12 +913,17 @@ bool ImageEditsMeetTheMap(const TMapEditorForm& form) {
     const QUndoStack& stack = document.History.Stack;
     for (int i = 0; i < stack.count(); ++i) {
         int64_t at = -1, length = 0;
-        if (auto* block = dynamic_cast<const TBlockEditCommand*>(stack.command(i)))
+        if (auto* block = dynamic_cast<const TBlockEditCommand*>(stack.command(i))) {
             at = block->Offset(), length = 16;
-        else if (auto* edit = dynamic_cast<const TStructuralEditCommand*>(stack.command(i)))
+        } else if (auto* tiles = dynamic_cast<const TTileEditCommand*>(stack.command(i))) {
+            for (const TByteChange& c : tiles->Changes())
+                if (c.Offset >= from && c.Offset < to)
+                    return true;
+        } else if (auto* edit = dynamic_cast<const TStructuralEditCommand*>(stack.command(i))) {
             for (const TByteWrite& w : edit->Writes())
                 if (w.Offset < to && w.Range().End > from)
                     return true;
+        }
         if (at >= 0 && at < to && at + length > from)
             return true;
     }
@@ -1340,6 +1398,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         UseTools(form, saves, seed);
         EditEncounters(form, saves, seed);
         UpdateBlockZero(form, script, saves, seed);
+        PaintTile(form, script, saves, seed);
         form.MenuItem(QStringLiteral("SaveRom1"))->trigger();
         if (ReadFile(romPath) != saves.Before)
             Finding("Save wrote other bytes than the save into a temporary file");

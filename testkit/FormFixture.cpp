@@ -9,15 +9,18 @@
 
 TDialogs TScriptedDialogs::Make() {
     TDialogs d;
-    d.OpenFile = [this](QWidget*, const QString& title, const QString& filter) {
+    d.OpenFile = [this](QWidget*, const QString& title, const QString& filter,
+                        const QString& folder) {
         OpenTitles << title;
         OpenFilters << filter;
+        OpenFolders << folder;
         return NextOpenPath;
     };
     d.SaveFile = [this](QWidget*, const TSaveRequest& request) {
         SaveTitles << request.Title;
         SaveFilters << request.Filter;
         SaveSuggestions << request.Suggested;
+        SaveFolders << request.Folder;
         return NextSavePath;
     };
     d.Warning = [this](QWidget*, const QString& text) { Warnings << text; };
@@ -60,6 +63,14 @@ TDialogs TScriptedDialogs::Make() {
             return false;
         const bool a = ReloadAnswers.front();
         ReloadAnswers.pop_front();
+        return a;
+    };
+    d.AskToLeaveReferences = [this](QWidget*, const QString& text) {
+        LeaveQuestions << text;
+        if (LeaveAnswers.empty())
+            return false;
+        const bool a = LeaveAnswers.front();
+        LeaveAnswers.pop_front();
         return a;
     };
     d.RunModal = [this](QDialog& dialog) {

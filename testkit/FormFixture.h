@@ -30,12 +30,13 @@ struct TScriptedDialogs {
     std::deque<TSaveChoice> SaveChoices; // "Save changes to <file>?" answers, Cancel when empty
     std::deque<bool> OverwriteAnswers;   // a file changed on disk: overwrite? Cancel when empty
     std::deque<TRecoveryChoice> RecoveryChoices; // a recovery copy found: Keep when empty
-    std::deque<bool> ReloadAnswers;        // reload over unsaved edits? Keep my edits when empty
+    std::deque<bool> ReloadAnswers; // reload over unsaved edits? Keep my edits when empty
+    std::deque<bool> LeaveAnswers;  // leave references naming other events? Cancel when empty
     std::function<void(QDialog&)> OnModal; // drives a modal dialog instead of exec()
 
     QStringList Warnings, Errors, Questions, SaveQuestions, OverwriteQuestions, RecoveryQuestions,
-        ReloadQuestions, DebugLines, OpenTitles, OpenFilters, SaveTitles, SaveFilters,
-        SaveSuggestions;
+        ReloadQuestions, LeaveQuestions, DebugLines, OpenTitles, OpenFilters, OpenFolders,
+        SaveTitles, SaveFilters, SaveSuggestions, SaveFolders;
     int Beeps = 0;
     int Modals = 0;
 

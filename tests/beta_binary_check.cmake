@@ -1,6 +1,6 @@
 # Checks by the linked symbols that the beta program carries nothing of the
 # encounter tables, the encounter page, the block editor, the species list,
-# the map list's find box or the events page.
+# the map list's find box, the events page or the resize of a map.
 #
 #   cmake -DNM=<nm> -DBINARY=<program> [-DEXPECT_EDITORS=ON] -P beta_binary_check.cmake
 #
@@ -29,7 +29,8 @@ if(NOT symbols MATCHES "TMapEditorForm::LoadMap")
 endif()
 
 set(editor_parts TWildPage TBlockEditorForm RunBlockEditor SpeciesName ReadWildTables
-    WriteWildTables FullEdition TMapFindBox TEventsPage TTilePane ImportTilesFromFile)
+    WriteWildTables FullEdition TMapFindBox TEventsPage TTilePane ImportTilesFromFile
+    TResizeMapDialog PlanResize)
 set(found "")
 foreach(part IN LISTS editor_parts)
   if(symbols MATCHES "${part}")
@@ -39,7 +40,8 @@ endforeach()
 
 if(EXPECT_EDITORS)
   # The block editor may still be a plain function; the rest must all be seen.
-  foreach(part TWildPage SpeciesName ReadWildTables WriteWildTables FullEdition TEventsPage)
+  foreach(part TWildPage SpeciesName ReadWildTables WriteWildTables FullEdition TEventsPage
+          TResizeMapDialog PlanResize)
     if(NOT part IN_LIST found)
       message(FATAL_ERROR "${BINARY}: ${part} not found; the check would not see it in the beta")
     endif()

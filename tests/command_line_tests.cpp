@@ -356,10 +356,21 @@ TEST_F(TilesCommandLine, APaintedPixelChangesExactlyItsTilesBytes) {
     EXPECT_EQ(changed, (std::vector<size_t>{row, row + 1}));
     EXPECT_EQ(after[row] ^ before[row], 0x80 >> 6);
     EXPECT_TRUE(run.Out.contains("2 bytes")) << run.Out.toStdString();
+    EXPECT_FALSE(run.Out.contains("also used")) << run.Out.toStdString();
 
     // Without --output the same lands in FILE.
     ASSERT_EQ(Import(rom).Status, 0);
     EXPECT_EQ(ReadFile(rom), after);
+
+    // Tileset 4 reads the same graphics: the import says they changed there.
+    TRomBuilder shared = ConnectedRom();
+    shared.PutTilesetHeader(4, 1, 0x6000, 0x4000);
+    ASSERT_TRUE(shared.Save(rom));
+    const TRun both = Import(rom);
+    ASSERT_EQ(both.Status, 0) << both.Err.toStdString();
+    EXPECT_TRUE(both.Out.contains(
+        "The tiles of tileset 0 are also used by tileset 4: they changed there too.\n"))
+        << both.Out.toStdString();
 }
 
 TEST_F(TilesCommandLine, RefusalsSayWhyAndWriteNothing) {

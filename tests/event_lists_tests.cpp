@@ -17,23 +17,14 @@
 #include "data/WarpArrival.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/StructureFixtures.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TRomBuilder BuiltDemo() {
-    QFile file(QStringLiteral(TESSARY_DEMO_ROM));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    TRomBuilder rom(0);
-    rom.Bytes.assign(bytes.begin(), bytes.end());
-    return rom;
-}
 
 // The demo's maps, by name in messages.
 QString DemoName(int map) {
@@ -468,6 +459,25 @@ TEST(EventRules, WhatBrokeTheRuleBeforeMayStay) {
     EXPECT_FALSE(PlanSignChange(*doc, 0, 0, sign).IsRefused());
     sign.Text = 0; // another id that breaks it
     EXPECT_TRUE(PlanSignChange(*doc, 0, 0, sign).IsRefused());
+}
+
+// Object data that the game reads from where the map directory lies (a
+// malformed file) is not written there: the directory would change.
+TEST(EventRules, TheMapDirectoryIsNotWrittenOver) {
+    TRomBuilder rom = StandardRom();
+    TRomBuilder::TMapSpec spec;
+    spec.Width = 2, spec.Height = 2, spec.DataPtr = 0x7F40;
+    spec.ObjectPtr = uint16_t(RomLocations::MapBankTable - 3 * BankSize + 0x4000); // bank 3
+    rom.AddMap(2, 3, 0x7F00, spec, std::vector<uint8_t>(4, 1), 6);
+    auto doc = DocumentOf(rom);
+    const TEventLists lists = ListsOf(EventsOf(*doc, 2));
+    ASSERT_FALSE(lists.Warps.empty()); // the banks of maps 1 and up, read as warps
+    TWarp moved = lists.Warps[0];
+    moved.X = uint8_t(moved.X + 1);
+    const TEventListPlan plan = PlanWarpChange(*doc, 2, 0, moved);
+    ASSERT_TRUE(plan.IsRefused());
+    EXPECT_TRUE(plan.Refusal->contains("its data overlaps the map directory in this file"))
+        << plan.Refusal->toStdString();
 }
 
 // ---- What names warps and people by number ----

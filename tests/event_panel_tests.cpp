@@ -199,7 +199,7 @@ TEST_F(Panel, ATypedMapNameIsFoundAsTheFindBoxFindsIt) {
 
 TEST_F(Panel, ADirectionOrARangeAsTheMovementSays) {
     Show(TEventKind::Object, 1);
-    EXPECT_EQ(Label(Field<QWidget>("ObjectRange"))->text(), "&Direction:");
+    EXPECT_EQ(Label(Field<QWidget>("ObjectRange"))->text(), "Di&rection:");
     EXPECT_EQ(Field<QComboBox>("ObjectRange")->currentText(), "up ($D1)");
     Show(TEventKind::Object, 0);
     EXPECT_EQ(Label(Field<QWidget>("ObjectRange"))->text(), "&Range:");

@@ -3,18 +3,26 @@
 // followed by a double-click, and events dragged into the image as undoable
 // edits.
 
+#include "data/EventJson.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/StructureFixtures.h"
 #include "testkit/FormFixture.h"
+#include "ui/EventPanel.h"
 #include "ui/EventsPage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
@@ -256,7 +264,7 @@ TEST_F(EventsPage, DrawsTheMapAndEveryEventPixelExact) {
     }
 }
 
-TEST_F(EventsPage, PointingDescribesTheEventOnTop) {
+TEST_F(EventsPage, PointingDescribesTheEventOnTopWithItsStep) {
     const struct {
         QPoint Step;
         const char* Text;
@@ -275,7 +283,13 @@ TEST_F(EventsPage, PointingDescribesTheEventOnTop) {
         page->SetZoom(zoom);
         for (const auto& c : cases) {
             Move(c.Step);
-            EXPECT_EQ(form.StatusText(0), QString::fromUtf8(c.Text))
+            // An event's text ends in its step.
+            const QString text = QString::fromUtf8(c.Text);
+            EXPECT_EQ(form.StatusText(0),
+                      text.startsWith("Step")
+                          ? text
+                          : text +
+                                QStringLiteral(" (X: %1, Y: %2)").arg(c.Step.x()).arg(c.Step.y()))
                 << "zoom " << zoom << " at " << c.Step.x() << "," << c.Step.y();
         }
     }
@@ -485,6 +499,546 @@ TEST_F(EventsPage, ScrollBarsFollowTheView) {
         EXPECT_EQ(along(box->pos()) + length(canvas), length(port)); // the map's end in view
         EXPECT_EQ(along(handle().bottomRight()), along(groove.bottomRight()));
         bar->setValue(0);
+    }
+}
+
+// ---- Selecting and editing ----
+
+// The canvas without the steps in rect, for comparing the rest.
+QImage Without(QImage image, const QRect& rect) {
+    QPainter(&image).fillRect(rect, Qt::black);
+    return image;
+}
+
+TEST_F(EventsPage, AClickSelectsTheEventFramedAndThePanelShowsIt) {
+    const QImage before = Shown();
+    auto* title = page->Panel->findChild<QLabel*>("EventTitle");
+    EXPECT_EQ(title->text(), "No event selected");
+    const QRect step = StepRect({8, 7}, 1);
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({8, 7}));
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Sign, 0}));
+    EXPECT_EQ(title->text(), "Sign 1");
+    EXPECT_EQ(page->Panel->findChild<QSpinBox*>("SignText")->value(), 6);
+    EXPECT_EQ(page->Panel->findChild<QSpinBox*>("EventX")->value(), 8);
+    const QImage framed = Shown();
+    EXPECT_NE(framed.copy(step), before.copy(step));
+    EXPECT_EQ(Without(framed, step), Without(before, step)); // the frame is the step's alone
+    // A press beside every event lets go of it.
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({5, 5}));
+    EXPECT_FALSE(page->Selected());
+    EXPECT_EQ(title->text(), "No event selected");
+    EXPECT_EQ(Shown(), before);
+}
+
+// The panel beside the map does not change its width, and so the map's
+// view, from one event to another.
+TEST_F(EventsPage, ThePanelKeepsItsWidthWhicheverEventItShows) {
+    const int width = page->Panel->width();
+    const int view = page->EventScrollBox->width();
+    for (const TEvent& e : Drawn) {
+        page->Select(e.Ref);
+        QApplication::processEvents();
+        EXPECT_EQ(page->Panel->width(), width) << int(e.Ref.Kind) << " " << e.Ref.Index;
+        EXPECT_EQ(page->EventScrollBox->width(), view);
+    }
+}
+
+TEST_F(EventsPage, APanelChangeIsOneEditOfItsBytes) {
+    const std::vector<uint8_t> original = Image();
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({8, 7}));
+    QSpinBox* text = page->Panel->findChild<QSpinBox*>("SignText");
+    text->setValue(9);
+    std::vector<uint8_t> expected = original;
+    expected[size_t(SignAt(0) + 2)] = 9;
+    EXPECT_TRUE(Image() == expected);
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Change Sign");
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Sign, 0}));
+    EXPECT_EQ(text->value(), 9);
+    // Text 3 is an object's (the map has four): refused, and shown as it is.
+    text->setValue(3);
+    ASSERT_EQ(f.Script->Warnings.size(), 1);
+    EXPECT_TRUE(f.Script->Warnings[0].contains("sign 1's text id 3 would be taken for an object's"))
+        << f.Script->Warnings[0].toStdString();
+    EXPECT_TRUE(Image() == expected);
+    EXPECT_EQ(text->value(), 9);
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_TRUE(Image() == original);
+    EXPECT_EQ(text->value(), 6);
+    EXPECT_FALSE(form.isWindowModified());
+}
+
+// The offsets where two images differ, "$18602: 03 -> 04" a line, for a
+// failure that says which bytes were written; empty when they are alike.
+std::string Differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+    std::string said;
+    if (got.size() != want.size())
+        said = "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + "\n";
+    for (size_t i = 0, shown = 0; i < std::min(got.size(), want.size()) && shown < 8; ++i)
+        if (got[i] != want[i]) {
+            said += QString::asprintf("$%05zX: %02X -> %02X\n", i, want[i], got[i]).toStdString();
+            ++shown;
+        }
+    return said;
+}
+
+// Each field of the panel, set on the window: one edit of exactly its bytes,
+// named for the kind of event, undone and redone.
+TEST_F(EventsPage, EachPanelFieldWritesExactlyItsBytes) {
+    const std::vector<uint8_t> original = Image();
+    const struct {
+        TEventRef Event;
+        const char* Field;
+        int Value;
+        std::vector<std::pair<int32_t, uint8_t>> Bytes;
+        const char* Caption;
+    } cases[] = {
+        {{TEventKind::Warp, 1}, "WarpDestination", 3, {{WarpAt(1) + 2, 3}}, "Change Warp"},
+        {{TEventKind::Warp, 0}, "WarpMap", 0, {{WarpAt(0) + 3, 0}}, "Change Warp"},
+        {{TEventKind::Sign, 1}, "EventY", 3, {{SignAt(1), 3}}, "Change Sign"},
+        {{TEventKind::Sign, 1}, "SignText", 8, {{SignAt(1) + 2, 8}}, "Change Sign"},
+        {{TEventKind::Object, 0}, "ObjectSprite", 4, {{ObjectAt(0) - 1, 4}}, "Change Object"},
+        {{TEventKind::Object, 0},
+         "ObjectMovement",
+         0xFF,
+         {{ObjectAt(0) + 2, 0xFF}, {ObjectAt(0) + 3, 0xD0}}, // now facing down
+         "Change Object"},
+        {{TEventKind::Object, 0}, "ObjectText", 3, {{ObjectAt(0) + 4, 3}}, "Change Object"},
+        {{TEventKind::Object, 1}, "TrainerClass", 7, {{ObjectAt(1) + 5, 7}}, "Change Object"},
+        {{TEventKind::Object, 1}, "TrainerNumber", 3, {{ObjectAt(1) + 6, 3}}, "Change Object"},
+        {{TEventKind::Object, 2}, "ObjectItem", 0x20, {{ObjectAt(2) + 5, 0x20}}, "Change Object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        page->Select(c.Event);
+        QWidget* field = page->Panel->findChild<QWidget*>(QLatin1String(c.Field));
+        ASSERT_NE(field, nullptr);
+        ASSERT_FALSE(field->isHidden());
+        if (auto* choice = qobject_cast<QComboBox*>(field)) {
+            const int at = choice->findData(c.Value);
+            ASSERT_GE(at, 0);
+            choice->setCurrentIndex(at);
+            emit choice->activated(at);
+        } else {
+            qobject_cast<QSpinBox*>(field)->setValue(c.Value);
+        }
+        std::vector<uint8_t> expected = original;
+        for (const auto& [at, value] : c.Bytes)
+            expected[size_t(at)] = value;
+        EXPECT_EQ(Differences(Image(), expected), "");
+        EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()),
+                  QStringLiteral("Undo ") + QLatin1String(c.Caption));
+        EXPECT_EQ(page->Selected(), c.Event);
+        form.MenuItem("Undo1")->trigger();
+        EXPECT_EQ(Differences(Image(), original), "");
+        form.MenuItem("Redo1")->trigger();
+        EXPECT_EQ(Differences(Image(), expected), "");
+        form.MenuItem("Undo1")->trigger();
+    }
+    EXPECT_FALSE(form.isWindowModified());
+}
+
+// The page's keys are its own while the canvas has the focus: Delete
+// removes the event selected, not the map's selected cells.
+TEST_F(EventsPage, DeleteAndInsertOnThePage) {
+    const std::vector<uint8_t> original = Image();
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({8, 7}));
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(page->Events().Signs.size(), 1u);
+    EXPECT_EQ(page->Events().Signs[0].X, 10);
+    EXPECT_FALSE(page->Selected());
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Remove Sign");
+    EXPECT_FALSE(form.Document().MapDirty());
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({3, 2}));
+    QTest::keyClick(box, Qt::Key_Insert); // a warp, as the one selected
+    ASSERT_EQ(page->Events().Warps.size(), 3u);
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 2}));
+    const TWarp& added = page->Events().Warps[2];
+    EXPECT_EQ(added.DestMap, PreviousMapWarp);
+    const QPoint middle = page->ViewMiddle();
+    EXPECT_LE((QPoint(added.X, added.Y) - middle).manhattanLength(), 2);
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Add Warp");
+    form.MenuItem("Undo1")->trigger();
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_TRUE(Image() == original);
+}
+
+TEST_F(EventsPage, TheContextMenuAddsWhereItOpened) {
+    QMenu* menu = page->ContextMenuAt(At({5, 5}));
+    const auto action = [&](const char* text) {
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String(text))
+                return a;
+        ADD_FAILURE() << text;
+        return menu->addAction(QString());
+    };
+    EXPECT_FALSE(action("&Copy")->isEnabled());
+    EXPECT_FALSE(action("&Delete")->isEnabled());
+    action("Add &Sign Here")->trigger();
+    ASSERT_EQ(page->Events().Signs.size(), 3u);
+    EXPECT_EQ(SignRecord(page->Events().Signs[2]), (std::array<uint8_t, 3>{5, 5, 7}));
+    // Opened on an event, the menu acts on it.
+    menu = page->ContextMenuAt(At({3, 2}));
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 0}));
+    EXPECT_TRUE(action("&Delete")->isEnabled());
+    action("&Copy")->trigger();
+    EXPECT_TRUE(EventsOfText(QGuiApplication::clipboard()->text()).has_value());
+}
+
+TEST_F(EventsPage, ReconstructEventsSetsTheNumbersOfEachKind) {
+    const std::vector<uint8_t> original = Image();
+    QAction* item = form.MenuItem("ReBuildEvents1");
+    ASSERT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    int shown = 0;
+    f.Script->OnModal = [&](QDialog& dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.windowTitle(), "Reconstruct Events");
+        auto* warps = dialog.findChild<QSpinBox*>("WarpCount");
+        auto* signs = dialog.findChild<QSpinBox*>("SignCount");
+        ASSERT_TRUE(warps && signs);
+        EXPECT_EQ(warps->value(), 2);
+        EXPECT_EQ(warps->maximum(), 32);
+        warps->setValue(4);
+        signs->setValue(1);
+        dialog.accept();
+    };
+    item->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page->Events().Warps.size(), 4u);
+    EXPECT_EQ(page->Events().Signs.size(), 1u);
+    EXPECT_EQ(page->Events().Objects.size(), 4u);
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Reconstruct Events");
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_TRUE(Image() == original);
+    f.Script->OnModal = [](QDialog& dialog) { dialog.reject(); };
+    item->trigger();
+    EXPECT_TRUE(Image() == original);
+    EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
+}
+
+// EventsRom's map 0 with as many events as the game allows: 32 warps, 16
+// signs (texts 17 to 32) and 16 people (texts 1 to 16).
+TRomBuilder FullEventsRom() {
+    TRomBuilder rom = EventsRom();
+    TRomBuilder::TObjectData events;
+    events.Border = 5;
+    for (int i = 0; i < MaxWarps; ++i)
+        events.Warps.push_back({.Y = uint8_t(i / 20), .X = uint8_t(i % 20), .DestMap = 1});
+    for (int i = 0; i < MaxSigns; ++i)
+        events.Signs.push_back({.Y = 4, .X = uint8_t(i), .Text = uint8_t(17 + i)});
+    for (int i = 0; i < MaxObjects; ++i)
+        events.Objects.push_back({.Sprite = 3,
+                                  .StoredY = 8 + 4,
+                                  .StoredX = uint8_t(i + 4),
+                                  .Movement = 0xFF,
+                                  .Range = 0xD0,
+                                  .Text = uint8_t(i + 1),
+                                  .Extra = {}});
+    rom.PutObjectData(6, ObjectPtr, events);
+    return rom;
+}
+
+struct FullEventsPage : EventsPage {
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        f.Open(FullEventsRom());
+        ASSERT_TRUE(f.Script->Messages().isEmpty())
+            << f.Script->Messages().join('\n').toStdString();
+        page = dynamic_cast<TEventsPage*>(form.Events());
+        ASSERT_NE(page, nullptr);
+        form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+        QApplication::processEvents();
+        box = page->EventBox;
+        ASSERT_EQ(page->Events().Warps.size(), size_t(MaxWarps));
+        ASSERT_EQ(page->Events().Signs.size(), size_t(MaxSigns));
+        ASSERT_EQ(page->Events().Objects.size(), size_t(MaxObjects));
+    }
+    QAction* MenuAction(QPoint step, const char* text) {
+        for (QAction* a : page->ContextMenuAt(At(step))->actions())
+            if (a->text() == QLatin1String(text))
+                return a;
+        ADD_FAILURE() << text;
+        return nullptr;
+    }
+};
+
+// Every way of adding an event to a full list is refused with the limit,
+// and writes nothing.
+TEST_F(FullEventsPage, EveryLimitIsRefusedWithItsMessage) {
+    const std::vector<uint8_t> original = Image();
+    const struct {
+        const char* Doing;
+        std::function<void()> Do;
+        const char* Said;
+    } cases[] = {
+        {"Insert beside a warp",
+         [&] {
+             page->Select(TEventRef{TEventKind::Warp, 0});
+             QTest::keyClick(box, Qt::Key_Insert);
+         },
+         "a map holds at most 32 warps, and it would have 33."},
+        {"Insert beside a sign",
+         [&] {
+             page->Select(TEventRef{TEventKind::Sign, 3});
+             QTest::keyClick(box, Qt::Key_Insert);
+         },
+         "a map holds at most 16 signs, and it would have 17."},
+        {"Insert beside a person",
+         [&] {
+             page->Select(TEventRef{TEventKind::Object, 15});
+             QTest::keyClick(box, Qt::Key_Insert);
+         },
+         "a map holds at most 16 objects, and it would have 17."},
+        {"a sign added from the context menu",
+         [&] {
+             if (QAction* add = MenuAction({5, 14}, "Add &Sign Here"))
+                 add->trigger();
+         },
+         "a map holds at most 16 signs, and it would have 17."},
+        {"a person added from the context menu",
+         [&] {
+             if (QAction* add = MenuAction({5, 14}, "Add &Object Here"))
+                 add->trigger();
+         },
+         "a map holds at most 16 objects, and it would have 17."},
+        {"a warp copied and pasted",
+         [&] {
+             page->Select(TEventRef{TEventKind::Warp, 5});
+             QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         },
+         "a map holds at most 32 warps, and it would have 33."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Doing);
+        f.Script->Warnings.clear();
+        c.Do();
+        ASSERT_EQ(f.Script->Warnings.size(), 1);
+        EXPECT_TRUE(f.Script->Warnings[0].contains(QLatin1String(c.Said)))
+            << f.Script->Warnings[0].toStdString();
+        EXPECT_EQ(Differences(Image(), original), "");
+        EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
+    }
+    // Reconstruct Events offers no more than the game holds.
+    int shown = 0;
+    f.Script->OnModal = [&](QDialog& dialog) {
+        ++shown;
+        const struct {
+            const char* Name;
+            int Most;
+        } counts[] = {
+            {"WarpCount", MaxWarps}, {"SignCount", MaxSigns}, {"ObjectCount", MaxObjects}};
+        for (const auto& count : counts) {
+            auto* spin = dialog.findChild<QSpinBox*>(QLatin1String(count.Name));
+            ASSERT_NE(spin, nullptr) << count.Name;
+            EXPECT_EQ(spin->maximum(), count.Most) << count.Name;
+            EXPECT_EQ(spin->value(), count.Most) << count.Name;
+            spin->setValue(count.Most + 1);
+            EXPECT_EQ(spin->value(), count.Most) << count.Name;
+        }
+        dialog.accept();
+    };
+    form.MenuItem("ReBuildEvents1")->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Differences(Image(), original), "");
+}
+
+// The demo's town: Route 21's warp names the boathouse door by number, and
+// the gardener is on the toggleable-people list.
+struct DemoEventsPage : EventsPage {
+    void SetUp() override {
+        form.resize(983, 700);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        f.Open(BuiltDemo());
+        page = dynamic_cast<TEventsPage*>(form.Events());
+        ASSERT_NE(page, nullptr);
+        form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
+        QApplication::processEvents();
+        box = page->EventBox;
+    }
+};
+
+TEST_F(DemoEventsPage, RemovingWhatOthersNameByNumberAsksFirst) {
+    const std::vector<uint8_t> original = Image();
+    const struct {
+        QPoint Step;
+        const char* Asked;
+        const char* Named;
+    } cases[] = {
+        {{17, 7},
+         "Removing warp 1 leaves these naming warps or objects of Pallet Town",
+         "warp 0 of Route 21, to warp 1"},
+        {{17, 3}, "Removing object 2 leaves", "object 2 (entry 0 of the toggleable-people list)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Named);
+        f.Script->LeaveQuestions.clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, At(c.Step));
+        QTest::keyClick(box, Qt::Key_Delete); // Cancel
+        ASSERT_EQ(f.Script->LeaveQuestions.size(), 1);
+        EXPECT_TRUE(f.Script->LeaveQuestions[0].contains(c.Asked))
+            << f.Script->LeaveQuestions[0].toStdString();
+        EXPECT_TRUE(f.Script->LeaveQuestions[0].contains(c.Named));
+        EXPECT_TRUE(Image() == original);
+        EXPECT_TRUE(page->Selected());
+        f.Script->LeaveAnswers = {true}; // Remove and leave them
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_FALSE(Image() == original);
+        EXPECT_FALSE(page->Selected());
+        form.MenuItem("Undo1")->trigger();
+        EXPECT_TRUE(Image() == original);
+    }
+}
+
+TEST_F(DemoEventsPage, CopyAndPasteBetweenMapsKeepsAWarpsDestination) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, At({17, 7})); // the boathouse door
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    const std::optional<TEventLists> copied = EventsOfText(QGuiApplication::clipboard()->text());
+    ASSERT_TRUE(copied);
+    ASSERT_EQ(copied->Warps.size(), 1u);
+    form.ChooseMap(12);
+    ASSERT_EQ(page->Events().MapIndex, 12);
+    ASSERT_TRUE(page->Events().Warps.empty());
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(page->Events().Warps.size(), 1u);
+    EXPECT_EQ(WarpRecord(page->Events().Warps[0]), WarpRecord(copied->Warps[0]));
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 0}));
+    EXPECT_EQ(form.StatusText(0), "Pasted 1 event.");
+    EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Paste Events");
+    // Pasted again on the town, beside the door copied.
+    form.ChooseMap(0);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(page->Events().Warps.size(), 3u);
+    const TWarp& copy = page->Events().Warps[2];
+    EXPECT_EQ((QPoint(copy.X, copy.Y) - QPoint(17, 7)).manhattanLength(), 1);
+    EXPECT_EQ(copy.DestMap, 32);
+}
+
+// The town has two people (texts 1 and 2) and a sign showing text 3: every
+// edit that would make one of them read another's text is refused, saying
+// why, and the panel shows the value the event still has.
+TEST_F(DemoEventsPage, TheTextIdRuleIsKeptOrTheEditRefused) {
+    const std::vector<uint8_t> original = Image();
+    const auto field = [&](const char* name) {
+        return page->Panel->findChild<QSpinBox*>(QLatin1String(name));
+    };
+    const auto reconstruct = [&](int objects) {
+        f.Script->OnModal = [objects](QDialog& dialog) {
+            dialog.findChild<QSpinBox*>("ObjectCount")->setValue(objects);
+            dialog.accept();
+        };
+        form.MenuItem("ReBuildEvents1")->trigger();
+    };
+    const struct {
+        const char* Doing;
+        QPoint Step; // clicked first
+        std::function<void()> Do;
+        const char* Said;
+        const char* Field; // shown as it was
+        int Value;
+    } cases[] = {
+        {"the sign given a person's text",
+         {7, 10},
+         [&] { field("SignText")->setValue(2); },
+         "sign 1's text id 2 would be taken for an object's. A sign's text id must be greater "
+         "than the number of objects, which would be 2.",
+         "SignText",
+         3},
+        {"a person given the sign's text",
+         {15, 11},
+         [&] { field("ObjectText")->setValue(3); },
+         "object 1's text id 3 would be greater than the number of objects, which would be 2. An "
+         "object's text id must be at most the number of objects.",
+         "ObjectText",
+         1},
+        {"a third person inserted",
+         {17, 3},
+         [&] { QTest::keyClick(box, Qt::Key_Insert); },
+         "sign 1's text id 3 would be taken for an object's",
+         "ObjectText",
+         2},
+        {"a person pasted",
+         {15, 11},
+         [&] {
+             QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         },
+         "sign 1's text id 3 would be taken for an object's",
+         "ObjectText",
+         1},
+        {"three people by Reconstruct Events",
+         {15, 11},
+         [&] { reconstruct(3); },
+         "sign 1's text id 3 would be taken for an object's",
+         "ObjectText",
+         1},
+        {"the child removed, the gardener's text 2 past the count",
+         {15, 11},
+         [&] { QTest::keyClick(box, Qt::Key_Delete); },
+         "object 1's text id 2 would be greater than the number of objects, which would be 1.",
+         "ObjectText",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Doing);
+        f.Script->Warnings.clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, At(c.Step));
+        ASSERT_TRUE(page->Selected());
+        const TEventRef selected = *page->Selected();
+        c.Do();
+        ASSERT_EQ(f.Script->Warnings.size(), 1);
+        EXPECT_TRUE(f.Script->Warnings[0].contains(QLatin1String(c.Said)))
+            << f.Script->Warnings[0].toStdString();
+        EXPECT_EQ(Differences(Image(), original), "");
+        EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
+        EXPECT_EQ(page->Selected(), selected);
+        EXPECT_EQ(field(c.Field)->value(), c.Value);
+    }
+    EXPECT_TRUE(f.Script->LeaveQuestions.isEmpty());
+}
+
+// Fewer events by Reconstruct Events, from the end of their lists: the
+// boathouse door that Route 21's warp names, the gardener that the
+// toggleable-people list names. The question comes before anything is
+// written; Cancel writes nothing, and the answer to remove writes one edit.
+TEST_F(DemoEventsPage, ReconstructEventsAsksBeforeLeavingReferences) {
+    const std::vector<uint8_t> original = Image();
+    const struct {
+        int Warps, Objects;
+        const char* Named;
+    } cases[] = {
+        {1, 2, "warp 0 of Route 21, to warp 1"},
+        {2, 1, "object 2 (entry 0 of the toggleable-people list)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Named);
+        f.Script->OnModal = [&](QDialog& dialog) {
+            dialog.findChild<QSpinBox*>("WarpCount")->setValue(c.Warps);
+            dialog.findChild<QSpinBox*>("ObjectCount")->setValue(c.Objects);
+            dialog.accept();
+        };
+        for (const bool remove : {false, true}) {
+            f.Script->LeaveQuestions.clear();
+            f.Script->LeaveAnswers = {remove};
+            form.MenuItem("ReBuildEvents1")->trigger();
+            ASSERT_EQ(f.Script->LeaveQuestions.size(), 1);
+            const QString& asked = f.Script->LeaveQuestions[0];
+            EXPECT_TRUE(asked.startsWith("Reconstructing the events leaves these naming warps or "
+                                         "objects of Pallet Town"))
+                << asked.toStdString();
+            EXPECT_TRUE(asked.contains(QLatin1String(c.Named))) << asked.toStdString();
+            EXPECT_TRUE(asked.endsWith("Nothing renumbers them.")) << asked.toStdString();
+            EXPECT_EQ(page->Events().Warps.size(), size_t(remove ? c.Warps : 2));
+            EXPECT_EQ(page->Events().Objects.size(), size_t(remove ? c.Objects : 2));
+            EXPECT_EQ(Image() == original, !remove);
+        }
+        EXPECT_EQ(ShownCaption(form.MenuItem("Undo1")->text()), "Undo Reconstruct Events");
+        form.MenuItem("Undo1")->trigger();
+        EXPECT_EQ(Differences(Image(), original), "");
     }
 }
 

@@ -298,9 +298,9 @@ TEST_F(Window, OpenLoadsTheFileAndMapZero) {
     EXPECT_EQ(form.StatusText(1), "ROM Loaded...");
     EXPECT_EQ(form.StatusText(0), "Tileset 0 loaded.");
     for (const char* on : {"SaveRom1", "SaveRomAs1", "BlockEditor1", "SaveMapPic1",
-                           "MapProperties1", "TryMap1", "ReconstructMap1"})
+                           "MapProperties1", "TryMap1", "ReconstructMap1", "ReBuildEvents1"})
         EXPECT_TRUE(Item(on)->isEnabled()) << on;
-    for (const char* off : {"ReBuildEvents1"})
+    for (const char* off : {"CreateMap1", "EditMapBank1"})
         EXPECT_FALSE(Item(off)->isEnabled()) << off;
     EXPECT_EQ(script.DebugLines.size(), 1);
 

@@ -166,11 +166,12 @@ TEST_F(MapPointer, LeftButtonPaintsOnPressAndDrag) {
                            box->grab().toImage().convertToFormat(QImage::Format_RGB32), 6, 6),
               Block(3, 3));
 
-    // The status of a painting move shows the block the cell held before.
-    const uint8_t before = Block(5, 4);
+    // The status of a painting move shows the block the move painted, not
+    // the one the cell held before.
+    ASSERT_NE(Block(5, 4), 50);
     Move(Cell(8, 7));
-    const QString hex = QString("%1").arg(before, 2, 16, QChar('0')).toUpper();
-    EXPECT_TRUE(form.StatusText(0).contains("Block: $" + hex)) << form.StatusText(0).toStdString();
+    EXPECT_TRUE(form.StatusText(0).contains("X: 5 Y: 4 Block: $32"))
+        << form.StatusText(0).toStdString();
     EXPECT_EQ(Block(5, 4), 50);
 
     // Moves that stay beyond the canvas or over the margin paint nothing; a

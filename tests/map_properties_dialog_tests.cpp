@@ -6,6 +6,7 @@
 #include "ui/MapPropertiesDialog.h"
 #include "ui/TryMapDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -81,6 +82,12 @@ TEST_F(DemoDialog, ARefusalShowsAndOkWaitsTillItIsGone) {
         dialog.ProblemLabel->text().contains("cannot lead back to Pallet Town shifted by -2"))
         << dialog.ProblemLabel->text().toStdString();
     EXPECT_FALSE(OkEnabled(dialog.Buttons));
+    // The dialog grows to the lines of the reason; no row above is squeezed.
+    QApplication::processEvents();
+    for (QSpinBox* box : dialog.OffsetBoxes)
+        EXPECT_GE(box->height(), box->minimumSizeHint().height());
+    EXPECT_GE(dialog.ProblemLabel->height(),
+              dialog.ProblemLabel->heightForWidth(dialog.ProblemLabel->width()));
     dialog.OffsetBoxes[North]->setValue(1);
     EXPECT_FALSE(dialog.IsRefused());
     EXPECT_TRUE(dialog.ProblemLabel->isHidden());

@@ -9,16 +9,19 @@
 #include "testkit/FormFixture.h"
 #include "ui/DeferredWildPage.h"
 #include "ui/ResizeMapDialog.h"
+#include "ui/ToolManager.h"
 #include "ui/WildPage.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,47 @@ TEST(ResizeMapDialog, SaysWhatEachSizeNeeds) {
     EXPECT_TRUE(dialog.NeedsLabel->isHidden());
 }
 
+// A warning is shown beside what the change needs, and Resize stays on.
+TEST(ResizeMapDialog, AWarningLeavesResizeOn) {
+    TRomBuilder rom = StandardRom();
+    TRomBuilder::TMapSpec dock;
+    dock.Width = 4, dock.Height = 3, dock.DataPtr = 0x4420, dock.ObjectPtr = 0x4410;
+    rom.AddMap(VermilionDock, 6, 0x4400, dock, std::vector<uint8_t>(12, 1), 2);
+    const auto doc = DocumentWithMap(rom, uint8_t(VermilionDock));
+    TResizeMapDialog dialog(*doc, [](int m) { return QStringLiteral("map %1").arg(m); });
+    EXPECT_TRUE(dialog.ProblemLabel->isHidden());
+    dialog.WidthBox->setValue(5);
+    EXPECT_TRUE(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_FALSE(dialog.NeedsLabel->isHidden());
+    EXPECT_FALSE(dialog.ProblemLabel->isHidden());
+    EXPECT_EQ(dialog.ProblemLabel->text(), dialog.Plan().Warnings.join('\n'));
+    EXPECT_TRUE(dialog.ProblemLabel->text().contains("the dock's width of 4 blocks"));
+}
+
+// Shown, the dialog grows to show every line of what it says as the values
+// change, at 1x and at a device pixel ratio of 2 alike (the text is laid out
+// in device-independent pixels either way).
+TEST(ResizeMapDialog, GrowsToShowEveryLine) {
+    const auto doc = DocumentWithMap(BuiltDemo(), 0);
+    TResizeMapDialog dialog(*doc, [](int m) { return QStringLiteral("map %1").arg(m); });
+    dialog.show();
+    const struct { int Width, Height; } sizes[] = {{14, 11}, {40, 40}, {3, 3}, {12, 10}};
+    for (const auto& size : sizes) {
+        dialog.WidthBox->setValue(size.Width);
+        dialog.HeightBox->setValue(size.Height);
+        QCoreApplication::processEvents();
+        for (QLabel* label : {dialog.NeedsLabel, dialog.ProblemLabel}) {
+            if (label->isHidden())
+                continue;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << size.Width << "x" << size.Height << ": " << label->text().toStdString();
+            EXPECT_GE(label->geometry().bottom(), 0);
+            EXPECT_LE(label->mapTo(&dialog, QPoint(0, label->height())).y(),
+                      dialog.Buttons->geometry().top());
+        }
+    }
+}
+
 // The window's canvas as it is painted, and as a fresh load of the image
 // with the window's options draws it.
 QImage Painted(TMapEditorForm& form) { return form.Controls().MapBox->grab().toImage(); }
@@ -90,7 +134,7 @@ struct ResizeMapWindow : ::testing::Test {
         EXPECT_TRUE(Resize()->isEnabled());
     }
     // Tools > Resize Map... with these values chosen, and Resize or Cancel.
-    void ResizeTo(int width, int height, uint8_t fill, bool accept = true) {
+    void ResizeTo(int width, int height, uint8_t fill, bool accept = true, bool byKey = false) {
         f.Script->OnModal = [&](QDialog& dialog) {
             auto& resize = dynamic_cast<TResizeMapDialog&>(dialog);
             resize.WidthBox->setValue(width);
@@ -101,7 +145,13 @@ struct ResizeMapWindow : ::testing::Test {
             else
                 resize.reject();
         };
-        Resize()->trigger();
+        if (!byKey) {
+            Resize()->trigger();
+            return;
+        }
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
     }
     QSize CanvasOf(int W, int H) { return QSize((W + 6) * 32, (H + 6) * 32); }
 };
@@ -167,10 +217,14 @@ TEST_F(ResizeMapWindow, UnsavedEncounterEditsAreKept) {
     EXPECT_EQ(page.Tables.WaterTable.Rate, rate);
 }
 
-// Cancel, or a size the dialog refuses, changes nothing.
+// Cancel, or a size the dialog refuses, changes nothing. Ctrl+R opens the
+// dialog too, and leaves the tool chosen as it was (R alone is Replace All).
 TEST_F(ResizeMapWindow, CancelChangesNothing) {
     const std::vector<uint8_t> image = form.Document().Rom->Data();
-    ResizeTo(14, 11, 0x03, false);
+    const TToolKind tool = form.Tools().Chosen();
+    ResizeTo(14, 11, 0x03, false, true);
+    EXPECT_EQ(f.Script->Modals, 1);
+    EXPECT_EQ(form.Tools().Chosen(), tool);
     EXPECT_EQ(form.Document().Rom->Data(), image);
     EXPECT_FALSE(form.Document().History.CanUndo());
     ResizeTo(3, 3, 0x03); // the events would lie outside: Resize is off

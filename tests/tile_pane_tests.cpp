@@ -4,6 +4,7 @@
 
 #include "data/TileEdits.h"
 #include "data/TilesPicture.h"
+#include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/ScreenShown.h"
 #include "testkit/FormFixture.h"
@@ -13,6 +14,7 @@
 #include "ui/TilePane.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -80,7 +83,7 @@ struct TilePaneTest : ::testing::Test {
         // ...and it is what the file's bytes make, as a new load of them does.
         TRomBuilder now;
         now.Bytes = form.Document().Rom->Data();
-        const auto fresh = DocumentWithMap(now);
+        const auto fresh = DocumentWithMap(now, form.Document().ShownMap);
         EXPECT_EQ(form.Document().TileSheet, fresh->TileSheet);
         for (int b = 0; b <= 128; ++b)
             ASSERT_EQ(form.Document().BlockImages[size_t(b)], fresh->BlockImages[size_t(b)]) << b;
@@ -239,6 +242,17 @@ TEST_F(TilePaneTest, TilesPastTheEndAreShownButNotPainted) {
     const std::vector<uint8_t> before = form.Document().Rom->Data();
     Edit([&](TBlockEditorForm& e) {
         TTilePane& pane = *e.TilePane;
+        // The palette shows every tile as the game copies it; those from
+        // the end on are hatched over.
+        Pick(e, 20);
+        const QImage palette = Shown(e.TilePalette);
+        const QImage sheet =
+            e.TilePalette->Picture.convertToFormat(QImage::Format_RGB32).scaled(palette.size());
+        for (int t : {0, 59, 60, 95}) {
+            const QRect square(8 * e.Zoom * (t % 16), 8 * e.Zoom * (t / 16), 8 * e.Zoom,
+                               8 * e.Zoom);
+            EXPECT_EQ(palette.copy(square) == sheet.copy(square), t < 60) << t;
+        }
         for (int t : {60, 95, 0x60}) {
             SCOPED_TRACE(t);
             Pick(e, t % 96 == t ? t : 0);
@@ -321,6 +335,7 @@ TEST_F(TilePaneTest, TheTilesGoOutAsAPictureAndComeBackAsOneEdit) {
     }
     EXPECT_NE(after, before);
     EXPECT_EQ(ShownCaption(form.MenuItem(QStringLiteral("Undo1"))->text()), "Undo Import Tiles");
+    EXPECT_EQ(form.StatusText(1), "Tiles of tileset 0 read from tiles.png");
     // Block 40 lies in the southern strip: it shows the new tile.
     EXPECT_NE(Shown(form.Controls().MapBox), canvasBefore);
     EXPECT_EQ(Shown(form.Controls().MapBox), PaintedAfresh(form.Controls().MapBox));
@@ -336,6 +351,84 @@ TEST_F(TilePaneTest, TheTilesGoOutAsAPictureAndComeBackAsOneEdit) {
         << script.Warnings[0].toStdString();
     EXPECT_EQ(form.Document().Rom->Data(), before);
     EXPECT_EQ(ShownCaption(form.MenuItem(QStringLiteral("Redo1"))->text()), "Redo Import Tiles");
+}
+
+// The demo ROM, whose houses share one block array: a block of the house is
+// counted on every map that shows it, as each map loaded in the window holds
+// it, and a pixel painted in one of its tiles is the tile's bytes alone, on
+// every picture at once, and undoes.
+TEST_F(TilePaneTest, OnTheDemoRomABlocksUsesAndAPaintedPixel) {
+    TRomBuilder demo;
+    demo.Bytes = ReadFile(QStringLiteral(TESSARY_DEMO_ROM));
+    ASSERT_FALSE(demo.Bytes.empty());
+    Load(demo);
+    form.ChooseMap(37);
+    ASSERT_EQ(form.Document().ShownMap, 37);
+    const uint8_t block = form.Document().MapBlocks[0];
+    // The cells each map of the list holds it in, loading one after another.
+    QStringList named;
+    int cells = 0;
+    for (int m = 0; m < form.Controls().MapSelectCombo->count(); ++m) {
+        form.ChooseMap(m); // an entry that does not load warns and shows the map before
+        if (form.Document().ShownMap != m || form.Document().CurrentTileset != 0)
+            continue;
+        const auto& blocks = form.Document().MapBlocks;
+        const int n = int(std::count(blocks.begin(), blocks.end(), block));
+        if (n > 0)
+            named << QStringLiteral("%1 (%2)").arg(MapName(m)).arg(n);
+        cells += n;
+    }
+    ASSERT_GE(named.size(), 2); // both houses of the one array at least
+    script.Warnings.clear();
+    script.Errors.clear();
+    form.ChooseMap(37);
+    ASSERT_EQ(form.Document().ShownMap, 37);
+
+    const std::vector<uint8_t> before = form.Document().Rom->Data();
+    Edit([&](TBlockEditorForm& e) {
+        ChooseBlock(e, block);
+        EXPECT_TRUE(e.UsesLabel->text().startsWith(
+            QStringLiteral("Block $%1: used %2 times on %3 maps: %4")
+                .arg(QStringLiteral("%1").arg(block, 2, 16, QLatin1Char('0')).toUpper())
+                .arg(cells)
+                .arg(named.size())
+                .arg(named.join(QStringLiteral(", ")))))
+            << e.UsesLabel->text().toStdString();
+
+        // Pixel (0, 0) of the block's first tile in the next shade.
+        const uint8_t tile = e.BlockData[0];
+        ASSERT_LT(tile, 96);
+        Pick(e, tile);
+        const int shade = (Pixels(tile)[0] + 1) % 4;
+        QTest::mouseClick(e.TilePane->ShadeButtons[size_t(shade)], Qt::LeftButton);
+        QTest::mouseClick(e.TilePane->Box, Qt::LeftButton, {}, PixelPoint(*e.TilePane, 0, 0));
+        EXPECT_EQ(Pixels(tile)[0], shade);
+        const std::vector<uint8_t>& after = form.Document().Rom->Data();
+        const size_t row = size_t(form.Document().GraphicsOffset) + 16 * tile;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (before[i] != after[i]) {
+                EXPECT_TRUE(i == row || i == row + 1) << std::hex << i;
+            }
+        }
+        EXPECT_NE(after, before);
+        ExpectRedrawn(e);
+        form.MenuItem(QStringLiteral("Undo1"))->trigger();
+        EXPECT_EQ(form.Document().Rom->Data(), before);
+        ExpectRedrawn(e);
+    });
+}
+
+// Tiles imported into graphics another tileset shares: the status names it.
+TEST_F(TilePaneTest, AnImportNamesTheTilesetsSharingTheGraphics) {
+    Load(SharedRom());
+    const QString picture = f.Folder.filePath(QStringLiteral("tiles.png"));
+    QImage changed = TilesPicture(*form.Document().Rom, 0x4000);
+    changed.setPixel(0, 0, (changed.pixelIndex(0, 0) + 1) % 4);
+    ASSERT_TRUE(changed.save(picture));
+    script.NextOpenPath = picture;
+    form.MenuItem(QStringLiteral("ImportTiles1"))->trigger();
+    ASSERT_TRUE(script.Messages().isEmpty()) << script.Messages().join('|').toStdString();
+    EXPECT_EQ(form.StatusText(1), "Tiles of tileset 0 read from tiles.png; also used by tileset 4");
 }
 
 TEST(TilePaneBeta, TheBetaHasNoneOfIt) {

@@ -92,6 +92,7 @@ const TEdition& BetaEdition() {
         e.WritesRom = false;
         e.KeepsHistory = false;
         e.KeepsRecentFiles = false;
+        e.KeepsWindowSettings = false; // the designed window at every start
         e.PathsInCodePage = true;
         return e;
     }();

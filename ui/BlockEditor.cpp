@@ -269,6 +269,7 @@ void TBlockEditorForm::FormCreate() {
     const TEditorDocument& document = Editor.Document();
     BlockBox->resize(32, 32 * document.BlockCount); // as tall as the main window's palette
     TilePalette->Picture = document.TileSheet.copy(0, 0, 128, 48);
+    Paintable = PaintableTiles(document);
     setWindowTitle(QStringLiteral("Block Editor - Tileset %1").arg(document.CurrentTileset));
     BlockStart = document.BlocksetOffset;
     LoadTile();
@@ -341,6 +342,10 @@ void TBlockEditorForm::TilePalettePaint(QPaintEvent* event) {
     canvas.setClipRegion(event->region());
     DrawZoomed(canvas, TilePalette->Picture, Zoom);
     const int tile = 8 * Zoom;
+    // Tiles past the end of the tileset's graphics are shown hatched: the
+    // game copies them, but they are the data that follows.
+    for (int t = Paintable; t < 96; ++t)
+        canvas.fillRect(tile * (t % 16), tile * (t / 16), tile, tile, UnpaintableHatch());
     if (Editor.GridlinesOn())
         DrawTileGrid(canvas, 16, 6, tile);
     // Tiles past the 96 of the sheet are not in the palette.

@@ -71,6 +71,7 @@ public:
     TBlockDefinition BlockData{}; // its tile numbers, row-major 4x4
     int32_t Zoom = 3;             // screen pixels per tile pixel in the edit box and tile palette
     int32_t MarkedCell = -1;      // the edit box's cell under the pointer, -1 for none
+    int32_t Paintable = 0;        // the palette's tiles before this one may be painted
 
     QLabel* TileLabel = nullptr;
     QLabel* BlockLabel = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,22 +37,27 @@ static int ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& t
 
 TDialogs QtDialogs() {
     TDialogs d;
-    d.OpenFile = [](QWidget* parent, const QString& title, const QString& filter) {
+    d.OpenFile = [](QWidget* parent, const QString& title, const QString& filter,
+                    const QString& folder) {
         QString selected;
         const QString filters = QtFilter(filter, &selected);
         // Qt shows a name's bytes that are not UTF-8 as U+FFFD: found again here.
-        return FoundPath(
-            QFileDialog::getOpenFileName(parent, title, QString(), filters, &selected));
+        return FoundPath(QFileDialog::getOpenFileName(parent, title, folder, filters, &selected));
     };
     d.SaveFile = [](QWidget* parent, const TSaveRequest& request) {
         QString first;
         const QString filters = QtFilter(request.Filter, &first);
-        QFileDialog dialog(parent, request.Title, request.Suggested, filters);
+        // A bare name is suggested in the folder asked for.
+        TSaveRequest r = request;
+        if (!r.Folder.isEmpty() && !r.Suggested.isEmpty() && !r.Suggested.contains(u'/'))
+            r.Suggested = QDir(r.Folder).filePath(r.Suggested);
+        QFileDialog dialog(parent, r.Title, r.Suggested.isEmpty() ? r.Folder : r.Suggested,
+                           filters);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(request.DefaultSuffix);
         dialog.selectNameFilter(first);
-        if (!request.Suggested.isEmpty())
-            dialog.selectFile(request.Suggested);
+        if (!r.Suggested.isEmpty())
+            dialog.selectFile(r.Suggested);
         return dialog.exec() == QDialog::Accepted ? FoundPath(dialog.selectedFiles().value(0))
                                                   : QString();
     };
@@ -114,6 +120,18 @@ TDialogs QtDialogs() {
         box.setEscapeButton(keep);
         box.exec();
         return box.clickedButton() == reload;
+    };
+    d.AskToLeaveReferences = [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                        QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* leave =
+            box.addButton(QStringLiteral("Remove and leave them"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == leave;
     };
     d.RunModal = [](QDialog& dialog) { dialog.exec(); };
     d.Beep = [] { QApplication::beep(); };

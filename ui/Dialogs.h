@@ -14,18 +14,23 @@ enum class TSaveChoice { Save, Discard, Cancel };
 enum class TRecoveryChoice { Restore, Discard, Keep };
 
 // What a save dialog asks for: its title, its filter ("Name|*.a;*.b|..."), the
-// suffix a name without one gets, and the name it suggests.
+// suffix a name without one gets, the name it suggests, and the folder it
+// starts in for a suggested name without one.
 struct TSaveRequest {
     QString Title;
     QString Filter;
     QString DefaultSuffix; // "gb", "png"; empty: none
     QString Suggested;     // a file name, or a path
+    QString Folder = {};   // empty: the dialog's own choice
 };
 
 // Everything modal the main window shows goes through here. The program fills
 // it with Qt's dialogs; tests answer with scripts and read what was shown.
 struct TDialogs {
-    std::function<QString(QWidget* parent, const QString& title, const QString& filter)> OpenFile;
+    // folder: where the dialog starts; empty: its own choice.
+    std::function<QString(QWidget* parent, const QString& title, const QString& filter,
+                          const QString& folder)>
+        OpenFile;
     std::function<QString(QWidget* parent, const TSaveRequest& request)> SaveFile;
     std::function<void(QWidget* parent, const QString& text)> Warning;
     std::function<void(QWidget* parent, const QString& text)> Error;
@@ -37,6 +42,9 @@ struct TDialogs {
     // The file is to be read again over unsaved edits: true to reload, false
     // (the default) to keep the edits.
     std::function<bool(QWidget* parent, const QString& text)> AskReload;
+    // A change of a map's events would leave references by number naming
+    // other warps or objects: true to make it ("Remove and leave them").
+    std::function<bool(QWidget* parent, const QString& text)> AskToLeaveReferences;
     std::function<void(QDialog& dialog)> RunModal;
     std::function<void()> Beep;
     std::function<void(const QString& line)> DebugOutput;

@@ -70,7 +70,7 @@ void TDocumentManager::Open() {
     DiscardedPath.clear();
     if (!MaybeSave())
         return;
-    const QString path = Dialogs.OpenFile(Parent(), OpenRomTitle, OpenRomFilter);
+    const QString path = Dialogs.OpenFile(Parent(), OpenRomTitle, OpenRomFilter, QString());
     if (path.isEmpty())
         return;
     OpenChosen(path);

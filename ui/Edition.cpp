@@ -43,7 +43,7 @@ std::vector<TMenuItemSpec> EditorMenu() {
         {.Name = "MapProperties1", .Menu = "Tools", .Caption = "Map Properties...", .Shortcut = keys(Qt::CTRL | Qt::Key_M), .Hint = "Edit map header fields, such as border block, music and tileset.", .Enabled = false, .Command = C::MapProperties, .Mnemonic = 'P'},
         {.Name = "BlockEditor1", .Menu = "Tools", .Caption = "Block Editor...", .Shortcut = keys(Qt::CTRL | Qt::Key_B), .Hint = "Edit map building blocks.", .Enabled = false, .Command = C::BlockEditor},
         {.Name = "ReconstructMap1", .Menu = "Tools", .Caption = "Resize Map...", .Shortcut = keys(Qt::CTRL | Qt::Key_R), .Hint = "Change size of map, and relocate map data in rom.", .Enabled = false, .Command = C::ResizeMap},
-        {.Name = "ReBuildEvents1", .Menu = "Tools", .Caption = "Reconstruct Events...", .Shortcut = keys(Qt::CTRL | Qt::Key_E), .Hint = "Change number of events.", .Enabled = false},
+        {.Name = "ReBuildEvents1", .Menu = "Tools", .Caption = "Reconstruct Events...", .Shortcut = keys(Qt::CTRL | Qt::Key_E), .Hint = "Change number of events.", .Enabled = false, .Command = C::ReconstructEvents},
         {.Name = "N3", .Menu = "Tools"},
         {.Name = "SaveMapPic1", .Menu = "Tools", .Caption = "Save Picture of Map...", .Shortcut = keys(Qt::CTRL | Qt::ALT | Qt::Key_M), .Hint = "Save picture of map into file.", .Enabled = false, .Command = C::SaveMapPicture, .Mnemonic = 'M'},
         {.Name = "SaveRegionPic1", .Menu = "Tools", .Caption = "Save Picture of Region...", .Hint = "Save picture of the map and every map its connections reach into file.", .Enabled = false, .Command = C::SaveRegionPicture, .Mnemonic = 'g'},
@@ -81,6 +81,7 @@ TEdition EditorEdition() {
     e.WritesRom = true;
     e.KeepsHistory = true;
     e.KeepsRecentFiles = true;
+    e.KeepsWindowSettings = true;
     e.PathsInCodePage = false;
     return e;
 }

@@ -51,6 +51,7 @@ enum class TCommand {
     ZoomOut,
     ActualSize,
     DimMargin,
+    ReconstructEvents,
     ExportTiles,
     ImportTiles,
     ResizeMap,
@@ -122,7 +123,10 @@ struct TEdition {
     bool KeepsHistory;      // edits are undoable commands (the beta's are dropped at each load)
     bool HasEditingTools;   // the tool bar (fill, replace, select and paste) and zoom
     bool KeepsRecentFiles;  // File > Open Recent and files dropped on the window
-    bool PathsInCodePage;   // text held as 8-bit characters of the system's code page
+    // The window's place, size, tab and zoom and the file dialogs' folders
+    // come back at the next start.
+    bool KeepsWindowSettings;
+    bool PathsInCodePage; // text held as 8-bit characters of the system's code page
 
     // The document the window edits; a plain one when empty.
     std::function<std::unique_ptr<TEditorDocument>(TAddressing addressing, int blocksListed)>
@@ -180,6 +184,8 @@ public:
     virtual void ShowEvents(const TMapObjects& objects) = 0;
     // A new file was opened: nothing of the previous one is shown.
     virtual void Forget() = 0;
+    // Tools > Reconstruct Events...: the numbers of the map's events.
+    virtual void ReconstructEvents() = 0;
     // The window's zoom (1..4), keeping canvas point at (pixels at the old
     // zoom) in place in the page's view; none: the pointer's point over the
     // view, or its middle.

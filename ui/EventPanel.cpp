@@ -152,16 +152,18 @@ TEventPanel::TEventPanel(THandlers handlers, QWidget* parent)
     ItemBox->setDisplayIntegerBase(16);
     ItemBox->setPrefix(QStringLiteral("$"));
 
+    // Mnemonics unique among the rows shown together, and apart from the
+    // menu bar's (File, Edit, Settings, Tools, Help, Map).
     const std::pair<const char*, QWidget*> rows[RowCount] = {
         {"&X:", XBox},
         {"&Y:", YBox},
-        {"Destination &map:", MapBox},
+        {"Destination m&ap:", MapBox},
         {"Destination &warp:", DestinationBox},
-        {"&Text:", SignTextBox},
-        {"&Sprite:", SpriteBox},
-        {"&Movement:", MovementBox},
+        {"Text i&d:", SignTextBox},
+        {"S&prite:", SpriteBox},
+        {"M&ovement:", MovementBox},
         {"&Range:", RangeBox},
-        {"&Text:", TextBox},
+        {"Text i&d:", TextBox},
         {"&Kind:", KindBox},
         {"Trainer &class:", ClassBox},
         {"Trainer &number:", TrainerNumberBox},
@@ -171,6 +173,20 @@ TEventPanel::TEventPanel(THandlers handlers, QWidget* parent)
         Fields[r] = rows[r].second;
         Form->addRow(QString::fromUtf8(rows[r].first), rows[r].second);
     }
+    // Both columns as wide as their widest caption and field, whichever rows
+    // are shown: the panel keeps its width from one kind of event to another.
+    int captions = 0, fields = 0;
+    for (QWidget* field : Fields) {
+        captions = std::max(captions, Form->labelForField(field)->sizeHint().width());
+        fields = std::max(fields, field->sizeHint().width());
+    }
+    for (QWidget* field : Fields) {
+        Form->labelForField(field)->setMinimumWidth(captions);
+        field->setMinimumWidth(fields);
+    }
+    // No narrower when no event is shown: every row counts, shown or not.
+    const QMargins margins = column->contentsMargins();
+    setMinimumWidth(Form->sizeHint().width() + margins.left() + margins.right());
 
     for (QSpinBox* box : {XBox, YBox, SignTextBox, TextBox, ClassBox, TrainerNumberBox, ItemBox})
         connect(box, &QSpinBox::valueChanged, this, [this, box] { Guarded([&] { Edited(box); }); });
@@ -301,7 +317,7 @@ void TEventPanel::FillSprites(uint8_t sprite) {
 void TEventPanel::FillRange(uint8_t movement, uint8_t range) {
     RangeBox->clear();
     const bool stays = movement == Stays;
-    Form->labelForField(RangeBox)->setProperty("text", stays ? QStringLiteral("&Direction:")
+    Form->labelForField(RangeBox)->setProperty("text", stays ? QStringLiteral("Di&rection:")
                                                              : QStringLiteral("&Range:"));
     if (movement == Stays)
         for (const TRangeName& d : Directions)

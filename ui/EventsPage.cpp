@@ -1,6 +1,7 @@
 #include "EventsPage.h"
 
 #include "Abort.h"
+#include "EventPanel.h"
 #include "MapNames.h"
 #include "PixelArtIcon.h"
 #include "PixelAt.h"
@@ -10,15 +11,18 @@
 #include "data/Sprites.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUndoStack>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -95,6 +99,13 @@ void ShowCursor(QWidget* widget, Qt::CursorShape shape) {
 
 QString StepText(QPoint step) {
     return QStringLiteral("Step X: %1 Y: %2").arg(step.x()).arg(step.y());
+}
+
+// Pointing at an event names it and its step.
+QString PointedText(const TMapObjects& objects, TEventRef event) {
+    const QPoint step = EventStep(objects, event.Kind, event.Index);
+    return EventText(objects, event) +
+           QStringLiteral(" (X: %1, Y: %2)").arg(step.x()).arg(step.y());
 }
 
 } // namespace
@@ -191,10 +202,37 @@ void TEventCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 // Ctrl + wheel zooms; without Ctrl the scroll area scrolls.
 void TEventCanvas::wheelEvent(QWheelEvent* event) { Wheel.Deliver(event, Handlers.Zoom); }
 
+// The page's keys (Ctrl+C, Ctrl+V, Delete, Insert) are its own while the
+// canvas has the focus, ahead of the window's shortcuts for the map's cells.
+bool TEventCanvas::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && Handlers.Key) {
+        bool takes = false;
+        Guarded([&] { takes = Handlers.Key(*static_cast<QKeyEvent*>(event), false); });
+        if (takes) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TEventCanvas::keyPressEvent(QKeyEvent* event) {
+    bool taken = false;
+    Guarded([&] { taken = Handlers.Key && Handlers.Key(*event, true); });
+    if (!taken)
+        QWidget::keyPressEvent(event);
+}
+
+void TEventCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint p = event->pos(), global = event->globalPos();
+    if (Handlers.ContextMenu)
+        Guarded([&] { Handlers.ContextMenu(p, global); });
+}
+
 // ---- The page ----
 
 TEventsPage::TEventsPage(TPageHost& host, QWidget* sheet) : QObject(sheet), Host(host) {
-    auto* column = new QVBoxLayout(sheet);
+    auto* column = new QHBoxLayout(sheet);
     column->setContentsMargins(0, 0, 0, 0);
     EventScrollBox = new QScrollArea(sheet);
     EventScrollBox->setObjectName(QStringLiteral("EventScrollBox"));
@@ -208,12 +246,30 @@ TEventsPage::TEventsPage(TPageHost& host, QWidget* sheet) : QObject(sheet), Host
          .Release = [this](Qt::MouseButton button, QPoint) { PointerRelease(button); },
          .DoubleClick = [this](Qt::MouseButton button, QPoint p) { PointerDoubleClick(button, p); },
          .Zoom = [this](int steps,
-                        QPoint p) { Host.SetZoom(Host.Zoom() + steps, TZoomPage::Events, p); }});
+                        QPoint p) { Host.SetZoom(Host.Zoom() + steps, TZoomPage::Events, p); },
+         .Key = [this](const QKeyEvent& key, bool act) { return TakeKey(key, act); },
+         .ContextMenu = [this](QPoint p, QPoint global) { ContextMenuAt(p)->popup(global); }});
     EventBox->setObjectName(QStringLiteral("EventBox"));
+    EventBox->setFocusPolicy(Qt::ClickFocus);
     EventBox->resize(0, 0);
     EventScrollBox->setWidget(EventBox);
     EventScrollBox->hide();
-    column->addWidget(EventScrollBox);
+    column->addWidget(EventScrollBox, 1);
+    Panel = new TEventPanel(
+        {.WarpChanged = [this](int i, const TWarp& w) { ChangeWarp(i, w); },
+         .SignChanged = [this](int i, const TSign& s) { ChangeSign(i, s); },
+         .ObjectChanged = [this](int i, const TMapObject& o) { ChangeObject(i, o); },
+         .WarpsOf = [this](int map) { return EventsOf(Host.Document(), map).Warps; },
+         .SpritePicture =
+             [this](uint8_t sprite) {
+                 const TEditorDocument& doc = Host.Document();
+                 return ReadSpriteFrame(*doc.Rom, sprite, doc.TilePalette4, doc.Addressing).Image;
+             }},
+        sheet);
+    // The same width whichever event it shows, or none.
+    Panel->setMinimumWidth(std::max(260, Panel->minimumWidth()));
+    Panel->hide();
+    column->addWidget(Panel);
 
     // The pictures of the kinds, kept by the page's designed images (the
     // trigger's stays empty: a map's object data holds no triggers).
@@ -243,7 +299,13 @@ void TEventsPage::BlockPicturesChanged() { EventBox->update(); }
 void TEventsPage::ShowEvents(const TMapObjects& objects) {
     const TEditorDocument& doc = Host.Document();
     Drag.reset();
+    if (objects.MapIndex != ShownMap) {
+        Selection.reset();
+        Panel->ForgetSprites(); // drawn in the map's colours
+    }
     Objects = objects;
+    if (Selection && Selection->Index >= EventCount(Objects, Selection->Kind))
+        Selection.reset();
     Shown.clear();
     Pictures.resize(IconCount);
     QHash<int, int> sprites; // sprite id -> its picture, -1 when it cannot be read
@@ -275,6 +337,8 @@ void TEventsPage::ShowEvents(const TMapObjects& objects) {
     EventBox->resize(CanvasSize(doc.MapHeader, ZoomFactor));
     if (EventScrollBox->isHidden())
         EventScrollBox->show();
+    Panel->show();
+    ShowPanel();
     // Another map starts at its top-left corner; the same map again (its
     // events after an undo) stays where it was scrolled to.
     if (Objects.MapIndex != ShownMap) {
@@ -287,6 +351,9 @@ void TEventsPage::ShowEvents(const TMapObjects& objects) {
 
 void TEventsPage::Forget() {
     Drag.reset();
+    Selection.reset();
+    Panel->ForgetSprites();
+    Panel->hide();
     Objects = TMapObjects();
     Shown.clear();
     Pictures.resize(IconCount);
@@ -369,6 +436,45 @@ void TEventsPage::Paint(QPainter& canvas, const QRegion& region) {
     }
     if (dragged)
         draw(*dragged, Drag->To);
+    // The selection's frame: dark outside, light inside, seen on any ground.
+    if (Selection && region.intersects(FrameRect())) {
+        const QRect frame = FrameRect();
+        const int width = std::max(1, ZoomFactor);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.setPen(
+            QPen(QColor(0x20, 0x20, 0x20), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        canvas.drawRect(
+            QRectF(frame).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+        canvas.setPen(
+            QPen(QColor(0xFF, 0xE0, 0x40), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        canvas.drawRect(
+            QRectF(frame).adjusted(1.5 * width, 1.5 * width, -1.5 * width, -1.5 * width));
+    }
+}
+
+QRect TEventsPage::FrameRect() const {
+    return Selection ? StepRect(ShownStep(*Selection), ZoomFactor) : QRect();
+}
+
+void TEventsPage::Select(std::optional<TEventRef> event) {
+    if (event && (event->Index < 0 || event->Index >= EventCount(Objects, event->Kind)))
+        event.reset();
+    if (event == Selection)
+        return;
+    if (Selection)
+        EventBox->update(FrameRect());
+    Selection = event;
+    if (Selection)
+        EventBox->update(FrameRect());
+    ShowPanel();
+}
+
+void TEventsPage::ShowPanel() {
+    const TMapHeader& header = Host.Document().MapHeader;
+    std::optional<std::pair<TEventKind, int>> selected;
+    if (Selection)
+        selected = {{Selection->Kind, Selection->Index}};
+    Panel->ShowEvent(Objects, header.Width, header.Height, selected);
 }
 
 void TEventsPage::RepaintStep(QPoint step) { EventBox->update(StepRect(step, ZoomFactor)); }
@@ -385,7 +491,7 @@ QPoint TEventsPage::Clamped(TEventKind kind, QPoint step) const {
 
 void TEventsPage::DescribePointer(QPoint pixel) {
     if (const auto event = EventAt(pixel)) {
-        Host.SetStatus(0, EventText(Objects, *event));
+        Host.SetStatus(0, PointedText(Objects, *event));
         ShowCursor(EventBox, Qt::OpenHandCursor);
         return;
     }
@@ -421,6 +527,7 @@ void TEventsPage::PointerPress(Qt::MouseButton button, QPoint pixel) {
     if (button != Qt::LeftButton || Drag)
         return;
     const auto event = EventAt(pixel);
+    Select(event); // a press on no event lets go of the selection
     if (!event)
         return;
     const QPoint step = ShownStep(*event);

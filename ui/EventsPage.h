@@ -17,9 +17,13 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
+class QMenu;
 class QPainter;
 class QScrollArea;
+class TEventPanel;
+struct TEventListPlan;
 
 // One event of the map: its kind and its place in its list, counted from 0
 // as the object data stores the lists.
@@ -68,6 +72,10 @@ public:
         std::function<void(Qt::MouseButton button, QPoint pixel)> Release;
         std::function<void(Qt::MouseButton button, QPoint pixel)> DoubleClick;
         std::function<void(int steps, QPoint pixel)> Zoom; // Ctrl + wheel; empty: none
+        // A key the page takes, before the window's shortcuts: true when it is
+        // one, and then done when act.
+        std::function<bool(const QKeyEvent& key, bool act)> Key;
+        std::function<void(QPoint pixel, QPoint global)> ContextMenu;
     };
     explicit TEventCanvas(THandlers handlers, QWidget* parent = nullptr);
 
@@ -78,6 +86,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     THandlers Handlers;
@@ -85,10 +96,17 @@ private:
 };
 
 // The "Events" page of the full program: the current map drawn as on the
-// Map tab, with its warps, signs and objects over it at their steps.
-// Pointing at an event describes it in status panel 0; a double-click on a
-// warp opens the map it leads to; dragging an event with the left button
-// moves it by whole steps within the map, one undoable edit on release.
+// Map tab, with its warps, signs and objects over it at their steps, and the
+// properties panel of the event selected beside it. Pointing at an event
+// describes it, with its step, in status panel 0; a click selects it (the
+// selection is framed); a double-click on a warp opens the map it leads to;
+// dragging an event with the left button moves it by whole steps within the
+// map, one undoable edit on release. Insert adds an event (of the selected
+// one's kind, else a warp) near the middle of the view, Delete removes the
+// one selected, Ctrl+C copies it as text in --info's shape and Ctrl+V pastes
+// such a text's events into the map; the context menu offers the same, and
+// adds events where it was opened. Removals that leave references by number
+// naming other warps or objects ask first.
 class TEventsPage : public QObject, public TEventsEditor {
 public:
     // Fills sheet (the window's TabSheet2).
@@ -105,7 +123,24 @@ public:
     void SetZoom(int zoom) { SetZoom(zoom, std::nullopt); }
     int Zoom() const { return ZoomFactor; }
 
+    // Tools > Reconstruct Events...: the numbers of each kind, asked in a dialog.
+    void ReconstructEvents() override;
+
     const TMapObjects& Events() const { return Objects; } // as shown; empty before a map
+    std::optional<TEventRef> Selected() const { return Selection; }
+    void Select(std::optional<TEventRef> event);
+
+    // The page's commands, as its keys and its context menu run them. New
+    // events go to the free step nearest to near.
+    void AddEvent(TEventKind kind, QPoint near);
+    void DeleteSelected();
+    void CopySelected();
+    void Paste();
+    // The step in the middle of the view.
+    QPoint ViewMiddle() const;
+    // The context menu of a canvas pixel, made afresh; the event there is
+    // selected first.
+    QMenu* ContextMenuAt(QPoint pixel);
     // The event drawn on top at a canvas pixel, where it is drawn now.
     std::optional<TEventRef> EventAt(QPoint pixel) const;
     // Where an event is drawn now: its step, or where a drag has taken it.
@@ -113,6 +148,7 @@ public:
 
     QScrollArea* EventScrollBox = nullptr;
     TEventCanvas* EventBox = nullptr;
+    TEventPanel* Panel = nullptr;
 
 private:
     struct TShown {
@@ -134,6 +170,15 @@ private:
     void PointerDoubleClick(Qt::MouseButton button, QPoint pixel);
     void EndDrag();
     void DescribePointer(QPoint pixel);
+    bool TakeKey(const QKeyEvent& key, bool act);
+    void ChangeWarp(int index, const TWarp& warp);
+    void ChangeSign(int index, const TSign& sign);
+    void ChangeObject(int index, const TMapObject& object);
+    void ShowPanel();
+    // Asks first when the plan leaves references (doing says what leaves
+    // them), then makes it one edit; a refusal is shown. True when done.
+    bool Apply(const TEventListPlan& plan, const QString& doing);
+    QRect FrameRect() const;
     QPoint Clamped(TEventKind kind, QPoint step) const;
     void MakeScaledPictures();
     void RepaintStep(QPoint step);
@@ -145,6 +190,8 @@ private:
     std::vector<QImage> Pictures; // 16 x 16: the icons, then the sprites read
     std::vector<QImage> Scaled;   // the same at the zoom
     std::optional<TDrag> Drag;
+    std::optional<TEventRef> Selection;
+    QMenu* Menu = nullptr; // the last context menu
     int ZoomFactor = 1;
     int ShownMap = -1;
     TScaledBlocks Blocks; // the map's blocks at the zoom

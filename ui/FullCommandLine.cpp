@@ -8,6 +8,7 @@
 #include "data/MapPicture.h"
 #include "data/RegionPicture.h"
 #include "data/TilesPicture.h"
+#include "data/TilesetLayout.h"
 #include "rom/FileName.h"
 #include "rom/SafeFile.h"
 
@@ -126,6 +127,9 @@ int ImportTiles(const TCommandLineCall& call) {
         return fail(*failed);
     std::printf("%d %s of tileset %d changed, written to %s\n", int(import.Changes.size()),
                 import.Changes.size() == 1 ? "byte" : "bytes", tileset, qPrintable(target));
+    const QString shared = SharedGraphicsText(document, uint8_t(tileset));
+    if (!import.Changes.empty() && !shared.isEmpty())
+        std::printf("%s: they changed there too.\n", qPrintable(shared));
     return ExitDone;
 }
 

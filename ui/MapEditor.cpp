@@ -51,6 +51,7 @@ TMapEditorForm::TMapEditorForm(const TEdition& edition, TDialogs dialogs, QWidge
     RecoveryFolder = DefaultRecoveryFolder();
     EndStrokeBeforeModals();
     Files = new TDocumentManager(*Doc, Dialogs, Edition, *this, RecoveryFolder, this);
+    RememberFolders();
     // Every move through the history shows in the title, the Edit menu and
     // the recovery copy.
     connect(&Doc->History.Stack, &QUndoStack::indexChanged, this, [this] { EditsChanged(); });
@@ -78,6 +79,7 @@ void EndStrokeFirst(std::function<R(A...)>& modal, const std::function<void()>& 
 void TMapEditorForm::SetDialogs(TDialogs dialogs) {
     Dialogs = std::move(dialogs);
     EndStrokeBeforeModals();
+    RememberFolders();
 }
 
 void TMapEditorForm::EndStrokeBeforeModals() {
@@ -156,6 +158,9 @@ void TMapEditorForm::BuildWindow() {
     if (Edition.HasHeadersTab)
         BuildHeadersTab();
     Ui.PageControl1->setCurrentIndex(0);
+    // What the pointer said on one page is no news on another.
+    connect(Ui.PageControl1, &QTabWidget::currentChanged, this,
+            [this] { SetStatus(0, QString()); });
     setCentralWidget(central);
     BuildTools();
 
@@ -190,13 +195,8 @@ void TMapEditorForm::PlaceOnScreen() {
         resize(designed);
         return;
     }
-    const QRect available = shown->availableGeometry();
     const QMargins frame = ExpectedFrameMargins(*this);
-    const QRect client = FitWindow(
-        QRect(Edition.Place + QPoint(frame.left(), frame.top()), designed), frame, available);
-    setMinimumSize(MinimumWindowSize.boundedTo(client.size()));
-    move(client.topLeft() - QPoint(frame.left(), frame.top()));
-    resize(client.size());
+    PlaceWindow(QRect(Edition.Place + QPoint(frame.left(), frame.top()), designed));
 }
 
 // Wide enough for the longest text panel 0 receives, in the font in use; the
@@ -431,6 +431,8 @@ TMapEditorForm::THandler TMapEditorForm::HandlerOf(TCommand command) {
         return &TMapEditorForm::ActualSize1Click;
     case TCommand::DimMargin:
         return &TMapEditorForm::DimMargin1Click;
+    case TCommand::ReconstructEvents:
+        return &TMapEditorForm::ReBuildEvents1Click;
     }
     return nullptr;
 }

@@ -71,7 +71,8 @@ struct TMainWindowControls {
 // MapEditorLoading (map and tileset loads), MapEditorEdits (the history, the
 // clipboard commands and the enabled states), MapEditorView (zoom and
 // repaints), MapEditorFiles (the file commands, which the document manager
-// carries out) and MapEditorProperties (Map Properties and Try Map).
+// carries out), MapEditorProperties (Map Properties and Try Map) and
+// MapEditorSettings (what the window remembers).
 class TMapEditorForm : public QMainWindow,
                        private TEditView,
                        private TPageHost,
@@ -122,6 +123,7 @@ public:
     // window, one named on the command line.
     void OpenPath(const QString& path);
     void BlockEditor1Click();
+    void ReBuildEvents1Click();
     void ReconstructMap1Click(); // Tools > Resize Map...
     // Asks "Save changes to <file>?" when the file is unsaved; false when the
     // user cancels or the save fails, and the command that asked must stop.
@@ -158,6 +160,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -206,6 +209,12 @@ private:
     void BuildTools();
     void ShowMapPages(); // the events and headers of the map just loaded
     void PlaceOnScreen();
+    void PlaceWindow(const QRect& client); // inside the screen's available area
+    // What the window remembers (MapEditorSettings): read as it first shows,
+    // written as it closes; the file dialogs' folders as they are left.
+    void ReadWindowSettings();
+    void WriteWindowSettings();
+    void RememberFolders();
     int StatusPanelWidth() const;
     using THandler = void (TMapEditorForm::*)();
     static THandler HandlerOf(TCommand command);
@@ -255,6 +264,7 @@ private:
     // TPageHost
     TEditView& EditView() override { return *this; }
     void RunModal(QDialog& dialog) override { Dialogs.RunModal(dialog); }
+    bool AskToLeaveReferences(const QString& text) override;
     QWidget* Window() override { return this; }
     int32_t HoverCell() const override;
     void SetHoverCell(int32_t value) override;
@@ -285,4 +295,5 @@ private:
     QAction* CancelAction = nullptr;   // Escape: drops the paste preview, then the selection
     std::vector<QPointer<QWidget>> FocusChain; // the focus widget and its parents, watched
     mutable TScaledBlocks ScaledBlocks;        // the block pictures at the zoom, or dimmed
+    bool SettingsRead = false;                 // the first show read what was remembered
 };

@@ -148,6 +148,15 @@ void TMapEditorForm::BlockEditor1Click() {
         Edition.RunBlockEditor(Pages());
 }
 
+void TMapEditorForm::ReBuildEvents1Click() {
+    if (EventsPage && Doc->HasMap())
+        EventsPage->ReconstructEvents();
+}
+
+bool TMapEditorForm::AskToLeaveReferences(const QString& text) {
+    return Dialogs.AskToLeaveReferences && Dialogs.AskToLeaveReferences(this, text);
+}
+
 void TMapEditorForm::ReconstructMap1Click() {
     if (!Edition.RunResizeMap || !Doc->HasMap())
         return;

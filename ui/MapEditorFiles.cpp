@@ -68,6 +68,7 @@ void TMapEditorForm::closeEvent(QCloseEvent* event) {
         return;
     }
     Files->Closed();
+    WriteWindowSettings();
     event->accept();
 }
 
@@ -184,7 +185,8 @@ void TMapEditorForm::SaveMap1Click() {
 void TMapEditorForm::LoadMap1Click() {
     if (!Doc->HasMap())
         return;
-    const QString path = Dialogs.OpenFile(this, QStringLiteral("Load Map"), MapFileFilter);
+    const QString path =
+        Dialogs.OpenFile(this, QStringLiteral("Load Map"), MapFileFilter, QString());
     if (path.isEmpty())
         return;
     const TMapFileRead read = ReadMapFile(path, QSize(Doc->MapHeader.Width, Doc->MapHeader.Height));
@@ -214,7 +216,8 @@ void TMapEditorForm::ExportTiles1Click() {
 void TMapEditorForm::ImportTiles1Click() {
     if (!Doc->Rom || !Doc->HasTileset() || !Edition.ImportTiles)
         return;
-    const QString path = Dialogs.OpenFile(this, QStringLiteral("Import Tiles"), PictureFilter);
+    const QString path =
+        Dialogs.OpenFile(this, QStringLiteral("Import Tiles"), PictureFilter, QString());
     if (path.isEmpty())
         return;
     EndStroke();

@@ -21,6 +21,12 @@ void TMapEditorForm::ChooseMap(int index) {
 
 void TMapEditorForm::MapSelectComboChange() {
     const int selected = Ui.MapSelectCombo->currentIndex();
+    // Until the load goes on (past its question and its checks), the list
+    // names the map still shown.
+    if (selected != Doc->ShownMap) {
+        const QSignalBlocker quiet(Ui.MapSelectCombo);
+        Ui.MapSelectCombo->setCurrentIndex(Doc->ShownMap);
+    }
     try {
         LoadMap(uint8_t(selected));
     } catch (const TAbort&) {
@@ -46,6 +52,9 @@ TMapEditorForm::TLeftMap TMapEditorForm::LeaveShownMap(bool ask) {
     // The edits a No drops, once the new map is in: the map's, of this session.
     TLeftMap left{false, Doc->ShownMap, Doc->MapSession};
     if (Doc->MapDirty() && (Edition.AsksToSave || !ask)) {
+        // Nothing lit stays behind the question: the strip pressed, the cell.
+        if (ask)
+            Ui.MapBox->HideHighlight();
         const TAnswer answer = ask ? Dialogs.Question(this, QStringLiteral("Save changes?"))
                                    : TAnswer::Yes; // quietly: the history stays true
         switch (answer) {
@@ -88,6 +97,10 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     SetStatus(0,
               QStringLiteral("Loading Tileset %1 please wait...").arg(plan.Header.TilesetNumber));
     CommitMapLoad(*Doc, plan);
+    {
+        const QSignalBlocker quiet(Ui.MapSelectCombo);
+        Ui.MapSelectCombo->setCurrentIndex(mapIndex);
+    }
     DropLeftEdits(left);
     ShowTileset();
     ShowCanvas();
@@ -98,6 +111,7 @@ void TMapEditorForm::LoadMap(uint8_t mapIndex, bool ask) {
     EnableItem("SaveMapPic1", true);
     EnableItem("SaveRegionPic1", true);
     EnableItem("MapProperties1", true);
+    EnableItem("ReBuildEvents1", EventsPage != nullptr);
     EnableItem("ReconstructMap1", bool(Edition.RunResizeMap));
     if (EncounterPage)
         EncounterPage->LoadPokemon(mapIndex);

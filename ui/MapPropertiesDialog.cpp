@@ -1,5 +1,6 @@
 #include "MapPropertiesDialog.h"
 
+#include "GrowToFit.h"
 #include "HexSpinBox.h"
 #include "MapNames.h"
 #include "data/EditorDocument.h"
@@ -285,4 +286,5 @@ void TMapPropertiesDialog::Replan() {
     ProblemLabel->setText(Problem.value_or(QString()));
     ProblemLabel->setVisible(Problem.has_value());
     Buttons->button(QDialogButtonBox::Ok)->setEnabled(!Problem && chosen != Start);
+    GrowToFit(*this);
 }

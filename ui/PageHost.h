@@ -37,6 +37,10 @@ public:
     virtual void SetStatus(int panel, const QString& text) = 0;
     virtual void ShowMessage(const TMessage& message) = 0;
     virtual void RunModal(QDialog& dialog) = 0;
+    // A change would leave references by number (other maps' warps, the
+    // dungeon warp list, the toggleable-people list) naming other warps or
+    // objects: true to make it and leave them, false to cancel.
+    virtual bool AskToLeaveReferences(const QString& text) = 0;
     virtual QWidget* Window() = 0; // the dialogs' parent and screen
 
     // How the map is drawn now (zoom, gridlines, dimmed margin) and the zoom

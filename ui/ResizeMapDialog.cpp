@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -118,7 +119,7 @@ TResizeMapDialog::TResizeMapDialog(const TEditorDocument& document, const TMapNa
     fillLabel->setBuddy(FillBox);
     form->addRow(fillLabel, fill);
 
-    auto* needs = new QGroupBox(QStringLiteral("What the change needs"), this);
+    auto* needs = NeedsGroup = new QGroupBox(QStringLiteral("What the change needs"), this);
     auto* needsLayout = new QVBoxLayout(needs);
     NeedsLabel = new QLabel(needs);
     NeedsLabel->setWordWrap(true);
@@ -130,6 +131,7 @@ TResizeMapDialog::TResizeMapDialog(const TEditorDocument& document, const TMapNa
     ProblemLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     needsLayout->addWidget(NeedsLabel);
     needsLayout->addWidget(ProblemLabel);
+    needsLayout->addStretch(); // what room the dialog has beyond the lines lies under them
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Resize"));
@@ -167,6 +169,18 @@ void TResizeMapDialog::Replan() {
     ProblemLabel->setVisible(!problem.isEmpty());
     Buttons->button(QDialogButtonBox::Ok)
         ->setEnabled(!Planned.IsRefused() && !Planned.ChangesNothing());
+    // Wrapped lines want more height than the dialog may have: it grows to
+    // show every one at the width it has (it never shrinks under the user's
+    // hand; before it is shown, showing it sizes it to its text). The group's
+    // layout takes in the new text first, which the dialog's would only hear
+    // of after the next pass of the event loop.
+    if (!isVisible())
+        return;
+    NeedsGroup->layout()->activate();
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void RunResizeMap(TPageHost& host) {

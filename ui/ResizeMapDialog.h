@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QDialogButtonBox;
+class QGroupBox;
 class QLabel;
 class QSpinBox;
 class TEditorDocument;
@@ -41,6 +42,7 @@ private:
 
     const TEditorDocument& Document;
     TMapNamer Name;
+    QGroupBox* NeedsGroup = nullptr;
     TResizePlan Planned;
 };
 

@@ -6,6 +6,7 @@
 #include "data/MapPicture.h"
 #include "data/Message.h"
 #include "data/TilesPicture.h"
+#include "data/TilesetLayout.h"
 #include "rom/FileName.h"
 
 #include <QFileInfo>
@@ -40,10 +41,15 @@ void ImportTilesFromFile(TPageHost& host, const QString& path) {
         host.ShowMessage(TMessage{TMessage::Warning, *refused});
         Abandon();
     }
-    host.SetStatus(1, document.History.Stack.index() == edits
-                          ? QStringLiteral("The picture shows the tiles as they are: nothing "
-                                           "changed.")
-                          : QStringLiteral("Tiles of tileset %1 read from %2")
-                                .arg(document.CurrentTileset)
-                                .arg(ShownPath(QFileInfo(path).fileName())));
+    if (document.History.Stack.index() == edits) {
+        host.SetStatus(1, QStringLiteral("The picture shows the tiles as they are: nothing "
+                                         "changed."));
+        return;
+    }
+    // The tilesets that share the graphics show the new tiles too.
+    const QString also = AlsoUsedByText(TilesetsSharingGraphics(document, document.CurrentTileset));
+    host.SetStatus(1, QStringLiteral("Tiles of tileset %1 read from %2")
+                              .arg(document.CurrentTileset)
+                              .arg(ShownPath(QFileInfo(path).fileName())) +
+                          (also.isEmpty() ? QString() : QStringLiteral("; ") + also));
 }

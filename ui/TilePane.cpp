@@ -29,6 +29,8 @@ QString Hex2(int value) {
 
 } // namespace
 
+QBrush UnpaintableHatch() { return QBrush(QColor(0x80, 0x80, 0x80, 0xA0), Qt::BDiagPattern); }
+
 // ---- The tile, large ----
 
 TTileEditBox::TTileEditBox(TTilePane& pane, QWidget* parent) : QWidget(parent), Pane(pane) {
@@ -57,8 +59,7 @@ void TTileEditBox::paintEvent(QPaintEvent* event) {
         canvas.fillRect(Frame, Frame + c * size, TileSide * size, 1, grid);
     }
     if (Pane.Refusal())
-        canvas.fillRect(Frame, Frame, TileSide * size, TileSide * size,
-                        QBrush(QColor(0x80, 0x80, 0x80, 0xA0), Qt::BDiagPattern));
+        canvas.fillRect(Frame, Frame, TileSide * size, TileSide * size, UnpaintableHatch());
     const QPoint hover = Pane.HoverPixel();
     if (hover.x() >= 0 && !Pane.Refusal()) {
         const QRect square(Frame + hover.x() * size, Frame + hover.y() * size, size, size);
@@ -204,13 +205,9 @@ void TTilePane::Refresh() {
     Shown = ShowsBlank() || !Document.Rom ? TTilePixels{} : CurrentTilePixels(Document, TileNumber);
     Shared.clear();
     if (Document.Rom && Document.HasTileset()) {
-        const QString also =
-            AlsoUsedByText(TilesetsSharingGraphics(Document, Document.CurrentTileset));
-        if (!also.isEmpty())
-            Shared = QStringLiteral("The tiles of tileset %1 are %2: painting changes them there "
-                                    "too.")
-                         .arg(Document.CurrentTileset)
-                         .arg(also);
+        const QString shared = SharedGraphicsText(Document, Document.CurrentTileset);
+        if (!shared.isEmpty())
+            Shared = shared + QStringLiteral(": painting changes them there too.");
     }
     for (int k = 0; k < TileShades; ++k)
         ShadeButtons[size_t(k)]->setIcon(ShadeIcon(k));

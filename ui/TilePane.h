@@ -2,6 +2,7 @@
 
 #include "data/TileEdits.h"
 
+#include <QBrush>
 #include <QIcon>
 #include <QPoint>
 #include <QSize>
@@ -18,6 +19,10 @@ class QToolButton;
 class TEditView;
 class TEditorDocument;
 class TTilePane;
+
+// The hatching over a tile that cannot be painted, in the pane and in the
+// block editor's tile palette.
+QBrush UnpaintableHatch();
 
 // The tile, large: each of its 8 x 8 pixels a square of PixelSize screen
 // pixels in the map's colours, a thin grid between them. It hands its

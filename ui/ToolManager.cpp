@@ -110,8 +110,8 @@ void TToolManager::Move(int X, int Y, Qt::MouseButtons held) {
         Release();
     if (Doc.MapHeader.Width * Doc.MapHeader.Height == 0)
         return;
-    // Described first: while painting, the status text shows the block the
-    // cell held before the move painted it.
+    // Described first; a cell the move paints is described again as painted.
+    Pointer = QPoint(X, Y);
     Describe(X, Y);
     if (dragging)
         Current().Move(CellAt(X, Y));
@@ -160,6 +160,7 @@ void TToolManager::Press(Qt::MouseButton button, int X, int Y) {
     if (W * Doc.MapHeader.Height == 0)
         return;
     const QPoint cell = CellAt(X, Y);
+    Pointer = QPoint(X, Y);
     if (button == Qt::LeftButton && Current().Press(cell)) {
         Pressed = true;
         if (Current().Holds())
@@ -281,6 +282,14 @@ void TToolManager::LeaveMap() {
     EndPaste();
     SetSelection(QRect());
     MapBox.HideHighlight();
+    Pointer.reset();
+}
+
+void TToolManager::CellsChanged(const std::vector<int>& cells) {
+    if (!Pointer || IsOutsideOfMapBounds(Pointer->x(), Pointer->y()))
+        return;
+    if (std::find(cells.begin(), cells.end(), Hover) != cells.end())
+        Describe(Pointer->x(), Pointer->y());
 }
 
 // The status bar shows what the current tool says while it says something;

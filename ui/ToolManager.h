@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TEditView;
 class TEditorDocument;
@@ -65,6 +66,9 @@ public:
     void EndDrag();
     // A new map, or none: no stroke, selection, paste or highlight.
     void LeaveMap();
+    // Map cells (MapBlocks indexes) hold other blocks now (a stroke, a fill,
+    // an undo): the one under the pointer is described as it is now.
+    void CellsChanged(const std::vector<int>& cells);
 
     // The cell under the pointer as a MapBlocks index, stored at every move;
     // the block editor keeps its current tile here.
@@ -118,6 +122,7 @@ private:
     bool Pasting = false;
     bool Pressed = false; // the current tool took a left press not yet let go
     int32_t Hover = 0;
+    std::optional<QPoint> Pointer; // where the pointer was last, over the map shown
     int Block = 0;
     QRect Selected;
     QString ToolText; // what the status bar was last given of the tool

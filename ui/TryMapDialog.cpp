@@ -1,5 +1,6 @@
 #include "TryMapDialog.h"
 
+#include "GrowToFit.h"
 #include "HexSpinBox.h"
 #include "data/EditorDocument.h"
 #include "data/RomSpace.h"
@@ -108,4 +109,5 @@ void TTryMapDialog::Replan() {
                                      .arg(request.Height)
                                      .arg(QString::number(request.Offset, 16).toUpper())));
     Buttons->button(QDialogButtonBox::Ok)->setEnabled(!Planned.Refusal);
+    GrowToFit(*this);
 }
