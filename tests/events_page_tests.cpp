@@ -530,6 +530,19 @@ TEST_F(EventsPage, AClickSelectsTheEventFramedAndThePanelShowsIt) {
     EXPECT_EQ(Shown(), before);
 }
 
+// The panel beside the map does not change its width, and so the map's
+// view, from one event to another.
+TEST_F(EventsPage, ThePanelKeepsItsWidthWhicheverEventItShows) {
+    const int width = page->Panel->width();
+    const int view = page->EventScrollBox->width();
+    for (const TEvent& e : Drawn) {
+        page->Select(e.Ref);
+        QApplication::processEvents();
+        EXPECT_EQ(page->Panel->width(), width) << int(e.Ref.Kind) << " " << e.Ref.Index;
+        EXPECT_EQ(page->EventScrollBox->width(), view);
+    }
+}
+
 TEST_F(EventsPage, APanelChangeIsOneEditOfItsBytes) {
     const std::vector<uint8_t> original = Image();
     QTest::mouseClick(box, Qt::LeftButton, {}, At({8, 7}));

@@ -173,6 +173,20 @@ TEventPanel::TEventPanel(THandlers handlers, QWidget* parent)
         Fields[r] = rows[r].second;
         Form->addRow(QString::fromUtf8(rows[r].first), rows[r].second);
     }
+    // Both columns as wide as their widest caption and field, whichever rows
+    // are shown: the panel keeps its width from one kind of event to another.
+    int captions = 0, fields = 0;
+    for (QWidget* field : Fields) {
+        captions = std::max(captions, Form->labelForField(field)->sizeHint().width());
+        fields = std::max(fields, field->sizeHint().width());
+    }
+    for (QWidget* field : Fields) {
+        Form->labelForField(field)->setMinimumWidth(captions);
+        field->setMinimumWidth(fields);
+    }
+    // No narrower when no event is shown: every row counts, shown or not.
+    const QMargins margins = column->contentsMargins();
+    setMinimumWidth(Form->sizeHint().width() + margins.left() + margins.right());
 
     for (QSpinBox* box : {XBox, YBox, SignTextBox, TextBox, ClassBox, TrainerNumberBox, ItemBox})
         connect(box, &QSpinBox::valueChanged, this, [this, box] { Guarded([&] { Edited(box); }); });

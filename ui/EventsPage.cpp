@@ -266,7 +266,8 @@ TEventsPage::TEventsPage(TPageHost& host, QWidget* sheet) : QObject(sheet), Host
                  return ReadSpriteFrame(*doc.Rom, sprite, doc.TilePalette4, doc.Addressing).Image;
              }},
         sheet);
-    Panel->setMinimumWidth(260); // the same width whichever event it shows
+    // The same width whichever event it shows, or none.
+    Panel->setMinimumWidth(std::max(260, Panel->minimumWidth()));
     Panel->hide();
     column->addWidget(Panel);
 
