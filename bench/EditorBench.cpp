@@ -595,7 +595,14 @@ void Drags(benchmark::State& state, int zoom) {
     for (auto _ : state) {
         e.Form.SelectBlock(block);
         block = block == 7 ? 8 : 7;
+        // The window back in front checks its file on disk (a hash of the
+        // whole ROM), once the activation is over: that is no part of a drag.
         e.Form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&e.Form)) {
+            state.SkipWithError("the editor's window did not become active");
+            break;
+        }
+        QApplication::processEvents();
         editor.push_back(DragEditor(e.Form.Controls().MapBox, cells, zoom));
         floor.push_back(DragBare(bare.Grid(), cells, zoom));
         state.SetIterationTime(editor.back() / 1e9);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 // A black outline `width` pixels deep along a rectangle's own outermost pixels.
 static void DrawOutline(QPainter& canvas, const QRect& r, int width = 1) {
@@ -307,8 +308,8 @@ const QImage* TScaledBlocks::Image(int block, bool dimmed) {
 [[gnu::noinline]] static void DrawPrepared(const TEditorDocument& document, QPainter& canvas,
                                            const QRect& clip, const TMapRenderOptions& options,
                                            int zoom) {
-    TScaledBlocks once;
-    TScaledBlocks& prepared = options.Prepared ? *options.Prepared : once;
+    std::optional<TScaledBlocks> once; // 512 pictures: made only when none are given
+    TScaledBlocks& prepared = options.Prepared ? *options.Prepared : once.emplace();
     prepared.Prepare(document, zoom);
     switch (zoom) {
     case 1:

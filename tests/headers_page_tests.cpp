@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -83,11 +84,17 @@ TEST_F(HeadersPage, RowsInTwoColumnsClippedByNothing) {
     f.Open(HeadersRom());
     const char* captions[] = {
         "Tileset:", "Height:", "Width:", "Data Pointer:", "Text Pointer:", "Script Pointer:"};
+    QTabWidget* pages = form.Controls().PageControl1;
     for (int pixels : {9, 11, 15, 22}) {
         SCOPED_TRACE(pixels);
+        // The font changed on the page shown, or on a page hidden and then
+        // shown: the rows are arranged by the time it is seen.
+        const bool hidden = pixels % 2 != 0;
+        pages->setCurrentWidget(hidden ? form.Controls().TabSheet1 : sheet);
         QFont font = group->font();
         font.setPixelSize(pixels);
         group->setFont(font);
+        pages->setCurrentWidget(sheet);
         EXPECT_EQ(group->pos(), QPoint(4, 3));
         EXPECT_GE(group->width(), 345);
         EXPECT_GE(group->height(), 289);

@@ -95,6 +95,30 @@ TEST_F(MapPointer, HighlightTintsByBitwiseAnd) {
     EXPECT_EQ(shown.pixel(0, 0), form.Document().BlockImages[ConnectedBorder].pixel(0, 0));
 }
 
+// Every line of a tall highlight (a strip, at each zoom) is tinted, and
+// nothing beside it.
+TEST_F(MapPointer, TallHighlightTintsEveryLineAtEveryZoom) {
+    for (const int zoom : {1, 2, 4}) {
+        form.SetZoom(zoom);
+        QApplication::processEvents();
+        Move(Cell(5, 5) * zoom); // on the map: the strip is shown untinted
+        QApplication::processEvents();
+        const QImage plain = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Move(Cell(1, 6) * zoom); // the west strip
+        QApplication::processEvents();
+        const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect tint = form.Controls().MapBox->shpHighlight.FilledArea(zoom);
+        ASSERT_GT(tint.height(), 3 * 32 * zoom) << zoom;
+        for (int y = tint.top() - 1; y <= tint.bottom() + 1; ++y)
+            for (const int x : {tint.left(), tint.right()}) {
+                const bool inside = tint.contains(x, y);
+                EXPECT_EQ(shown.pixel(x, y),
+                          inside ? plain.pixel(x, y) & HighlightMargin : plain.pixel(x, y))
+                    << zoom << ": " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(MapPointer, HighlightMovesRepaintOnlyWhatItLeavesAndCovers) {
     Move(Cell(4, 4));
     QApplication::processEvents();

@@ -97,10 +97,19 @@ void THeadersPage::changeEvent(QEvent* event) {
         Arrange();
 }
 
+void THeadersPage::showEvent(QShowEvent* event) {
+    QGroupBox::showEvent(event);
+    if (ArrangeWhenShown)
+        Arrange();
+}
+
 // The captions in their column at x = 19, the values in one column right of
 // the widest caption; rows 19 pixels apart from y = 19, or lower and further
 // apart when the group's title or the font's height needs it.
 void THeadersPage::Arrange() {
+    ArrangeWhenShown = !isVisible();
+    if (ArrangeWhenShown)
+        return;
     int widestCaption = 0, widestValue = 0, tallest = 0;
     for (int i = 0; i < RowCount; ++i) {
         widestCaption = std::max(widestCaption, Captions[size_t(i)]->sizeHint().width());

@@ -50,9 +50,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void Arrange(); // every row in its place, whole, for the font in use
+    // Every row in its place, whole, for the font in use; on a page not
+    // shown, once it is: measuring the rows' texts is most of a map load.
+    void Arrange();
+
+    bool ArrangeWhenShown = false;
 
     std::array<QLabel*, RowCount> Captions{};
     std::array<QLabel*, RowCount> Values{};

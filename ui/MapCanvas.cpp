@@ -53,11 +53,15 @@ void TMapCanvas::paintEvent(QPaintEvent* event) {
             DrawPastePreview(canvas, clip);
     }
     // The highlight tints what lies beneath: each channel ANDed with its colour.
+    // The tint goes in bands of at most 64 lines: Qt shares a taller fill out
+    // among its painting threads, whose waking costs more than a cell's fill.
     canvas.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    const QColor color = QColor::fromRgb(shpHighlight.Color);
     for (const QRect& clip : region) {
         const QRect tint = shpHighlight.FilledArea(ZoomFactor) & clip;
-        if (!tint.isEmpty())
-            canvas.fillRect(tint, QColor::fromRgb(shpHighlight.Color));
+        for (int y = tint.top(); y <= tint.bottom(); y += 64)
+            canvas.fillRect(tint.left(), y, tint.width(), std::min(64, tint.bottom() + 1 - y),
+                            color);
     }
     canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
     canvas.setClipRegion(region);
