@@ -127,6 +127,8 @@ struct TFuzzDialogs {
     TSaveChoice CloseFile = TSaveChoice::Discard;
     bool FileErrorsExpected = false;
     int FileErrors = 0;
+    bool EventRefusalsExpected = false; // events added to a map the file's data shapes
+    int LeaveQuestions = 0;
 
     void Expect(const QString& text) {
         if (FileErrorsExpected && (text.startsWith(QStringLiteral("Cannot open file")) ||
@@ -149,6 +151,14 @@ struct TFuzzDialogs {
         // copy; object data that overlaps another map's is not written.
         if (text.startsWith(QStringLiteral("There is not enough free space in bank")) ||
             text.contains(QStringLiteral("'s events cannot be changed so: its data overlaps")))
+            return;
+        // What the game relies on, for an event added: a list full, no step or
+        // text to spare, data that cannot be read whole.
+        if (EventRefusalsExpected &&
+            (text.contains(QStringLiteral("'s events cannot be changed so: ")) ||
+             text.contains(QStringLiteral(" has no free step for another event")) ||
+             text.contains(QStringLiteral(" has no text a new ")) ||
+             text.contains(QStringLiteral("'s data lies partly outside the file."))))
             return;
         ExpectLoaderMessage(text);
     }
@@ -174,6 +184,10 @@ struct TFuzzDialogs {
         d.AskReload = [this](QWidget*, const QString&) {
             ++ReloadQuestions;
             return ReloadOverEdits;
+        };
+        d.AskToLeaveReferences = [this](QWidget*, const QString&) {
+            ++LeaveQuestions;
+            return true; // Remove and leave them
         };
         d.RunModal = [this](QDialog& dialog) {
             if (OnModal)
@@ -480,6 +494,91 @@ bool MoveAnEventAndBack(TMapEditorForm& form) {
         }
     }
     return false;
+}
+
+// The lists as they were with one event more at the end of its kind's.
+TEventLists WithAdded(TEventLists lists, const TEventLists& after, TEventKind kind) {
+    if (kind == TEventKind::Warp && !after.Warps.empty())
+        lists.Warps.push_back(after.Warps.back());
+    else if (kind == TEventKind::Sign && !after.Signs.empty())
+        lists.Signs.push_back(after.Signs.back());
+    else if (kind == TEventKind::Object && !after.Objects.empty())
+        lists.Objects.push_back(after.Objects.back());
+    return lists;
+}
+
+// On the map shown, an event of each kind added near the view's middle and
+// removed again, then the first event copied and pasted: an addition or a
+// paste puts one event at the end of its kind's list and changes no other,
+// the event added is selected, its removal gives the lists back, and
+// undoing gives the image back byte for byte. What the game relies on may
+// refuse an addition (a full list, no text or step to spare, no room in the
+// bank), writing nothing.
+void AddAndRemoveEvents(TMapEditorForm& form, TFuzzDialogs& script) {
+    TEventsPage* page = EventsPageOf(form);
+    TEditorDocument& doc = form.Document();
+    if (!page || !doc.HasMap() || doc.ReadOnlyMap || page->Events().MapIndex != doc.ShownMap ||
+        page->Events().Problem)
+        return;
+    const int map = doc.ShownMap;
+    // A map whose header an earlier edit wrote over (a file whose encounter
+    // tables overlap it) is read anew by the first structural edit, or refused.
+    const TMapHeader header =
+        ReadMapHeader(*doc.Rom, doc.MapDirectory, uint8_t(map), doc.Addressing);
+    if (header.DataPtr != doc.MapHeader.DataPtr || header.ObjectPtr != doc.MapHeader.ObjectPtr ||
+        header.Width != doc.MapHeader.Width || header.Height != doc.MapHeader.Height ||
+        header.ConnectionFlags != doc.MapHeader.ConnectionFlags)
+        return;
+    script.EventRefusalsExpected = true;
+    const auto count = [](const TEventLists& l, TEventKind kind) {
+        return int(kind == TEventKind::Warp   ? l.Warps.size()
+                   : kind == TEventKind::Sign ? l.Signs.size()
+                                              : l.Objects.size());
+    };
+    const auto undoBackTo = [&](const TBytes& before, int edits) {
+        for (int i = 0; i < edits; ++i)
+            doc.History.Undo();
+        if (doc.Rom->Data() != before)
+            Finding("undoing events added and removed did not give the image back", map);
+    };
+    for (TEventKind kind : {TEventKind::Warp, TEventKind::Sign, TEventKind::Object}) {
+        const TBytes before = doc.Rom->Data();
+        // As the image holds them: the page may show bytes a save wrote over since.
+        const TEventLists was = ListsOf(EventsOf(doc, map));
+        page->AddEvent(kind, page->ViewMiddle());
+        if (doc.Rom->Data() == before)
+            continue; // refused
+        const TEventLists added = ListsOf(EventsOf(doc, map));
+        if (count(added, kind) != count(was, kind) + 1 ||
+            !SameRecords(added, WithAdded(was, added, kind)))
+            Finding("adding an event changed other events, or added none", map);
+        if (page->Selected() != TEventRef{kind, count(was, kind)})
+            Finding("the event added is not the one selected", map);
+        // The removal may be refused: an event whose text id broke the rule
+        // before the addition would break it again, and Undo is the way back.
+        const TBytes withAdded = doc.Rom->Data();
+        page->DeleteSelected();
+        const bool removed = doc.Rom->Data() != withAdded;
+        if (removed && (!SameRecords(ListsOf(EventsOf(doc, map)), was) || page->Selected()))
+            Finding("removing the event just added did not give the lists back", map);
+        undoBackTo(before, removed ? 2 : 1);
+    }
+    const std::vector<TEventRef> events = EventsOf(page->Events());
+    if (!events.empty()) {
+        const TBytes before = doc.Rom->Data();
+        const TEventLists was = ListsOf(EventsOf(doc, map));
+        page->Select(events.front());
+        page->CopySelected();
+        page->Paste();
+        if (doc.Rom->Data() != before) {
+            const TEventLists pasted = ListsOf(EventsOf(doc, map));
+            if (count(pasted, events.front().Kind) != count(was, events.front().Kind) + 1 ||
+                !SameRecords(pasted, WithAdded(was, pasted, events.front().Kind)))
+                Finding("pasting an event changed other events, or pasted none", map);
+            undoBackTo(before, 1);
+        }
+    }
+    script.EventRefusalsExpected = false;
 }
 
 // A double-click on the first warp on top opens the map it leads to, unless
@@ -1403,6 +1502,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ReadFile(romPath) != saves.Before)
             Finding("Save wrote other bytes than the save into a temporary file");
         UndoEverything(form, input, saves.Before);
+        AddAndRemoveEvents(form, script);
         ShiftAStripAndTryTheMap(form, script, seed);
         WriteOtherFiles(form, script, romPath, seed);
         ReloadChanges(form, script, romPath, seed);

@@ -588,6 +588,14 @@ TEST(CommandLineWindow, TheFileToOpen) {
         {BetaCommandLine(), {"tessary_beta", "red.gb"}, K::Window, "red.gb"},
         {BetaCommandLine(), {"tessary_beta", "--version"}, K::Version, ""},
         {BetaCommandLine(), {"tessary_beta", "--info", "1", "red.gb"}, K::Wrong, ""},
+        {BetaCommandLine(),
+         {"tessary_beta", "--export-tiles", "0", "t.png", "red.gb"},
+         K::Wrong,
+         ""},
+        {BetaCommandLine(),
+         {"tessary_beta", "--import-tiles", "0", "t.png", "red.gb"},
+         K::Wrong,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

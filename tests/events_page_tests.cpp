@@ -10,6 +10,7 @@
 #include "testkit/FormFixture.h"
 #include "ui/EventPanel.h"
 #include "ui/EventsPage.h"
+#include "ui/HeadersPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,11 +133,13 @@ struct EventsPage : ::testing::Test {
     TEventsPage* page = nullptr;
     QWidget* box = nullptr;
 
-    void SetUp() override {
+    void SetUp() override { OpenOnEventsPage(EventsRom()); }
+    // The window on the rom's map 0, its Events tab shown.
+    void OpenOnEventsPage(const TRomBuilder& rom) {
         form.resize(983, 700);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        f.Open(EventsRom());
+        f.Open(rom);
         ASSERT_TRUE(f.Script->Messages().isEmpty())
             << f.Script->Messages().join('\n').toStdString();
         page = dynamic_cast<TEventsPage*>(form.Events());
@@ -717,6 +720,43 @@ TEST_F(EventsPage, ReconstructEventsSetsTheNumbersOfEachKind) {
     EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
 }
 
+// EventsRom with a byte in use right after map 0's object data (and the
+// arrival entries of its two warps): the data cannot grow where it is.
+struct BlockedEventsPage : EventsPage {
+    static constexpr int32_t End = ObjectsAt + 1 + 6 + 8 + 7 + 6 + 4 * 2;
+    void SetUp() override {
+        TRomBuilder rom = EventsRom();
+        rom.Bytes[size_t(End)] = 0x11;
+        OpenOnEventsPage(rom);
+    }
+};
+
+// An addition that moves the object data into free space of the bank: the
+// header's pointer follows, the Events and Headers pages show the map as it
+// now is, and Undo gives back the data where it was, every byte.
+TEST_F(BlockedEventsPage, AnAdditionThatMovesTheDataIsShownOnEveryPage) {
+    const std::vector<uint8_t> original = Image();
+    const QString pointer = form.Headers()->Value(11);
+    EXPECT_EQ(pointer, "$4600");
+    EXPECT_EQ(form.Headers()->Value(14), "2 warps, 2 signs, 4 objects");
+    page->Select(TEventRef{TEventKind::Warp, 0});
+    QTest::keyClick(box, Qt::Key_Insert);
+    ASSERT_TRUE(f.Script->Messages().isEmpty()) << f.Script->Messages().join('\n').toStdString();
+    ASSERT_EQ(page->Events().Warps.size(), 3u);
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 2}));
+    EXPECT_NE(form.Headers()->Value(11), pointer);
+    EXPECT_EQ(form.Headers()->Value(14), "3 warps, 2 signs, 4 objects");
+    EXPECT_EQ(form.Document().MapHeader.ObjectPtr,
+              ReadMapHeader(*form.Document().Rom, form.Document().MapDirectory, 0,
+                            form.Document().Addressing)
+                  .ObjectPtr);
+    EXPECT_NE(form.Document().MapHeader.ObjectPtr, ObjectPtr);
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_EQ(Differences(Image(), original), "");
+    EXPECT_EQ(form.Headers()->Value(11), pointer);
+    EXPECT_EQ(page->Events().Warps.size(), 2u);
+}
+
 // EventsRom's map 0 with as many events as the game allows: 32 warps, 16
 // signs (texts 17 to 32) and 16 people (texts 1 to 16).
 TRomBuilder FullEventsRom() {
@@ -741,17 +781,9 @@ TRomBuilder FullEventsRom() {
 
 struct FullEventsPage : EventsPage {
     void SetUp() override {
-        form.resize(983, 700);
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        f.Open(FullEventsRom());
-        ASSERT_TRUE(f.Script->Messages().isEmpty())
-            << f.Script->Messages().join('\n').toStdString();
-        page = dynamic_cast<TEventsPage*>(form.Events());
-        ASSERT_NE(page, nullptr);
-        form.Controls().PageControl1->setCurrentWidget(form.Controls().TabSheet2);
-        QApplication::processEvents();
-        box = page->EventBox;
+        OpenOnEventsPage(FullEventsRom());
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(page->Events().Warps.size(), size_t(MaxWarps));
         ASSERT_EQ(page->Events().Signs.size(), size_t(MaxSigns));
         ASSERT_EQ(page->Events().Objects.size(), size_t(MaxObjects));
