@@ -26,7 +26,10 @@ protected:
         mouseMoveEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        const QPoint cell(event->position().toPoint() / Side);
+        // The cell under the pointer: QPoint's own division rounds, which
+        // would put a cell's boundary in its middle.
+        const QPoint at = event->position().toPoint();
+        const QPoint cell(at.x() >= 0 ? at.x() / Side : -1, at.y() >= 0 ? at.y() / Side : -1);
         if (cell != Cell) {
             update(QRect(Cell * Side, QSize(Side, Side)));
             update(QRect(cell * Side, QSize(Side, Side)));

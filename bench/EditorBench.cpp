@@ -482,14 +482,60 @@ void BM_StrokeUndo(benchmark::State& state) {
 void BM_PaintingMove(benchmark::State& state) {
     PointerMoves(state, true, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
 }
-// Cells (5, 5) and (6, 5) in turn: each move paints the cell it enters and
-// the highlight leaves the other.
-void BM_PaintingMoveNextCell(benchmark::State& state) {
-    PointerMoves(state, true, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
+// A batch of moves back and forth between a and b (in canvas's coordinates)
+// as the window system delivers them, each followed by the event loop's
+// repaint; the processor time per move. painting: with the left button
+// held. counter counts what the timed moves repaint.
+constexpr int BatchMoves = 64;
+double MovesNs(QWidget* canvas, bool painting, QPoint a, QPoint b, TPaintCounter& counter);
+
+// Cells (5, 5) and (6, 5) in turn, in batches taken in turn with the same
+// moves over the bare window with its status text, so that both see the same
+// machine: each move repaints the cell it enters and the cell the highlight
+// leaves, and writes the status line. painting: with the left button held
+// (after the first moves both cells hold the block).
+void NextCellMoves(benchmark::State& state, bool painting) {
+    TEditor& e = Editor();
+    e.Show(BenchBigMap, DesignedView);
+    e.Form.SelectBlock(7);
+    TBareCellWindow bare(true);
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare)) {
+        state.SkipWithError("the bare window was not shown");
+        return;
+    }
+    QWidget* canvas = e.Form.Controls().MapBox;
+    const QPoint a = CellPoint(5, 5, 10), b = CellPoint(6, 5, 10);
+    TPaintCounter counter, unused;
+    std::vector<double> editor, floor;
+    for (auto _ : state) {
+        // The window back in front checks its file on disk: no part of a move.
+        e.Form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&e.Form)) {
+            state.SkipWithError("the editor's window did not become active");
+            break;
+        }
+        QApplication::processEvents();
+        editor.push_back(MovesNs(canvas, painting, a, b, counter));
+        floor.push_back(MovesNs(bare.Grid(), false, a, b, unused));
+        state.SetIterationTime(editor.back() / 1e9);
+    }
+    state.counters["editor_ns"] = Median(editor);
+    state.counters["bare_ns"] = Median(floor);
+    state.counters["pixels"] = double(counter.Pixels) / double(editor.size() * BatchMoves);
+    bare.close();
+    if (painting && !e.Form.Document().MapDirty())
+        state.SkipWithError("the moves painted nothing");
+    // Undo the strokes: the next benchmarks start from the map as stored.
+    TEditHistory& history = e.Form.Document().History;
+    while (history.CanUndo())
+        history.Undo();
+    history.Clear();
+    e.Form.LoadMap(uint8_t(BenchBigMap));
+    QApplication::processEvents();
 }
-void BM_HighlightMove(benchmark::State& state) {
-    PointerMoves(state, false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
-}
+void BM_PaintingMoveNextCell(benchmark::State& state) { NextCellMoves(state, true); }
+void BM_HighlightMove(benchmark::State& state) { NextCellMoves(state, false); }
 // Within one cell without a button nothing changes: Qt's delivery of a move.
 void BM_IdleMove(benchmark::State& state) {
     PointerMoves(state, false, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
@@ -510,7 +556,6 @@ void BareCellMoves(benchmark::State& state, bool statusText, bool nextCell = tru
         MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
 }
 void BM_BareCellMove(benchmark::State& state) { BareCellMoves(state, false); }
-void BM_BareCellMoveWithText(benchmark::State& state) { BareCellMoves(state, true); }
 // Within one cell the bare window draws nothing: Qt's delivery of a move.
 void BM_BareCellMoveWithin(benchmark::State& state) { BareCellMoves(state, false, false); }
 
@@ -532,6 +577,28 @@ constexpr int MovesPerCell = 8;
 [[gnu::noinline]] void DragStep(QWindow* window, QPoint at) {
     MovePointer(window, at);
     QApplication::processEvents();
+}
+double MovesNs(QWidget* canvas, bool painting, QPoint a, QPoint b, TPaintCounter& counter) {
+    QWidget* top = canvas->window();
+    QWindow* window = top->windowHandle();
+    const auto at = [&](QPoint p) { return canvas->mapTo(top, p); };
+    // Through b first: a move to where the pointer already is reaches no
+    // widget, and the highlight must stand at a.
+    QTest::mouseMove(window, at(b));
+    QTest::mouseMove(window, at(a));
+    if (painting)
+        QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+    QApplication::processEvents();
+    canvas->installEventFilter(&counter);
+    const double t0 = CpuNs();
+    for (int move = 0; move < BatchMoves; ++move)
+        DragStep(window, at(move % 2 == 0 ? b : a));
+    const double ns = CpuNs() - t0;
+    canvas->removeEventFilter(&counter);
+    if (painting)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+    QApplication::processEvents();
+    return ns / BatchMoves;
 }
 double DragNsPerCell(QWidget* canvas, QPoint first, int cells, int zoom, bool painting) {
     QWidget* top = canvas->window();
@@ -712,13 +779,12 @@ BENCHMARK(BM_DrawCanvas)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellFloor)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PaintingMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrokeUndo)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PaintingMoveNextCell)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HighlightMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintingMoveNextCell)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HighlightMove)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawCellFloor)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_DrawCell)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_BareCellMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareCellMoveWithText)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCellMoveWithin)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drag1x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drag2x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
@@ -785,19 +851,21 @@ static std::vector<TFigure> Figures() {
                           {"BM_PaintingMove", ""}, bareWithin, {"BM_BareCellMoveWithin", ""});
     stroke.GoalRatio = 1.1;
     pixels(stroke, "BM_PaintingMove", 0, "nothing: the cell holds the block already");
-    TFigure& next = add("Painting move into the next cell (it holds the block already)",
-                        {"BM_PaintingMoveNextCell", ""}, bare, {"BM_BareCellMoveWithText", ""});
+    TFigure& next =
+        add("Painting move into the next cell (it holds the block already)",
+            {"BM_PaintingMoveNextCell", "editor_ns"}, bare, {"BM_PaintingMoveNextCell", "bare_ns"});
     next.GoalRatio = 1.1;
     pixels(next, "BM_PaintingMoveNextCell", 2 * 32 * 32, "the cell entered + the cell left");
-    TFigure& highlight = add("Highlight move to the next cell", {"BM_HighlightMove", ""}, bare,
-                             {"BM_BareCellMoveWithText", ""});
+    TFigure& highlight = add("Highlight move to the next cell", {"BM_HighlightMove", "editor_ns"},
+                             bare, {"BM_HighlightMove", "bare_ns"});
     highlight.GoalRatio = 1.1;
     pixels(highlight, "BM_HighlightMove", 2 * 32 * 32, "the cell left + the cell covered");
     pixels(add("Pointer move that changes nothing (Qt's delivery alone)", {"BM_IdleMove", ""},
                bareWithin, {"BM_BareCellMoveWithin", ""}),
            "BM_IdleMove", 0, "nothing");
-    add("Highlight move, against a bare window without a status text", {"BM_HighlightMove", ""},
-        "the same move in a bare Qt window (2 cells drawn)", {"BM_BareCellMove", ""});
+    add("Highlight move, against a bare window without a status text",
+        {"BM_HighlightMove", "editor_ns"}, "the same move in a bare Qt window (2 cells drawn)",
+        {"BM_BareCellMove", ""});
     // A part of the moves above, whose goals count: a fixed few hundred
     // nanoseconds of set-up, against moves of microseconds.
     add("DrawMap of one cell into the window's image", {"BM_DrawCell", ""},
