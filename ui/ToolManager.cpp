@@ -12,18 +12,44 @@
 #include "data/MapStrips.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 
 namespace {
 
-// The status text of a map cell; snprintf is many times cheaper than a chain
-// of QString::arg, and this runs at every pointer move.
+// The status text of a map cell, "X: 2 Y: 1 Block: $03 Offset: $1810C":
+// numbers written with to_chars, many times cheaper than snprintf (or a
+// chain of QString::arg), as this runs at every pointer move.
+char* PutText(char* at, char* end, std::string_view text) {
+    const size_t room = std::min(text.size(), size_t(end - at));
+    return std::copy_n(text.begin(), room, at);
+}
+char* PutHex(char* at, char* end, unsigned value, int leastDigits) {
+    char digits[8];
+    const auto [last, error] = std::to_chars(digits, digits + sizeof digits, value, 16);
+    const int count = error == std::errc() ? int(last - digits) : 0;
+    for (int pad = count; pad < leastDigits && at < end; ++pad)
+        *at++ = '0';
+    for (const char* d = digits; d < digits + count && at < end; ++d)
+        *at++ = char(std::toupper(static_cast<unsigned char>(*d)));
+    return at;
+}
+char* PutDecimal(char* at, char* end, int value) {
+    const auto [last, error] = std::to_chars(at, end, value);
+    return error == std::errc() ? last : at;
+}
 QString CellStatus(int x, int y, int block, int offset) {
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "X: %d Y: %d Block: $%02X Offset: $%02X", x, y,
-                                block, unsigned(offset));
-    return QString::fromLatin1(text, std::clamp(n, 0, int(sizeof text) - 1));
+    char text[96];
+    char* const end = text + sizeof text;
+    char* at = PutText(text, end, "X: ");
+    at = PutDecimal(at, end, x);
+    at = PutText(at, end, " Y: ");
+    at = PutDecimal(at, end, y);
+    at = PutHex(PutText(at, end, " Block: $"), end, unsigned(block), 2);
+    at = PutHex(PutText(at, end, " Offset: $"), end, unsigned(offset), 2);
+    return QString::fromLatin1(text, at - text);
 }
 
 // Setting a widget's cursor sends it an event and the window system a request
