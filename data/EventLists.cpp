@@ -1,9 +1,9 @@
 #include "EventLists.h"
 
 #include "EditorDocument.h"
+#include "GameSpots.h"
 #include "MapLayout.h"
 #include "MapLoad.h"
-#include "SpecialSpots.h"
 #include "WarpArrival.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "EventReferences.h"
 
-#include "SpecialSpots.h"
+#include "GameSpots.h"
 #include "rom/RomAddress.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "ConnectionRecords.h"
 #include "EditorDocument.h"
+#include "GameSpots.h"
 #include "MapLayout.h"
 #include "MapLoad.h"
-#include "SpecialSpots.h"
 #include "WarpArrival.h"
 
 #include <algorithm>

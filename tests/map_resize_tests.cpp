@@ -7,10 +7,10 @@
 
 #include "data/ConnectionRecords.h"
 #include "data/DocumentEdits.h"
+#include "data/GameSpots.h"
 #include "data/MapLayout.h"
 #include "data/MapResize.h"
 #include "data/MapStrips.h"
-#include "data/SpecialSpots.h"
 #include "data/WarpArrival.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/StructureFixtures.h"

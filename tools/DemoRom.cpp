@@ -1,7 +1,7 @@
 #include "DemoRom.h"
 
 #include "data/ConnectionRecords.h"
-#include "data/SpecialSpots.h"
+#include "data/GameSpots.h"
 #include "data/ToggleLocations.h"
 #include "data/WarpArrival.h"
 #include "rom/RomLocations.h"

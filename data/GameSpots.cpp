@@ -1,4 +1,4 @@
-#include "SpecialSpots.h"
+#include "GameSpots.h"
 
 #include "WarpArrival.h"
 
