@@ -4,6 +4,7 @@
 // edits.
 
 #include "data/EventJson.h"
+#include "data/EventLists.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
 #include "fixtures/StructureFixtures.h"
@@ -664,6 +665,32 @@ TEST_F(EventsPage, DeleteAndInsertOnThePage) {
     form.MenuItem("Undo1")->trigger();
     form.MenuItem("Undo1")->trigger();
     EXPECT_TRUE(Image() == original);
+}
+
+// In a damaged file whose other data overlaps the object data, a save may
+// write the events' bytes behind the page's back: here the image gains an
+// event the page does not show yet. What is added or pasted lands at the end
+// of the lists the image holds, and that is what gets selected.
+TEST_F(EventsPage, WhatIsAddedIsSelectedWhereTheImageHasIt) {
+    const auto writeBehindThePage = [&](void (*change)(TEventLists&)) {
+        TEventLists image = ListsOf(page->Events());
+        change(image);
+        const std::vector<uint8_t> bytes = ObjectDataBytes(5, image, 10);
+        std::copy(bytes.begin(), bytes.end(), form.Document().Rom->Data().begin() + ObjectData);
+    };
+    writeBehindThePage([](TEventLists& l) { l.Warps.push_back(l.Warps[0]); });
+    ASSERT_EQ(page->Events().Warps.size(), 2u); // the page still shows two
+    page->AddEvent(TEventKind::Warp, {5, 5});
+    ASSERT_EQ(page->Events().Warps.size(), 4u);
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Warp, 3}));
+
+    page->Select(TEventRef{TEventKind::Sign, 0});
+    page->CopySelected();
+    writeBehindThePage([](TEventLists& l) { l.Signs.push_back(l.Signs[1]); });
+    ASSERT_EQ(page->Events().Signs.size(), 2u);
+    page->Paste();
+    ASSERT_EQ(page->Events().Signs.size(), 4u);
+    EXPECT_EQ(page->Selected(), (TEventRef{TEventKind::Sign, 3}));
 }
 
 TEST_F(EventsPage, TheContextMenuAddsWhereItOpened) {

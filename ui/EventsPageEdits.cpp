@@ -104,9 +104,11 @@ QPoint TEventsPage::ViewMiddle() const {
 void TEventsPage::AddEvent(TEventKind kind, QPoint near) {
     if (!Host.Document().HasMap())
         return;
-    const int added = EventCount(Objects, kind);
+    // The event added is the last of its kind in the lists as the edit left
+    // them: the lists shown before may be older than the image (a malformed
+    // file whose other data overlaps them, written over by a save).
     if (Apply(PlanAddEvent(Host.Document(), Objects.MapIndex, kind, near, Named), {}))
-        Select(TEventRef{kind, added});
+        Select(TEventRef{kind, EventCount(Objects, kind) - 1});
 }
 
 void TEventsPage::DeleteSelected() {
@@ -134,14 +136,17 @@ void TEventsPage::Paste() {
         Host.SetStatus(0, QStringLiteral("The clipboard holds no events to paste."));
         return;
     }
-    // The first event pasted is selected: the warps come first, then objects, then signs.
-    const TEventRef first =
-        !pasted->Warps.empty()     ? TEventRef{TEventKind::Warp, int(Objects.Warps.size())}
-        : !pasted->Objects.empty() ? TEventRef{TEventKind::Object, int(Objects.Objects.size())}
-                                   : TEventRef{TEventKind::Sign, int(Objects.Signs.size())};
     const size_t count = pasted->Warps.size() + pasted->Signs.size() + pasted->Objects.size();
     if (!Apply(PlanPasteEvents(Host.Document(), Objects.MapIndex, *pasted, Named), {}))
         return;
+    // The first event pasted is selected: the warps come first, then objects,
+    // then signs, each kind pasted at the end of its list as the edit left it.
+    const TEventRef first =
+        !pasted->Warps.empty()
+            ? TEventRef{TEventKind::Warp, int(Objects.Warps.size() - pasted->Warps.size())}
+        : !pasted->Objects.empty()
+            ? TEventRef{TEventKind::Object, int(Objects.Objects.size() - pasted->Objects.size())}
+            : TEventRef{TEventKind::Sign, int(Objects.Signs.size() - pasted->Signs.size())};
     Select(first);
     Host.SetStatus(0, count == 1 ? QStringLiteral("Pasted 1 event.")
                                  : QStringLiteral("Pasted %1 events.").arg(count));
