@@ -74,6 +74,7 @@ private:
     void RewriteArrivalTable();
     void RewriteSpots();
     void CheckOthersReadAsBefore();
+    void CheckReadBack();
     std::vector<TByteRange> InUseNow() const;
 
     const TEditorDocument& Document;
@@ -386,6 +387,21 @@ void TResizePlanner::CheckOthersReadAsBefore() {
     }
 }
 
+// The map reads back at its new size from its new array, through the
+// directory as the draft leaves it: in a malformed file its header may lie
+// where the array or a record is written.
+void TResizePlanner::CheckReadBack() {
+    TMapDirectory directory = Document.MapDirectory;
+    ReadMapPointers(Draft.Image(), directory);
+    for (int map : Aliases) {
+        const TMapHeader now =
+            ReadMapHeader(Draft.Image(), directory, uint8_t(map), Document.Addressing);
+        if (now.Width != New.Width || now.Height != New.Height || now.DataPtr != New.Blocks)
+            Refuse(CannotBe() + QStringLiteral("its header overlaps the data the change writes "
+                                               "in this file, which would be damaged."));
+    }
+}
+
 TResizePlan TResizePlanner::Run() {
     Plan.Text = QStringLiteral("Resize Map");
     Plan.Map = Request.Map;
@@ -434,6 +450,7 @@ TResizePlan TResizePlanner::Run() {
                                      .arg(Old.Width);
         }
         CheckOthersReadAsBefore();
+        CheckReadBack();
         std::vector<TByteRange> inUse = InUseNow();
         inUse.push_back({Plan.ArrayOffset, Plan.ArrayOffset + Plan.ArrayBytes});
         const auto after = FreeRunOf(Draft.Bytes(), Plan.Bank, inUse);
