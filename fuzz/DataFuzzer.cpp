@@ -60,6 +60,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -332,6 +333,27 @@ struct TNoView : TEditView {
     void MapStructureChanged() override {}
 };
 
+// A structural plan carried out as one edit: a refusal writes nothing; what
+// was planned applies, and never changes the image's size. Returns whether
+// the edit was made.
+bool AppliedAsPlanned(TEditorDocument& document, TEditView& view, const TStructuralPlan& plan,
+                      const char* what, int map) {
+    const std::string name = what;
+    if (plan.IsRefused()) {
+        if (!plan.Writes.empty())
+            Finding(("a refused " + name + " has writes").c_str(), map);
+        return false;
+    }
+    const size_t size = document.Rom->Data().size();
+    auto edit = ApplyStructuralEdit(document, view, plan);
+    if (!edit)
+        Finding(("a " + name + " planned could not be applied").c_str(), map);
+    PushEdit(document, std::move(edit));
+    if (document.Rom->Data().size() != size)
+        Finding(("a " + name + " changed the image's size").c_str(), map);
+    return true;
+}
+
 // A few maps with a size, resized and undone on a document lent the image.
 void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
     TEditorDocument& document = DocumentFor(TAddressing::Game);
@@ -352,18 +374,9 @@ void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
         const std::optional<uint8_t> fill =
             choice & 1 ? std::optional<uint8_t>(Choice(data, size, at + 3)) : std::nullopt;
         const TResizePlan plan = PlanResize(document, {map, W, H, fill});
-        if (plan.IsRefused()) {
-            if (!plan.Writes.empty())
-                Finding("a refused resize has writes", map);
+        if (!AppliedAsPlanned(document, view, plan, "resize", map))
             continue;
-        }
-        auto edit = ApplyStructuralEdit(document, view, plan);
-        if (!edit)
-            Finding("a resize planned could not be applied", map);
-        PushEdit(document, std::move(edit));
         const std::vector<uint8_t> after = document.Rom->Data();
-        if (after.size() != input.size())
-            Finding("a resize changed the image's size", map);
 
         const TMapHeader header = ReadMapHeader(*document.Rom, document.MapDirectory, uint8_t(map));
         if (header.Width != W || header.Height != H)
@@ -547,18 +560,9 @@ void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
             wanted[size_t(d)] = TConnectionLink{Choice(data, size, at + 2) % 250,
                                                 int(int8_t(Choice(data, size, at + 3))) / 4};
         const TConnectionPlan plan = PlanConnections(document, map, wanted);
-        if (plan.IsRefused()) {
-            if (!plan.Writes.empty())
-                Finding("a refused connection change has writes", map);
+        if (!AppliedAsPlanned(document, view, plan, "connection change", map))
             continue;
-        }
-        auto edit = ApplyStructuralEdit(document, view, plan);
-        if (!edit)
-            Finding("a connection change planned could not be applied", map);
-        PushEdit(document, std::move(edit));
         const std::vector<uint8_t> after = document.Rom->Data();
-        if (after.size() != input.size())
-            Finding("a connection change changed the image's size", map);
         const TImageLayout now = ReadImageLayout(*document.Rom, document.MapDirectory);
         if (ConnectionsOf(now, now.Maps[size_t(map)]) != wanted)
             Finding("a map's connections read back otherwise", map);
