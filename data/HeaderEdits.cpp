@@ -6,6 +6,7 @@
 #include "TilesetLayout.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -50,6 +51,36 @@ struct TFieldDraft {
     TImageLayout Layout;
     const TMapPlace* Own = nullptr;
 };
+
+// The parts of a map, as the refusals below name them.
+enum class TPart { Header, Blocks, Objects };
+
+// Refuses a plan whose writes lie in a part of a map (its own or another's)
+// that allowed does not name: in a malformed file a header, an object data or
+// the music table may overlap other data, which would be damaged. Leaves the
+// plan's writes set otherwise.
+void WriteUnlessItDamages(TFieldDraft& field, TStructuralPlan& plan, const QString& what,
+                          const QString& where,
+                          const std::function<bool(const TMapPlace&, TPart)>& allowed) {
+    static const char* const parts[] = {"header", "block array", "object data"};
+    const std::vector<TByteWrite> writes = field.Draft.Differences();
+    for (const TMapPlace& p : field.Layout.Maps) {
+        if (!p.Readable)
+            continue;
+        const TByteRange ranges[] = {p.HeaderBytes, p.Blocks, p.Objects};
+        for (int k = 0; k < 3; ++k)
+            for (const TByteWrite& w : writes)
+                if (ranges[k].Overlaps(w.Range()) && !allowed(p, TPart(k))) {
+                    plan.Refusal = QStringLiteral("The %1 of %2 cannot be changed: %3 overlaps "
+                                                  "the %4 of %5 in this file, which would be "
+                                                  "damaged.")
+                                       .arg(what, field.Name(plan.Map), where,
+                                            QLatin1String(parts[k]), field.Name(p.Map));
+                    return;
+                }
+    }
+    plan.Writes = writes;
+}
 
 // Writes one byte, refusing the plan if the image cannot hold it.
 void WriteByte(TImageDraft& draft, TStructuralPlan& plan, int32_t at, uint8_t value,
@@ -153,7 +184,10 @@ TTilesetPlan PlanTilesetChange(const TEditorDocument& document, int map, int til
     WriteByte(draft, plan, own->HeaderBytes.Start, uint8_t(tileset),
               QStringLiteral("%1's header").arg(name(map)));
     if (!plan.Refusal)
-        plan.Writes = draft.Differences();
+        WriteUnlessItDamages(field, plan, QStringLiteral("tileset"), QStringLiteral("its header"),
+                             [&](const TMapPlace& p, TPart part) {
+                                 return part == TPart::Header && p.SameMapAs(*own);
+                             });
     return plan;
 }
 
@@ -182,7 +216,16 @@ TStructuralPlan PlanBorderBlockChange(const TEditorDocument& document, int map, 
         plan.Rewritten
             << QStringLiteral("the border block of %1").arg(others.join(QStringLiteral(", ")));
     }
-    plan.Writes = draft.Differences();
+    // Maps reading their object data from the same byte share the border
+    // block, as said; any other part of a map there would be damaged.
+    WriteUnlessItDamages(field, plan, QStringLiteral("border block"),
+                         QStringLiteral("its object data"), [&](const TMapPlace& p, TPart part) {
+                             return part == TPart::Objects && p.Events.Offset == own->Events.Offset;
+                         });
+    if (plan.Refusal) {
+        plan.Warnings.clear();
+        plan.Rewritten.clear();
+    }
     return plan;
 }
 
@@ -204,6 +247,8 @@ TStructuralPlan PlanMusicChange(const TEditorDocument& document, int map, const 
     }
     const uint8_t bytes[2] = {music.Song, music.Bank};
     draft.Write(MusicEntryOffset(map), bytes, 2);
-    plan.Writes = draft.Differences();
+    WriteUnlessItDamages(field, plan, QStringLiteral("music"),
+                         QStringLiteral("its entry of the music table"),
+                         [](const TMapPlace&, TPart) { return false; });
     return plan;
 }
