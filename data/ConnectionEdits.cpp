@@ -127,6 +127,7 @@ private:
     std::map<int32_t, THeaderChange> Changes;        // by the header's file offset
     std::vector<int32_t> Order;                      // of Changes, as they were first asked for
     std::vector<TByteRange> Taken;                   // room given to headers that grew
+    std::vector<TByteRange> EntriesWritten;          // directory entries of headers moved
     std::map<int, std::pair<int32_t, int32_t>> Free; // by bank: room not yet given, [start, end)
 };
 
@@ -302,9 +303,12 @@ void TConnectionPlanner::PlaceHeader(const THeaderChange& change) {
                                 Bytes(room.second - room.first),
                                 Bytes(size - (room.second - room.first))));
             }
-            for (int m : Layout.SameHeader(change.Map))
-                if (!Draft.WriteWord(RomLocations::MapPointerTable + 2 * m, BankPointer(at)))
+            for (int m : Layout.SameHeader(change.Map)) {
+                const int32_t entry = RomLocations::MapPointerTable + 2 * m;
+                if (!Draft.WriteWord(entry, BankPointer(at)))
                     Refuse(QStringLiteral("The map directory lies outside the file."));
+                EntriesWritten.push_back({entry, entry + 2});
+            }
             Plan.MovedHeaders.push_back(change.Map);
             Plan.Rewritten << QStringLiteral("the header of %1, moved to %2")
                                   .arg(Name(change.Map), Hex(at, 5));
@@ -314,10 +318,26 @@ void TConnectionPlanner::PlaceHeader(const THeaderChange& change) {
         Refuse(QStringLiteral("%1's header lies partly outside the file.").arg(Name(change.Map)));
 }
 
-// Every map reads as before, its header aside when it is one rewritten here:
-// in a malformed file headers and data may overlap.
+// Every map reads as before, its header aside when it is one rewritten here,
+// and so does the map directory but for the entries of the headers moved; and
+// no header written overlaps another: in a malformed file headers and data
+// may overlap.
 void TConnectionPlanner::CheckOthersReadAsBefore() {
+    const QString cannot =
+        QStringLiteral("The connections of %1 cannot be changed: ").arg(Name(Map));
     const std::vector<TByteWrite> changed = Draft.Differences();
+    for (const TByteRange& table : MapDirectoryTables())
+        for (const TByteWrite& w : changed)
+            for (int32_t i = std::max(table.Start, w.Offset);
+                 i < std::min(table.End, w.Range().End); ++i)
+                if (std::none_of(EntriesWritten.begin(), EntriesWritten.end(),
+                                 [&](const TByteRange& e) { return i >= e.Start && i < e.End; }))
+                    Refuse(cannot + QStringLiteral("a header rewritten overlaps the map "
+                                                   "directory in this file, which would be "
+                                                   "damaged."));
+    if (!Draft.WritesStand())
+        Refuse(cannot + QStringLiteral("the headers it rewrites overlap one another in this "
+                                       "file."));
     for (const TMapPlace& p : Layout.Maps) {
         if (!p.Readable)
             continue;

@@ -452,10 +452,7 @@ void TEventListPlanner::NoteOddEvents() {
 // and the map directory, which says where every map lies, stays as it is.
 void TEventListPlanner::CheckOthersReadAsBefore() {
     const std::vector<TByteWrite> changed = Draft.Differences();
-    using namespace RomLocations;
-    const TByteRange directory[] = {{MapPointerTable, MapPointerTable + 2 * MapDirectoryEntries},
-                                    {MapBankTable, MapBankTable + MapDirectoryEntries}};
-    for (const TByteRange& table : directory)
+    for (const TByteRange& table : MapDirectoryTables())
         for (const TByteWrite& w : changed)
             if (table.Overlaps(w.Range()))
                 Refuse(CannotBe() + QStringLiteral("its data overlaps the map directory in this "
@@ -470,6 +467,17 @@ void TEventListPlanner::CheckOthersReadAsBefore() {
                                                        "file, which would be damaged.")
                                             .arg(Name(p.Map)));
     }
+    // Of the map itself only the object data and its pointer change, and
+    // every part written holds what was written.
+    const TByteRange pointer{Own->ObjectPointerAt(), Own->HeaderBytes.End};
+    const TByteRange kept[] = {{Own->HeaderBytes.Start, pointer.Start}, Own->Blocks};
+    bool overlapping = !Draft.WritesStand();
+    for (const TByteRange& part : kept)
+        for (const TByteWrite& w : changed)
+            overlapping = overlapping || part.Overlaps(w.Range());
+    if (overlapping)
+        Refuse(CannotBe() + QStringLiteral("the parts it rewrites overlap one another in this "
+                                           "file, which would be damaged."));
 }
 
 TEventListPlan TEventListPlanner::Run() {

@@ -64,6 +64,15 @@ void WriteUnlessItDamages(TFieldDraft& field, TStructuralPlan& plan, const QStri
                           const std::function<bool(const TMapPlace&, TPart)>& allowed) {
     static const char* const parts[] = {"header", "block array", "object data"};
     const std::vector<TByteWrite> writes = field.Draft.Differences();
+    for (const TByteRange& table : MapDirectoryTables())
+        for (const TByteWrite& w : writes)
+            if (table.Overlaps(w.Range())) {
+                plan.Refusal = QStringLiteral("The %1 of %2 cannot be changed: %3 overlaps the "
+                                              "map directory in this file, which would be "
+                                              "damaged.")
+                                   .arg(what, field.Name(plan.Map), where);
+                return;
+            }
     for (const TMapPlace& p : field.Layout.Maps) {
         if (!p.Readable)
             continue;

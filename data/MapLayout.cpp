@@ -91,6 +91,12 @@ TImageLayout ReadImageLayout(RomImage& image, const TMapDirectory& directory,
     return layout;
 }
 
+std::array<TByteRange, 2> MapDirectoryTables() {
+    using namespace RomLocations;
+    return {TByteRange{MapPointerTable, MapPointerTable + 2 * MapDirectoryEntries},
+            TByteRange{MapBankTable, MapBankTable + MapDirectoryEntries}};
+}
+
 std::vector<int> TImageLayout::SameHeader(int map) const {
     std::vector<int> maps;
     if (!IsMap(map))

@@ -4,6 +4,7 @@
 #include "MapObjects.h"
 #include "RomSpace.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     // map `except` (under any of its numbers) are left out.
     std::vector<TByteRange> InUse(int except = -1) const;
 };
+
+// The map directory's two tables, which say where every map lies: the
+// header pointers and the banks.
+std::array<TByteRange, 2> MapDirectoryTables();
 
 // Reads every directory entry's header and what it names. Reading moves the
 // image's position only.

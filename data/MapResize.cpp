@@ -86,9 +86,8 @@ private:
     const TMapPlace* Own = nullptr;
     std::vector<int> Aliases;
     TSide Old, New;
-    int32_t ObjectsAt = 0;                  // where the object data lies afterwards
-    int32_t NextFree = 0, FreeEnd = 0;      // room handed out so far in the header's bank
-    std::vector<TByteRange> RecordsWritten; // in other maps' headers
+    int32_t ObjectsAt = 0;             // where the object data lies afterwards
+    int32_t NextFree = 0, FreeEnd = 0; // room handed out so far in the header's bank
 };
 
 void TResizePlanner::CheckSize() {
@@ -270,9 +269,7 @@ void TResizePlanner::RewriteNeighbourRecords() {
                                                    "meet it (it is shifted by %3 blocks).")
                                         .arg(QLatin1String(DirectionNames[d]), Name(k))
                                         .arg(offset));
-            const int32_t at = p.ConnectionRecordAt(d);
-            Write(at, ConnectionRecord(now, offset));
-            RecordsWritten.push_back({at, at + int32_t(sizeof(TMapConnection))});
+            Write(p.ConnectionRecordAt(d), ConnectionRecord(now, offset));
             Plan.Rewritten << QStringLiteral("the %1 connection of %2")
                                   .arg(QLatin1String(DirectionNames[d]), Name(k));
             if (std::find(Plan.Neighbours.begin(), Plan.Neighbours.end(), k) ==
@@ -358,33 +355,65 @@ void TResizePlanner::RewriteSpots() {
     }
 }
 
-// Every other map reads as before: its header (but the records pointing here),
-// its block array and its object data. Data overlapping in a malformed file
-// would otherwise be damaged without a word.
+// Every other map reads as before: its header (but its own records pointing
+// here), its block array and its object data; so does the map itself but for
+// the fields, records and arrival table the change rewrites; the map
+// directory stays as it is, and every part written holds what was written.
+// Data overlapping in a malformed file would otherwise be damaged without a
+// word.
 void TResizePlanner::CheckOthersReadAsBefore() {
     const std::vector<TByteWrite> changed = Draft.Differences();
-    for (const TMapPlace& p : Layout.Maps) {
-        if (!p.Readable || IsThisMap(p.Map))
-            continue;
-        const TByteRange parts[] = {p.HeaderBytes, p.Blocks, p.Objects};
-        for (const TByteRange& part : parts)
-            for (const TByteWrite& w : changed) {
-                if (!part.Overlaps(w.Range()))
-                    continue;
-                // A record pointing here changes in its own header, nowhere else.
-                for (int32_t i = std::max(part.Start, w.Offset);
-                     i < std::min(part.End, w.Range().End); ++i) {
-                    const bool record =
-                        &part == &parts[0] &&
-                        std::any_of(RecordsWritten.begin(), RecordsWritten.end(),
-                                    [&](const TByteRange& r) { return i >= r.Start && i < r.End; });
-                    if (!record)
-                        Refuse(CannotBe() + QStringLiteral("its data overlaps that of %1 in this "
-                                                           "file, which would be damaged.")
-                                                .arg(Name(p.Map)));
-                }
+    const auto overlapping = [&] {
+        Refuse(CannotBe() + QStringLiteral("the parts it rewrites overlap one another in this "
+                                           "file, which would be damaged."));
+    };
+    const auto damaged = [&](int map) {
+        if (IsThisMap(map))
+            overlapping();
+        Refuse(CannotBe() + QStringLiteral("its data overlaps that of %1 in this file, which would "
+                                           "be damaged.")
+                                .arg(Name(map)));
+    };
+    for (const TByteRange& table : MapDirectoryTables())
+        for (const TByteWrite& w : changed)
+            if (table.Overlaps(w.Range()))
+                Refuse(CannotBe() + QStringLiteral("its data overlaps the map directory in this "
+                                                   "file, which would be damaged."));
+    // The records of a header that lead to this map, which the change rewrites.
+    const auto inRecordHere = [&](const TMapPlace& p, int32_t i) {
+        for (int d = North; d <= East; ++d)
+            if (p.Header.HasConnection(d) &&
+                (IsThisMap(p.Header.Connections[d].MapIndex) || p.SameMapAs(*Own))) {
+                const int32_t at = p.ConnectionRecordAt(d);
+                if (i >= at && i < at + int32_t(sizeof(TMapConnection)))
+                    return true;
             }
+        return false;
+    };
+    for (const TMapPlace& p : Layout.Maps) {
+        if (!p.Readable)
+            continue;
+        const bool own = IsThisMap(p.Map);
+        const int32_t h = p.HeaderBytes.Start;
+        const auto mayChange = [&](int part, int32_t i) {
+            if (part == 0) // the size, the block pointer, the records, the object pointer
+                return own ? (i >= h + 1 && i < h + 5) || inRecordHere(p, i) ||
+                                 (ObjectsAt != Own->Objects.Start && i >= p.ObjectPointerAt())
+                           : p.HasSize() && inRecordHere(p, i);
+            if (part == 1)
+                return own;
+            return own && p.HasArrivalTable && i >= p.ArrivalTable.Start && i < p.ArrivalTable.End;
+        };
+        const TByteRange parts[] = {p.HeaderBytes, p.Blocks, p.Objects};
+        for (int k = 0; k < 3; ++k)
+            for (const TByteWrite& w : changed)
+                for (int32_t i = std::max(parts[k].Start, w.Offset);
+                     i < std::min(parts[k].End, w.Range().End); ++i)
+                    if (!mayChange(k, i))
+                        damaged(p.Map);
     }
+    if (!Draft.WritesStand())
+        overlapping();
 }
 
 // The map reads back at its new size from its new array, through the

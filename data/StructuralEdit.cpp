@@ -19,7 +19,14 @@ bool TImageDraft::Write(int32_t offset, const uint8_t* bytes, int32_t count) {
         return false;
     std::copy(bytes, bytes + count, Copy.Data().begin() + offset);
     Touched.push_back({offset, offset + count});
+    Written.push_back({offset, std::vector<uint8_t>(bytes, bytes + count)});
     return true;
+}
+
+bool TImageDraft::WritesStand() const {
+    return std::all_of(Written.begin(), Written.end(), [&](const TByteWrite& w) {
+        return std::equal(w.Bytes.begin(), w.Bytes.end(), Copy.Data().begin() + w.Offset);
+    });
 }
 
 bool TImageDraft::WriteWord(int32_t offset, uint16_t value) {
@@ -30,8 +37,11 @@ bool TImageDraft::WriteWord(int32_t offset, uint16_t value) {
 bool TImageDraft::Fill(const TByteRange& range, uint8_t value) {
     if (range.IsEmpty())
         return true;
-    const std::vector<uint8_t> bytes(size_t(range.Size()), value);
-    return Write(range.Start, bytes);
+    if (range.Start < 0 || range.End > Copy.Size())
+        return false;
+    std::fill(Copy.Data().begin() + range.Start, Copy.Data().begin() + range.End, value);
+    Touched.push_back(range);
+    return true;
 }
 
 std::vector<TByteWrite> TImageDraft::Differences() const {

@@ -71,10 +71,15 @@ public:
 
     // The bytes that differ from the image, as runs in file order.
     std::vector<TByteWrite> Differences() const;
+    // Whether every write (fills aside) still holds what it wrote: not when
+    // two parts a plan writes overlap in a malformed file, so that one would
+    // read back otherwise.
+    bool WritesStand() const;
 
 private:
     RomImage Before, Copy;
     std::vector<TByteRange> Touched;
+    std::vector<TByteWrite> Written; // what each write wrote, fills aside
 };
 
 // The edit of a plan, made by ApplyStructuralEdit. Undo shows the plan's map

@@ -303,6 +303,16 @@ TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
     };
     TConnectionSet self;
     self[North] = TConnectionLink{0, 0};
+    // Map 100's header in bank 3 ends on the map directory's banks: the last
+    // byte of its record to map 5 (map 0's header) is map 0's bank, its
+    // object pointer the banks of maps 1 and 2.
+    TRomBuilder onDirectory = StandardRom();
+    TRomBuilder::TMapSpec hundred;
+    hundred.Width = 4, hundred.Height = 4, hundred.DataPtr = 0x4400, hundred.ObjectPtr = 0x0606;
+    hundred.Flags = 0x01;
+    hundred.Connections = {{5, 0x4100, 0xC6F0, 3, {10, 0, 0, 0, 6}}};
+    onDirectory.PutMapHeader(3, 0x4229, hundred);
+    onDirectory.SetMapEntry(100, 3, 0x4229);
     const struct {
         const TRomBuilder& Rom;
         int Map;
@@ -328,6 +338,9 @@ TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
          "of map 0 to map 3 shifted by 2 needs: for a shift of -2"},
         {neighbours, 0, self, "These connections contradict one another: the south edge of map 0"},
         {neighbours, 100, {}, "There seems be error in map header"},
+        {onDirectory, 100, link(East, 5, 1),
+         "The connections of map 100 cannot be changed: a header rewritten overlaps the map "
+         "directory in this file, which would be damaged."},
         {full, 0, link(East, 4, 0),
          "There is not enough free space in bank $0A for map 0's header of 23 bytes, which grows "
          "by a connection and must move: the bank has 16 bytes free, 7 bytes missing."},
