@@ -1,10 +1,14 @@
 #include "BareCellWindow.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <cstdint>
 #include <cstdio>
@@ -67,7 +71,7 @@ private:
     QPoint Cell{-1, -1};
 };
 
-TBareCellWindow::TBareCellWindow(bool statusText, int zoom) {
+TBareCellWindow::TBareCellWindow(bool statusText, int zoom, bool nested) {
     QLabel* status = nullptr;
     if (statusText) {
         status = new QLabel(QStringLiteral("Ready."));
@@ -76,6 +80,23 @@ TBareCellWindow::TBareCellWindow(bool statusText, int zoom) {
         statusBar()->addWidget(status);
     }
     GridWidget = new TGrid(status, zoom, this);
-    setCentralWidget(GridWidget);
-    resize(983, 660);
+    if (!nested) {
+        setCentralWidget(GridWidget);
+        resize(983, 660);
+        return;
+    }
+    // The editor's nesting: window, central widget, tab widget, its stack,
+    // the page, the scroll area, its viewport, the canvas.
+    menuBar()->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Exit"));
+    auto* central = new QWidget;
+    auto* tabs = new QTabWidget;
+    auto* page = new QWidget;
+    auto* scroll = new QScrollArea;
+    GridWidget->resize(256 * 32 * zoom, 256 * 32 * zoom);
+    scroll->setWidget(GridWidget);
+    (new QVBoxLayout(page))->addWidget(scroll);
+    tabs->addTab(page, QStringLiteral("Map"));
+    (new QVBoxLayout(central))->addWidget(tabs);
+    setCentralWidget(central);
+    resize(983, 660 + menuBar()->sizeHint().height());
 }

@@ -17,9 +17,15 @@ class QLabel;
 // entered shows two lines, as the editor's does. It is the floor of what Qt
 // itself costs for the editor's pointer moves. At a zoom its cells are 32 zoom
 // pixels a side, each drawn from one picture of that size.
+//
+// Nested, the grid sits where the editor's canvas sits: in a scroll area on
+// a tab page, below a menu bar, so that Qt finds it and maps the pointer
+// into it through as many widgets as it does for the editor's canvas. A map
+// editor cannot show its maps with fewer: that is the floor of a single move,
+// whose cost is mostly Qt's delivery of it.
 class TBareCellWindow : public QMainWindow {
 public:
-    explicit TBareCellWindow(bool statusText, int zoom = 1);
+    explicit TBareCellWindow(bool statusText, int zoom = 1, bool nested = false);
     QWidget* Grid() const { return GridWidget; }
 
 private:

@@ -408,23 +408,6 @@ bool MoveBackAndForth(benchmark::State& state, QWidget* canvas, bool painting, Q
     return toB;
 }
 
-// Moves over map 0 in the editor; see MoveBackAndForth.
-void PointerMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
-    TEditor& e = Editor();
-    e.Show(BenchBigMap, DesignedView);
-    e.Form.SelectBlock(7);
-    MoveBackAndForth(state, e.Form.Controls().MapBox, painting, a, b);
-    if (painting && !e.Form.Document().MapDirty())
-        state.SkipWithError("the moves painted nothing");
-    // Undo the strokes: the next benchmarks start from the map as stored.
-    TEditHistory& history = e.Form.Document().History;
-    while (history.CanUndo())
-        history.Undo();
-    history.Clear();
-    e.Form.LoadMap(uint8_t(BenchBigMap));
-    QApplication::processEvents();
-}
-
 // A stroke across 100 cells of the 255 x 255 map: the memory its command
 // holds, and what undoing and redoing it repaints (only those cells).
 void BM_StrokeUndo(benchmark::State& state) {
@@ -478,10 +461,6 @@ void BM_StrokeUndo(benchmark::State& state) {
     QApplication::processEvents();
 }
 
-// Two points in map cell (5, 5): every move paints the cell again.
-void BM_PaintingMove(benchmark::State& state) {
-    PointerMoves(state, true, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
-}
 // A batch of moves back and forth between a and b (in canvas's coordinates)
 // as the window system delivers them, each followed by the event loop's
 // repaint; the processor time per move. painting: with the left button
@@ -489,25 +468,25 @@ void BM_PaintingMove(benchmark::State& state) {
 constexpr int BatchMoves = 64;
 double MovesNs(QWidget* canvas, bool painting, QPoint a, QPoint b, TPaintCounter& counter);
 
-// Cells (5, 5) and (6, 5) in turn, in batches taken in turn with the same
-// moves over the bare window with its status text, so that both see the same
-// machine: each move repaints the cell it enters and the cell the highlight
-// leaves, and writes the status line. painting: with the left button held
-// (after the first moves both cells hold the block).
-void NextCellMoves(benchmark::State& state, bool painting) {
+// Single moves between a and b over map 0, in batches taken in turn with the
+// same moves over the bare window with its status text, flat and nested as
+// the editor's canvas is, so that all three see the same machine. painting:
+// with the left button held in the editor (after the first moves the cells
+// hold the block; the bare windows' moves hold none).
+void SingleMoves(benchmark::State& state, bool painting, QPoint a, QPoint b) {
     TEditor& e = Editor();
     e.Show(BenchBigMap, DesignedView);
     e.Form.SelectBlock(7);
-    TBareCellWindow bare(true);
+    TBareCellWindow bare(true), nested(true, 1, true);
     bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare)) {
-        state.SkipWithError("the bare window was not shown");
+    nested.show();
+    if (!QTest::qWaitForWindowExposed(&bare) || !QTest::qWaitForWindowExposed(&nested)) {
+        state.SkipWithError("the bare windows were not shown");
         return;
     }
     QWidget* canvas = e.Form.Controls().MapBox;
-    const QPoint a = CellPoint(5, 5, 10), b = CellPoint(6, 5, 10);
     TPaintCounter counter, unused;
-    std::vector<double> editor, floor;
+    std::vector<double> editor, flat, deep;
     for (auto _ : state) {
         // The window back in front checks its file on disk: no part of a move.
         e.Form.activateWindow();
@@ -517,13 +496,16 @@ void NextCellMoves(benchmark::State& state, bool painting) {
         }
         QApplication::processEvents();
         editor.push_back(MovesNs(canvas, painting, a, b, counter));
-        floor.push_back(MovesNs(bare.Grid(), false, a, b, unused));
+        flat.push_back(MovesNs(bare.Grid(), false, a, b, unused));
+        deep.push_back(MovesNs(nested.Grid(), false, a, b, unused));
         state.SetIterationTime(editor.back() / 1e9);
     }
     state.counters["editor_ns"] = Median(editor);
-    state.counters["bare_ns"] = Median(floor);
+    state.counters["bare_ns"] = Median(flat);
+    state.counters["nested_ns"] = Median(deep);
     state.counters["pixels"] = double(counter.Pixels) / double(editor.size() * BatchMoves);
     bare.close();
+    nested.close();
     if (painting && !e.Form.Document().MapDirty())
         state.SkipWithError("the moves painted nothing");
     // Undo the strokes: the next benchmarks start from the map as stored.
@@ -534,30 +516,34 @@ void NextCellMoves(benchmark::State& state, bool painting) {
     e.Form.LoadMap(uint8_t(BenchBigMap));
     QApplication::processEvents();
 }
-void BM_PaintingMoveNextCell(benchmark::State& state) { NextCellMoves(state, true); }
-void BM_HighlightMove(benchmark::State& state) { NextCellMoves(state, false); }
+// Two points in map cell (5, 5): the press paints it, the moves nothing.
+void BM_PaintingMove(benchmark::State& state) {
+    SingleMoves(state, true, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
+}
+// Cells (5, 5) and (6, 5) in turn: each move repaints the cell it enters and
+// the cell the highlight leaves, and writes the status line.
+void BM_PaintingMoveNextCell(benchmark::State& state) {
+    SingleMoves(state, true, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
+}
+void BM_HighlightMove(benchmark::State& state) {
+    SingleMoves(state, false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
+}
 // Within one cell without a button nothing changes: Qt's delivery of a move.
 void BM_IdleMove(benchmark::State& state) {
-    PointerMoves(state, false, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
+    SingleMoves(state, false, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
 }
 
 // The same moves in the thinnest Qt program that repaints the cell left and
 // the cell entered, without and with a status text.
-void BareCellMoves(benchmark::State& state, bool statusText, bool nextCell = true) {
-    TBareCellWindow bare(statusText);
+void BM_BareCellMove(benchmark::State& state) {
+    TBareCellWindow bare(false);
     bare.show();
     if (!QTest::qWaitForWindowExposed(&bare)) {
         state.SkipWithError("the bare window was not shown");
         return;
     }
-    if (nextCell)
-        MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
-    else
-        MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 8), CellPoint(5, 5, 20));
+    MoveBackAndForth(state, bare.Grid(), false, CellPoint(5, 5, 10), CellPoint(6, 5, 10));
 }
-void BM_BareCellMove(benchmark::State& state) { BareCellMoves(state, false); }
-// Within one cell the bare window draws nothing: Qt's delivery of a move.
-void BM_BareCellMoveWithin(benchmark::State& state) { BareCellMoves(state, false, false); }
 
 // ---- Drags ------------------------------------------------------------------
 
@@ -777,15 +763,14 @@ BENCHMARK(BM_RepaintView4x)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawCanvasFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCanvas)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellFloor)->UseRealTime()->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_PaintingMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintingMove)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrokeUndo)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintingMoveNextCell)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HighlightMove)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IdleMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleMove)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawCellFloor)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_DrawCell)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_BareCellMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareCellMoveWithin)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drag1x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drag2x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drag4x)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
@@ -844,25 +829,40 @@ static std::vector<TFigure> Figures() {
         .GoalRatio = 2;
     // A pointer move costs Qt's delivery of it and the repaint it asks for:
     // the floor is the thinnest Qt window doing the same on the same display,
-    // with the status text the editor shows of the cell under the pointer.
-    const std::string bare = "the same move in a bare Qt window (2 cells drawn, its status text)";
-    const std::string bareWithin = "a move within a cell of a bare Qt window (nothing drawn)";
-    TFigure& stroke = add("Painting move within a cell (event handled, nothing to draw)",
-                          {"BM_PaintingMove", ""}, bareWithin, {"BM_BareCellMoveWithin", ""});
-    stroke.GoalRatio = 1.1;
-    pixels(stroke, "BM_PaintingMove", 0, "nothing: the cell holds the block already");
-    TFigure& next =
-        add("Painting move into the next cell (it holds the block already)",
-            {"BM_PaintingMoveNextCell", "editor_ns"}, bare, {"BM_PaintingMoveNextCell", "bare_ns"});
-    next.GoalRatio = 1.1;
-    pixels(next, "BM_PaintingMoveNextCell", 2 * 32 * 32, "the cell entered + the cell left");
-    TFigure& highlight = add("Highlight move to the next cell", {"BM_HighlightMove", "editor_ns"},
-                             bare, {"BM_HighlightMove", "bare_ns"});
-    highlight.GoalRatio = 1.1;
-    pixels(highlight, "BM_HighlightMove", 2 * 32 * 32, "the cell left + the cell covered");
-    pixels(add("Pointer move that changes nothing (Qt's delivery alone)", {"BM_IdleMove", ""},
-               bareWithin, {"BM_BareCellMoveWithin", ""}),
-           "BM_IdleMove", 0, "nothing");
+    // with the status text the editor shows of the cell under the pointer,
+    // its grid nested as the editor's canvas is (in a scroll area on a tab
+    // page, below a menu bar), measured in turn with the editor. Against the
+    // flat bare window the rows show what that nesting costs in Qt.
+    const std::string nested = "the same move in a bare Qt window with the editor's nesting";
+    const std::string flat = "the same move in a flat bare Qt window";
+    const std::string drawn = " (2 cells drawn, its status text)";
+    const std::string within = " (nothing drawn, its status text)";
+    struct TMove {
+        const char* Title;
+        const char* Benchmark;
+        double Pixels;
+        const char* PixelsAre;
+        bool Drawn;
+    };
+    for (const TMove& move : {
+             TMove{"Painting move within a cell (event handled, nothing to draw)",
+                   "BM_PaintingMove", 0, "nothing: the cell holds the block already", false},
+             TMove{"Painting move into the next cell (it holds the block already)",
+                   "BM_PaintingMoveNextCell", 2 * 32 * 32, "the cell entered + the cell left",
+                   true},
+             TMove{"Highlight move to the next cell", "BM_HighlightMove", 2 * 32 * 32,
+                   "the cell left + the cell covered", true},
+             TMove{"Pointer move that changes nothing (Qt's delivery alone)", "BM_IdleMove", 0,
+                   "nothing", false},
+         }) {
+        const std::string does = move.Drawn ? drawn : within;
+        TFigure& f = add(move.Title, {move.Benchmark, "editor_ns"}, nested + does,
+                         {move.Benchmark, "nested_ns"});
+        f.GoalRatio = 1.1;
+        pixels(f, move.Benchmark, move.Pixels, move.PixelsAre);
+        add(std::string(move.Title) + ", against a flat window", {move.Benchmark, "editor_ns"},
+            flat + does, {move.Benchmark, "bare_ns"});
+    }
     add("Highlight move, against a bare window without a status text",
         {"BM_HighlightMove", "editor_ns"}, "the same move in a bare Qt window (2 cells drawn)",
         {"BM_BareCellMove", ""});
