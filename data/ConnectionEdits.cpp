@@ -341,7 +341,10 @@ void TConnectionPlanner::CheckOthersReadAsBefore() {
     for (const TMapPlace& p : Layout.Maps) {
         if (!p.Readable)
             continue;
-        const bool rewritten = Changes.count(p.HeaderBytes.Start) != 0;
+        // A header read through another bank is another map's, whose
+        // pointers lead elsewhere, though its bytes lie at the same place.
+        const auto change = Changes.find(p.HeaderBytes.Start);
+        const bool rewritten = change != Changes.end() && p.SameMapAs(Place(change->second.Map));
         const TByteRange parts[] = {rewritten ? TByteRange{} : p.HeaderBytes, p.Blocks, p.Objects};
         for (const TByteRange& part : parts)
             for (const TByteWrite& w : changed)
