@@ -98,6 +98,9 @@ std::optional<TMessage> EditBlockDefinition(TEditorDocument& document, TEditView
                                             int32_t offset, const TBlockDefinition& definition) {
     if (auto refused = BlockDefinitionRoom(*document.Rom, offset))
         return TMessage{TMessage::Warning, *refused};
+    // What the map shown holds of these bytes is the definition's before.
+    if (view.SharesBytes(document, offset, int64_t(offset) + int64_t(definition.size())))
+        view.WriteMapIntoImage(document);
     const TBlockDefinition before = ReadBlockDefinition(*document.Rom, offset);
     if (before == definition)
         return std::nullopt;

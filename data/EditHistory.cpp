@@ -3,13 +3,43 @@
 #include "EditorDocument.h"
 #include "MapLoad.h"
 
+#include <algorithm>
+#include <atomic>
+
 void TEditView::WriteMapIntoImage(TEditorDocument& document) {
     if (document.HasMap())
         SaveMap(document);
 }
 
-#include <algorithm>
-#include <atomic>
+bool TEditView::SharesBytes(const TEditorDocument& document, int64_t from, int64_t to) const {
+    if (!document.HasMap() || document.ReadOnlyMap)
+        return false;
+    const int64_t start = document.MapDataOffset;
+    return from < start + int64_t(document.MapBlocks.size()) && to > start;
+}
+
+void TEditView::SharedBytesWritten(TEditorDocument& document, int64_t from, int64_t to) {
+    if (!SharesBytes(document, from, to))
+        return;
+    const std::vector<uint8_t>& image = document.Rom->Data();
+    std::vector<uint8_t>& blocks = document.MapBlocks;
+    std::vector<uint8_t>& inImage = document.MapBlocksInImage;
+    const int64_t start = document.MapDataOffset;
+    const int64_t first = std::max(from, start);
+    const int64_t last = std::min({to, start + int64_t(blocks.size()), int64_t(image.size())});
+    std::vector<int> cells;
+    for (int64_t at = first; at < last; ++at) {
+        const size_t i = size_t(at - start);
+        if (i < inImage.size())
+            inImage[i] = image[size_t(at)];
+        if (blocks[i] == image[size_t(at)])
+            continue;
+        blocks[i] = image[size_t(at)];
+        cells.push_back(int(i));
+    }
+    if (!cells.empty())
+        MapCellsChanged(cells);
+}
 
 // ---- Edits of a map ----
 
@@ -261,7 +291,9 @@ void TBlockEditCommand::redo() { Write(After); }
 
 void TBlockEditCommand::Write(const TBlockDefinition& definition) {
     // Offsets were checked before the edit was made; the image never shrinks.
-    if (WriteBlockDefinition(*Document.Rom, At, definition))
-        return;
-    View.BlockDefinitionChanged(At);
+    bool written = false;
+    WriteImageBytes(Document, View, At, int64_t(At) + int64_t(definition.size()),
+                    [&] { written = !WriteBlockDefinition(*Document.Rom, At, definition); });
+    if (written)
+        View.BlockDefinitionChanged(At);
 }

@@ -41,7 +41,35 @@ public:
     // Tile graphics changed: these pictures of the current tileset were drawn
     // again (the document has them already).
     virtual void TilePicturesChanged(const TPicturesRedrawn&) {}
+    // Whether bytes from..to of the image are also what the map shown holds
+    // apart from the image: its block array (which a malformed file lets lie
+    // over a block definition, tile graphics or an event) and, in the full
+    // program's window, its encounter tables. See WriteImageBytes.
+    virtual bool SharesBytes(const TEditorDocument& document, int64_t from, int64_t to) const;
+    // Bytes from..to that SharesBytes named were written into the image: the
+    // map shown takes them as its own (the default: its cells there, read
+    // again and told through MapCellsChanged; the window: its tables too).
+    virtual void SharedBytesWritten(TEditorDocument& document, int64_t from, int64_t to);
 };
+
+// Where an edit of the image's own bytes (a block definition, tile graphics,
+// an event) writes bytes the map shown shares, the two edit the same bytes:
+// the map's unwritten cells go into the image first, so that the edit reads
+// and writes what the user sees, and after it the map shows what it wrote.
+// Every undo and redo then finds the bytes as the edit left them, whenever
+// the map was last written in (a save, a map change), and undoing everything
+// gives the file back. Bytes the map does not share are written as they are,
+// the map left unwritten. write puts the bytes from..to into the image.
+template <typename Write>
+void WriteImageBytes(TEditorDocument& document, TEditView& view, int64_t from, int64_t to,
+                     Write&& write) {
+    const bool shared = view.SharesBytes(document, from, to);
+    if (shared)
+        view.WriteMapIntoImage(document);
+    write();
+    if (shared)
+        view.SharedBytesWritten(document, from, to);
+}
 
 // An edit of one map's own data as it is loaded (its blocks, its encounter
 // tables): undoing or redoing it first makes its map the one shown. Such an

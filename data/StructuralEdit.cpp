@@ -64,9 +64,13 @@ TStructuralEditCommand::TStructuralEditCommand(TEditorDocument& document, TEditV
       Old(std::move(before)), EventsOnly(plan.EventsOnly) {}
 
 void TStructuralEditCommand::Tell() {
-    if (EventsOnly)
+    if (EventsOnly) {
+        // Where a malformed file lays the map's cells over the events, the
+        // map shows what was written (undo writes the same bytes back).
+        for (const TByteWrite& w : After)
+            View.SharedBytesWritten(Document, w.Offset, w.Range().End);
         View.EventsChanged();
-    else
+    } else
         View.MapStructureChanged();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 
 TPicturesRedrawn RedrawPictures(TEditorDocument& document, const TByteChanges& changes) {
@@ -140,8 +141,22 @@ void TTileEditCommand::redo() {
     Apply(true);
 }
 
+// The bytes from the first changed to the last.
+static std::pair<int64_t, int64_t> SpanOf(const TByteChanges& changes) {
+    int64_t from = std::numeric_limits<int64_t>::max(), to = 0;
+    for (const TByteChange& c : changes) {
+        from = std::min(from, int64_t(c.Offset));
+        to = std::max(to, int64_t(c.Offset) + 1);
+    }
+    return {std::min(from, to), to};
+}
+
 void TTileEditCommand::Apply(bool forward) {
-    View.TilePicturesChanged(ApplyByteChanges(Document, Made, forward));
+    const auto [from, to] = SpanOf(Made);
+    TPicturesRedrawn redrawn;
+    WriteImageBytes(Document, View, from, to,
+                    [&] { redrawn = ApplyByteChanges(Document, Made, forward); });
+    View.TilePicturesChanged(redrawn);
 }
 
 TTileWrite PaintTilePixels(TEditorDocument& document, TEditView& view, const QString& caption,
@@ -156,7 +171,10 @@ TTileWrite PaintTilePixels(TEditorDocument& document, TEditView& view, const QSt
             : nullptr;
     if (open && (open->Serial() != stroke || open->isObsolete()))
         open = nullptr;
-    TTileWrite write = WriteTilePixels(document, tile, pixels);
+    const int64_t at = int64_t(document.GraphicsOffset) + int64_t(TileBytes) * tile;
+    TTileWrite write;
+    WriteImageBytes(document, view, at, at + TileBytes,
+                    [&] { write = WriteTilePixels(document, tile, pixels); });
     if (write.Changes.empty())
         return write;
     view.TilePicturesChanged(write.Redrawn);
@@ -172,12 +190,22 @@ TTileWrite PaintTilePixels(TEditorDocument& document, TEditView& view, const QSt
 
 std::optional<QString> ImportTilesPicture(TEditorDocument& document, TEditView& view, int tileset,
                                           const QImage& picture) {
-    const TTilesImport import = PlanTilesImport(document, tileset, picture);
+    TTilesImport import = PlanTilesImport(document, tileset, picture);
     if (import.Refusal)
         return import.Refusal;
+    if (const auto [first, last] = SpanOf(import.Changes);
+        !import.Changes.empty() && view.SharesBytes(document, first, last)) {
+        // Planned again on the image with the map's cells in it.
+        view.WriteMapIntoImage(document);
+        import = PlanTilesImport(document, tileset, picture);
+    }
     if (import.Changes.empty())
         return std::nullopt;
-    view.TilePicturesChanged(ApplyByteChanges(document, import.Changes, true));
+    const auto [from, to] = SpanOf(import.Changes);
+    TPicturesRedrawn redrawn;
+    WriteImageBytes(document, view, from, to,
+                    [&] { redrawn = ApplyByteChanges(document, import.Changes, true); });
+    view.TilePicturesChanged(redrawn);
     PushEdit(document, std::make_unique<TTileEditCommand>(
                            document, view, QStringLiteral("Import Tiles"), import.Changes));
     return std::nullopt;

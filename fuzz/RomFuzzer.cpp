@@ -1000,39 +1000,10 @@ void PaintTile(TMapEditorForm& form, TFuzzDialogs& script, TSaves& saves, size_t
                  allowed ? at + 16 : 0);
 }
 
-// Whether an edit of the image (a block definition, an event's position)
-// lies in the block array of the map shown, as a malformed file allows: the
-// two then write the same bytes, and which one the file holds depends on
-// when the map was last written into the image, which redoing everything at
-// once does not repeat.
-bool ImageEditsMeetTheMap(const TMapEditorForm& form) {
-    const TEditorDocument& document = form.Document();
-    const int64_t from = document.MapDataOffset,
-                  to = from + int64_t(document.MapHeader.Width) * document.MapHeader.Height;
-    const QUndoStack& stack = document.History.Stack;
-    for (int i = 0; i < stack.count(); ++i) {
-        int64_t at = -1, length = 0;
-        if (auto* block = dynamic_cast<const TBlockEditCommand*>(stack.command(i))) {
-            at = block->Offset(), length = 16;
-        } else if (auto* tiles = dynamic_cast<const TTileEditCommand*>(stack.command(i))) {
-            for (const TByteChange& c : tiles->Changes())
-                if (c.Offset >= from && c.Offset < to)
-                    return true;
-        } else if (auto* edit = dynamic_cast<const TStructuralEditCommand*>(stack.command(i))) {
-            for (const TByteWrite& w : edit->Writes())
-                if (w.Offset < to && w.Range().End > from)
-                    return true;
-        }
-        if (at >= 0 && at < to && at + length > from)
-            return true;
-    }
-    return false;
-}
-
 // Undo of every edit gives the file back as it was opened; redo of them all
-// gives it back as edited.
+// gives it back as edited, also where a malformed file lays the map's cells
+// over bytes another edit wrote (a block definition, an event's position).
 void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& edited) {
-    const bool overlapping = ImageEditsMeetTheMap(form);
     QAction* undo = form.MenuItem(QStringLiteral("Undo1"));
     QAction* redo = form.MenuItem(QStringLiteral("Redo1"));
     const QString path = Folder->filePath(QStringLiteral("undone.gb"));
@@ -1060,7 +1031,7 @@ void UndoEverything(TMapEditorForm& form, const TBytes& opened, const TBytes& ed
         Finding("undoing every edit did not give the file back", steps);
     for (int i = 0; i < steps; ++i)
         redo->trigger();
-    if (redo->isEnabled() || (!overlapping && !SavedAs(saved(), edited)))
+    if (redo->isEnabled() || !SavedAs(saved(), edited))
         Finding("redoing every edit did not give the edited file back", steps);
 }
 

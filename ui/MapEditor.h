@@ -261,6 +261,8 @@ private:
     void TilePicturesChanged(const TPicturesRedrawn& redrawn) override;
     void MapStructureChanged() override;
     void WriteMapIntoImage(TEditorDocument& document) override;
+    bool SharesBytes(const TEditorDocument& document, int64_t from, int64_t to) const override;
+    void SharedBytesWritten(TEditorDocument& document, int64_t from, int64_t to) override;
     // TPageHost
     TEditView& EditView() override { return *this; }
     void RunModal(QDialog& dialog) override { Dialogs.RunModal(dialog); }

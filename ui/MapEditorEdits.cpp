@@ -199,6 +199,26 @@ void TMapEditorForm::MapStructureChanged() {
 // as the map change's Yes writes them.
 void TMapEditorForm::WriteMapIntoImage(TEditorDocument&) { WriteEditsIntoImage(); }
 
+// Besides the map's cells, the encounter tables shown hold edits apart from
+// the image: two tables of 21 bytes (a rate, ten slots of two) from the
+// first, wherever the rates put them.
+static bool TablesShare(const TEncounterEditor* page, int64_t from, int64_t to) {
+    const int64_t tables = page ? page->WildTableOffset() : 0;
+    return tables > 0 && from < tables + 2 * 21 && to > tables;
+}
+
+bool TMapEditorForm::SharesBytes(const TEditorDocument& document, int64_t from, int64_t to) const {
+    return TEditView::SharesBytes(document, from, to) || TablesShare(EncounterPage, from, to);
+}
+
+// The tables were written in with the cells: read again, they hold the bytes
+// as the image does now.
+void TMapEditorForm::SharedBytesWritten(TEditorDocument& document, int64_t from, int64_t to) {
+    TEditView::SharedBytesWritten(document, from, to);
+    if (TablesShare(EncounterPage, from, to) && Doc->ShownMap >= 0)
+        EncounterPage->LoadPokemon(uint8_t(Doc->ShownMap));
+}
+
 // ---- The map's clipboard ----
 
 void TMapEditorForm::SelectAll1Click() {
