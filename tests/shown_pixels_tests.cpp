@@ -5,11 +5,11 @@
 // a scroll moves the pixels shown by fractions of a device pixel.
 
 #include "fixtures/MapFixtures.h"
+#include "fixtures/ScreenShown.h"
 #include "testkit/FormFixture.h"
 #include "ui/MapCanvas.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -17,46 +17,7 @@
 
 #include <gtest/gtest.h>
 
-// A rectangle in failure messages as its place and size.
-void PrintTo(const QRect& r, std::ostream* out) {
-    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
-
 namespace {
-
-// The window's pixels as the screen has them.
-QImage Shown(QWidget& window) {
-    QPaintDevice* device = window.backingStore()->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return QImage();
-    // A copy of its own: the backing store paints into its image in place.
-    return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32).copy();
-}
-
-// The rectangle holding every pixel the screen shows that a repaint of the
-// whole window changes, or an empty one.
-QRect StaleArea(QWidget& window) {
-    QApplication::processEvents();
-    const QImage shown = Shown(window);
-    // Every widget painted again, as the event loop paints: repaint() of the
-    // window alone leaves its opaque children as they are.
-    window.update();
-    for (QWidget* child : window.findChildren<QWidget*>())
-        child->update();
-    QApplication::processEvents();
-    const QImage fresh = Shown(window);
-    if (shown.isNull() || shown.size() != fresh.size())
-        return QRect(0, 0, -2, -2); // nothing to compare: reported as a failure
-    QRect stale;
-    for (int y = 0; y < shown.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
-        for (int x = 0; x < shown.width(); ++x)
-            if (a[x] != b[x])
-                stale |= QRect(x, y, 1, 1);
-    }
-    return stale;
-}
 
 TEST(ShownPixels, MovesStrokesUndoAndScrollsLeaveNothingStale) {
     TFormFixture f(Full());
@@ -69,8 +30,8 @@ TEST(ShownPixels, MovesStrokesUndoAndScrollsLeaveNothingStale) {
     QWidget* box = form.Controls().MapBox;
     QWindow* window = form.windowHandle();
     for (const int zoom : {1, 2}) {
-        SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", device pixel ratio "
-                                        << form.devicePixelRatioF());
+        SCOPED_TRACE(testing::Message()
+                     << "zoom " << zoom << ", device pixel ratio " << form.devicePixelRatioF());
         form.SetZoom(zoom);
         const auto at = [&](double col, double row) {
             return box->mapTo(&form, QPoint(int(zoom * 32 * col), int(zoom * 32 * row)));
