@@ -28,10 +28,10 @@ const TMapPlace* PlaceToChange(const TImageLayout& layout, const TEditorDocument
     return plan.Refusal ? nullptr : &layout.Maps[size_t(map)];
 }
 
-TImageLayout LayoutOf(TImageDraft& draft, const TEditorDocument& document) {
+std::shared_ptr<const TImageLayout> LayoutOf(TImageDraft& draft, const TEditorDocument& document) {
     if (!document.Rom)
-        return {};
-    return ReadImageLayout(draft.Image(), document.MapDirectory, document.Addressing);
+        return std::make_shared<const TImageLayout>();
+    return SharedImageLayout(draft.Image(), document.MapDirectory, document.Addressing);
 }
 
 // What each of the plans below starts from: the plan named, the image as Save
@@ -44,11 +44,11 @@ struct TFieldDraft {
           Layout(LayoutOf(Draft, document)) {
         plan.Text = text;
         plan.Map = map;
-        Own = PlaceToChange(Layout, document, map, plan);
+        Own = PlaceToChange(*Layout, document, map, plan);
     }
     TMapNamer Name;
     TImageDraft Draft;
-    TImageLayout Layout;
+    std::shared_ptr<const TImageLayout> Layout;
     const TMapPlace* Own = nullptr;
 };
 
@@ -73,7 +73,7 @@ void WriteUnlessItDamages(TFieldDraft& field, TStructuralPlan& plan, const QStri
                                    .arg(what, field.Name(plan.Map), where);
                 return;
             }
-    for (const TMapPlace& p : field.Layout.Maps) {
+    for (const TMapPlace& p : field.Layout->Maps) {
         if (!p.Readable)
             continue;
         const TByteRange ranges[] = {p.HeaderBytes, p.Blocks, p.Objects};
@@ -206,7 +206,7 @@ TStructuralPlan PlanBorderBlockChange(const TEditorDocument& document, int map, 
     TFieldDraft field(document, map, QStringLiteral("Change Border Block"), plan, namer);
     const TMapNamer& name = field.Name;
     TImageDraft& draft = field.Draft;
-    const TImageLayout& layout = field.Layout;
+    const TImageLayout& layout = *field.Layout;
     const TMapPlace* own = field.Own;
     if (!own || own->Header.BorderBlock == block)
         return plan;

@@ -81,7 +81,7 @@ private:
     const TResizeRequest& Request;
     TMapNamer Name;
     TImageDraft Draft;
-    TImageLayout Layout;
+    std::shared_ptr<const TImageLayout> Layout;
     TResizePlan Plan;
     const TMapPlace* Own = nullptr;
     std::vector<int> Aliases;
@@ -146,7 +146,7 @@ std::vector<uint8_t> TResizePlanner::NewCells() const {
 // Every range in use once the map is resized, its old block array aside:
 // other maps' parts, its own header and object data.
 std::vector<TByteRange> TResizePlanner::InUseNow() const {
-    std::vector<TByteRange> ranges = Layout.InUse(Request.Map);
+    std::vector<TByteRange> ranges = Layout->InUse(Request.Map);
     ranges.push_back(Own->HeaderBytes);
     ranges.push_back({ObjectsAt, ObjectsAt + Own->Objects.Size()});
     return ranges;
@@ -159,9 +159,9 @@ void TResizePlanner::PlaceBlocks() {
     // In place only where no other map reads these bytes: not another map's
     // blocks (shared), header or object data, nor the map's own header or
     // object data (a malformed file).
-    bool shared = !Layout.SharingBlocks(Request.Map).empty() || old.Overlaps(Own->HeaderBytes) ||
+    bool shared = !Layout->SharingBlocks(Request.Map).empty() || old.Overlaps(Own->HeaderBytes) ||
                   old.Overlaps(Own->Objects);
-    for (const TByteRange& r : Layout.InUse(Request.Map))
+    for (const TByteRange& r : Layout->InUse(Request.Map))
         shared = shared || r.Overlaps(old);
     const TByteRange bank = BankRange(Plan.Bank, int64_t(Draft.Bytes().size()));
     const std::vector<TByteRange> inUse = InUseNow();
@@ -219,12 +219,12 @@ void TResizePlanner::RewriteOwnRecords() {
             before = Old;
             after = New;
         } else {
-            if (!Layout.IsMap(n) || !Layout.Maps[n].Readable || !Layout.Maps[n].HasSize())
+            if (!Layout->IsMap(n) || !Layout->Maps[n].Readable || !Layout->Maps[n].HasSize())
                 Refuse(CannotBe() + QStringLiteral("its %1 connection leads to map %2, whose "
                                                    "header cannot be read.")
                                         .arg(QLatin1String(DirectionNames[d]))
                                         .arg(n));
-            const TMapHeader& h = Layout.Maps[n].Header;
+            const TMapHeader& h = Layout->Maps[n].Header;
             before = after = {h.Width, h.Height, h.DataPtr};
         }
         const TConnectionGeometry was{
@@ -246,8 +246,8 @@ void TResizePlanner::RewriteOwnRecords() {
 }
 
 void TResizePlanner::RewriteNeighbourRecords() {
-    for (int k : Layout.DistinctMaps()) {
-        const TMapPlace& p = Layout.Maps[size_t(k)];
+    for (int k : Layout->DistinctMaps()) {
+        const TMapPlace& p = Layout->Maps[size_t(k)];
         if (!p.Readable || !p.HasSize() || p.SameMapAs(*Own))
             continue;
         for (int d = North; d <= East; ++d) {
@@ -298,8 +298,8 @@ void TResizePlanner::RewriteArrivalTable() {
         const auto entry = ArrivalEntry(New.Width, w.Y, w.X);
         table.insert(table.end(), entry.begin(), entry.end());
     }
-    bool shared = !Layout.SharingObjects(Request.Map).empty();
-    for (const TByteRange& r : Layout.InUse(Request.Map))
+    bool shared = !Layout->SharingObjects(Request.Map).empty();
+    for (const TByteRange& r : Layout->InUse(Request.Map))
         shared = shared || r.Overlaps(Own->Objects);
     if (!shared) {
         Write(Own->ArrivalTable.Start, table);
@@ -390,7 +390,7 @@ void TResizePlanner::CheckOthersReadAsBefore() {
             }
         return false;
     };
-    for (const TMapPlace& p : Layout.Maps) {
+    for (const TMapPlace& p : Layout->Maps) {
         if (!p.Readable)
             continue;
         const bool own = IsThisMap(p.Map);
@@ -439,15 +439,15 @@ TResizePlan TResizePlanner::Run() {
     try {
         if (!Document.Rom)
             Refuse(QStringLiteral("No ROM file is open."));
-        Layout = ReadImageLayout(Draft.Image(), Document.MapDirectory, Document.Addressing);
-        if (!Layout.IsMap(Request.Map))
+        Layout = SharedImageLayout(Draft.Image(), Document.MapDirectory, Document.Addressing);
+        if (!Layout->IsMap(Request.Map))
             Refuse(QStringLiteral("Map %1 has no entry in the map directory.").arg(Request.Map));
-        Own = &Layout.Maps[size_t(Request.Map)];
+        Own = &Layout->Maps[size_t(Request.Map)];
         if (!Own->Readable || !Own->HasSize())
             Refuse(HeaderErrorText);
         if (!Own->BlocksInImage)
             Refuse(TooBigErrorText);
-        Aliases = Layout.SameHeader(Request.Map);
+        Aliases = Layout->SameHeader(Request.Map);
         Old = {Own->Header.Width, Own->Header.Height, Own->Header.DataPtr};
         New = {Request.Width, Request.Height, Old.Blocks};
         Plan.OldWidth = Old.Width;
@@ -457,7 +457,7 @@ TResizePlan TResizePlanner::Run() {
         Plan.ArrayOffset = Own->Blocks.Start;
         Plan.ArrayBytes = Own->Blocks.Size();
         ObjectsAt = Own->Objects.Start;
-        const auto before = FreeRunOf(Draft.Bytes(), Plan.Bank, Layout.InUse());
+        const auto before = FreeRunOf(Draft.Bytes(), Plan.Bank, Layout->InUse());
         Plan.BankFreeBefore = before ? before->Size() : 0;
         Plan.BankFreeAfter = Plan.BankFreeBefore;
         if (New.Width == Old.Width && New.Height == Old.Height)

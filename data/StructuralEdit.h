@@ -57,10 +57,12 @@ QString PlainMapName(int map);
 class TImageDraft {
 public:
     explicit TImageDraft(const TEditorDocument& document);
+    TImageDraft(const TImageDraft&) = delete; // it may point into itself
+    TImageDraft& operator=(const TImageDraft&) = delete;
 
     RomImage& Image() { return Copy; } // for the readers, which move its position
     const std::vector<uint8_t>& Bytes() const { return Copy.Data(); }
-    const std::vector<uint8_t>& Original() const { return Before.Data(); }
+    const std::vector<uint8_t>& Original() const { return *Source; }
 
     bool Write(int32_t offset, const uint8_t* bytes, int32_t count);
     template <typename Bytes> bool Write(int32_t offset, const Bytes& bytes) {
@@ -78,6 +80,8 @@ public:
 
 private:
     RomImage Before, Copy;
+    // The document's image, or Before when the map shown is written in.
+    const std::vector<uint8_t>* Source = nullptr;
     std::vector<TByteRange> Touched;
     std::vector<TByteWrite> Written; // what each write wrote, fills aside
 };

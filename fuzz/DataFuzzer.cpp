@@ -361,15 +361,22 @@ bool AppliedAsPlanned(TEditorDocument& document, TEditView& view, const TStructu
     return true;
 }
 
-// Bytes that changed between two images of one size, as runs.
+// Bytes that changed between two images of one size, as runs. (Pieces that
+// are the same are passed over whole: an edit changes few bytes.)
 std::vector<TByteRange> ChangedRuns(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    constexpr size_t Piece = 256;
     std::vector<TByteRange> changed;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) {
-            if (changed.empty() || changed.back().End != int32_t(i))
-                changed.push_back({int32_t(i), int32_t(i)});
-            ++changed.back().End;
-        }
+    for (size_t from = 0; from < a.size(); from += Piece) {
+        const size_t to = std::min(a.size(), from + Piece);
+        if (std::memcmp(a.data() + from, b.data() + from, to - from) == 0)
+            continue;
+        for (size_t i = from; i < to; ++i)
+            if (a[i] != b[i]) {
+                if (changed.empty() || changed.back().End != int32_t(i))
+                    changed.push_back({int32_t(i), int32_t(i)});
+                ++changed.back().End;
+            }
+    }
     return changed;
 }
 
@@ -423,7 +430,8 @@ void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
     TakeNewImage(document, QStringLiteral("fuzz.gb"));
     TNoView view;
     const std::vector<uint8_t> input = document.Rom->Data();
-    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    const auto shared = SharedImageLayout(*document.Rom, document.MapDirectory);
+    const TImageLayout& before = *shared;
     int tried = 0;
     for (int k = 0; k < RomLocations::MapDirectoryEntries && tried < 2; ++k) {
         const int map = (Choice(data, size, 0) + 83 * k) % RomLocations::MapDirectoryEntries;
@@ -488,7 +496,7 @@ void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
             {}, "resize", map);
         const TMapObjects events =
             ReadMapObjects(*document.Rom, document.MapDirectory, uint8_t(map), header);
-        if (events.Problem || events.BorderBlock != old.Events.BorderBlock ||
+        if (events.Problem != old.Events.Problem || events.BorderBlock != old.Events.BorderBlock ||
             !SameRecords(ListsOf(events), ListsOf(old.Events)))
             Finding("a resized map's events read back otherwise", map);
         for (const TMapPlace& p : before.Maps) {
@@ -523,7 +531,8 @@ void ApplyEventLists(RomImage& rom, const uint8_t* data, size_t size) {
     TakeNewImage(document, QStringLiteral("fuzz.gb"));
     TNoView view;
     const std::vector<uint8_t> input = document.Rom->Data();
-    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    const auto shared = SharedImageLayout(*document.Rom, document.MapDirectory);
+    const TImageLayout& before = *shared;
     int map = -1;
     for (int k = 0; k < RomLocations::MapDirectoryEntries && map < 0; ++k) {
         const int m = (Choice(data, size, 7) + 37 * k) % RomLocations::MapDirectoryEntries;
@@ -658,7 +667,8 @@ void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
     TakeNewImage(document, QStringLiteral("fuzz.gb"));
     TNoView view;
     const std::vector<uint8_t> input = document.Rom->Data();
-    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    const auto shared = SharedImageLayout(*document.Rom, document.MapDirectory);
+    const TImageLayout& before = *shared;
     int tried = 0;
     for (int k = 0; k < RomLocations::MapDirectoryEntries && tried < 2; ++k) {
         const int map = (Choice(data, size, 40) + 97 * k) % RomLocations::MapDirectoryEntries;
