@@ -676,7 +676,8 @@ void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
         if (!old.Readable || !old.HasSize())
             continue;
         const size_t at = 48 + 8 * size_t(++tried);
-        ChangeFields(document, view, before, input, map, data, size, at + 4);
+        if (tried == 1) // the fields of one map an input: a tileset's extent costs a search
+            ChangeFields(document, view, before, input, map, data, size, at + 4);
         TConnectionSet wanted = ConnectionsOf(before, old);
         const int d = Choice(data, size, at) % DirectionCount;
         const uint8_t how = Choice(data, size, at + 1);
