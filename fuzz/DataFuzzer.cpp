@@ -629,9 +629,12 @@ void ChangeFields(TEditorDocument& document, TEditView& view, const TImageLayout
                   const std::vector<uint8_t>& input, int map, const uint8_t* data, size_t size,
                   size_t at) {
     const TMapPlace& own = before.Maps[size_t(map)];
-    const auto check = [&](const TStructuralPlan& plan, const char* what, const TMayChange& may) {
+    const auto check = [&](const TStructuralPlan& plan, const char* what, const TMayChange& may,
+                           const std::function<bool()>& readsBack) {
         if (!AppliedAsPlanned(document, view, plan, what, map))
             return;
+        if (!readsBack())
+            Finding((std::string("a ") + what + " reads back otherwise").c_str(), map);
         CheckMapsReadAsBefore(before, input, document.Rom->Data(), may, {}, what, map);
         document.History.Undo();
         if (document.Rom->Data() != input)
@@ -644,17 +647,25 @@ void ChangeFields(TEditorDocument& document, TEditView& view, const TImageLayout
         (b.Writes.size() != 1 || b.Writes[0].Offset != own.Events.Offset ||
          b.Writes[0].Bytes != std::vector<uint8_t>{border}))
         Finding("a border block is written other than as its byte", map);
-    check(b, "border block change", [&](const TMapPlace& p, int32_t i) {
-        return i == own.Events.Offset && p.Events.Offset == own.Events.Offset;
-    });
+    const auto header = [&] {
+        return ReadMapHeader(*document.Rom, document.MapDirectory, uint8_t(map));
+    };
+    check(
+        b, "border block change",
+        [&](const TMapPlace& p, int32_t i) {
+            return i == own.Events.Offset && p.Events.Offset == own.Events.Offset;
+        },
+        [&] { return header().BorderBlock == border; });
     const int tileset = Choice(data, size, at + 1) % (TilesetCount + 1);
-    check(PlanTilesetChange(document, map, tileset), "tileset change",
-          [&](const TMapPlace& p, int32_t i) {
-              return p.SameMapAs(own) && i == p.HeaderBytes.Start;
-          });
+    check(
+        PlanTilesetChange(document, map, tileset), "tileset change",
+        [&](const TMapPlace& p, int32_t i) { return p.SameMapAs(own) && i == p.HeaderBytes.Start; },
+        [&] { return header().TilesetNumber == tileset; });
     const TMapMusic music{Choice(data, size, at + 2), Choice(data, size, at + 3)};
-    check(PlanMusicChange(document, map, music), "music change",
-          [](const TMapPlace&, int32_t) { return false; });
+    check(
+        PlanMusicChange(document, map, music), "music change",
+        [](const TMapPlace&, int32_t) { return false; },
+        [&] { return ReadMapMusic(document.Rom->Data(), map) == music; });
 }
 
 // A map's connections changed as the input chooses (one direction added,
