@@ -496,7 +496,8 @@ void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
             {}, "resize", map);
         const TMapObjects events =
             ReadMapObjects(*document.Rom, document.MapDirectory, uint8_t(map), header);
-        if (events.Problem != old.Events.Problem || events.BorderBlock != old.Events.BorderBlock ||
+        if (events.Problem.has_value() != old.Events.Problem.has_value() ||
+            events.BorderBlock != old.Events.BorderBlock ||
             !SameRecords(ListsOf(events), ListsOf(old.Events)))
             Finding("a resized map's events read back otherwise", map);
         for (const TMapPlace& p : before.Maps) {
