@@ -92,12 +92,12 @@ private:
         Plan.Refusal = why;
         throw TRefused{};
     }
-    const TMapPlace& Place(int map) const { return Layout.Maps[size_t(map)]; }
+    const TMapPlace& Place(int map) const { return Layout->Maps[size_t(map)]; }
     bool IsThisMap(int map) const {
         return std::find(Aliases.begin(), Aliases.end(), map) != Aliases.end();
     }
     bool IsUsable(int map) const {
-        return Layout.IsMap(map) && Place(map).Readable && Place(map).HasSize();
+        return Layout->IsMap(map) && Place(map).Readable && Place(map).HasSize();
     }
     QString EdgeText(int map, int direction) const {
         return QStringLiteral("the %1 edge of %2").arg(DirectionName(direction), Name(map));
@@ -121,12 +121,13 @@ private:
     const TConnectionSet Wanted;
     TMapNamer Name;
     TImageDraft Draft;
-    TImageLayout Layout;
+    std::shared_ptr<const TImageLayout> Layout;
     TConnectionPlan Plan;
     std::vector<int> Aliases;
     std::map<int32_t, THeaderChange> Changes;        // by the header's file offset
     std::vector<int32_t> Order;                      // of Changes, as they were first asked for
     std::vector<TByteRange> Taken;                   // room given to headers that grew
+    std::vector<TByteRange> EntriesWritten;          // directory entries of headers moved
     std::map<int, std::pair<int32_t, int32_t>> Free; // by bank: room not yet given, [start, end)
 };
 
@@ -135,7 +136,7 @@ void TConnectionPlanner::Demand(int map, int direction,
     const int32_t key = Place(map).HeaderBytes.Start;
     auto it = Changes.find(key);
     if (it == Changes.end()) {
-        it = Changes.emplace(key, THeaderChange{map, ConnectionsOf(Layout, Place(map)), {}}).first;
+        it = Changes.emplace(key, THeaderChange{map, ConnectionsOf(*Layout, Place(map)), {}}).first;
         Order.push_back(key);
     }
     THeaderChange& change = it->second;
@@ -148,7 +149,7 @@ void TConnectionPlanner::Demand(int map, int direction,
 }
 
 void TConnectionPlanner::CollectDemands() {
-    const TConnectionSet now = ConnectionsOf(Layout, Place(Map));
+    const TConnectionSet now = ConnectionsOf(*Layout, Place(Map));
     for (int d = North; d <= East; ++d) {
         const std::optional<TConnectionLink>& old = now[size_t(d)];
         const std::optional<TConnectionLink>& want = Wanted[size_t(d)];
@@ -164,12 +165,12 @@ void TConnectionPlanner::CollectDemands() {
         // The old neighbour's record back to this map goes, unless the
         // neighbour stays and only shifts.
         if (old && (!want || want->Neighbour != old->Neighbour) && IsUsable(old->Neighbour)) {
-            const auto back = ConnectionsOf(Layout, Place(old->Neighbour))[size_t(opposite)];
+            const auto back = ConnectionsOf(*Layout, Place(old->Neighbour))[size_t(opposite)];
             if (back && IsThisMap(back->Neighbour))
                 Demand(old->Neighbour, opposite, std::nullopt);
         }
         if (want) {
-            const auto back = ConnectionsOf(Layout, Place(want->Neighbour))[size_t(opposite)];
+            const auto back = ConnectionsOf(*Layout, Place(want->Neighbour))[size_t(opposite)];
             if (back && !IsThisMap(back->Neighbour))
                 Refuse(QStringLiteral("%1 already leads to %2: remove that connection first.")
                            .arg(EdgeText(want->Neighbour, opposite), Name(back->Neighbour)));
@@ -195,7 +196,7 @@ void TConnectionPlanner::CheckLink(const THeaderChange& change, int d) {
     const TConnectionLink& link = *change.Links[size_t(d)];
     const TMapPlace& here = Place(change.Map);
     const TMapPlace& there = Place(link.Neighbour);
-    const TConnectionGeometry g = GeometryOf(Layout, here, d, link.Neighbour);
+    const TConnectionGeometry g = GeometryOf(*Layout, here, d, link.Neighbour);
     const bool vertical = d == North || d == South;
     const int depth = vertical ? there.Header.Height : there.Header.Width;
     // A record mirrored on a neighbour is named as the one asked for.
@@ -240,7 +241,7 @@ std::vector<uint8_t> TConnectionPlanner::HeaderBytes(const THeaderChange& change
             continue;
         const TConnectionBytes record =
             change.Changed[size_t(d)]
-                ? ConnectionRecord(GeometryOf(Layout, p, d, link->Neighbour), link->Offset)
+                ? ConnectionRecord(GeometryOf(*Layout, p, d, link->Neighbour), link->Offset)
                 : RecordBytes(p.Header.Connections[size_t(d)]);
         bytes.insert(bytes.end(), record.begin(), record.end());
     }
@@ -255,7 +256,7 @@ int32_t TConnectionPlanner::Room(int bank, int32_t size) {
     auto it = Free.find(bank);
     if (it == Free.end()) {
         std::pair<int32_t, int32_t> room{0, 0};
-        std::vector<TByteRange> inUse = Layout.InUse();
+        std::vector<TByteRange> inUse = Layout->InUse();
         inUse.insert(inUse.end(), Taken.begin(), Taken.end());
         if (const auto run = FreeRunOf(Draft.Bytes(), bank, inUse))
             room = {run->Start, run->End};
@@ -285,7 +286,7 @@ void TConnectionPlanner::PlaceHeader(const THeaderChange& change) {
         const TByteRange grown{old.End, old.Start + size};
         bool inPlace = JoinsTrailingRun(Draft.Bytes(), old).has_value() &&
                        grown.End <= BankRange(p.Bank, int64_t(Draft.Bytes().size())).End;
-        for (const TByteRange& r : Layout.InUse())
+        for (const TByteRange& r : Layout->InUse())
             inPlace = inPlace && !r.Overlaps(grown);
         for (const TByteRange& r : Taken)
             inPlace = inPlace && !r.Overlaps(grown);
@@ -302,9 +303,12 @@ void TConnectionPlanner::PlaceHeader(const THeaderChange& change) {
                                 Bytes(room.second - room.first),
                                 Bytes(size - (room.second - room.first))));
             }
-            for (int m : Layout.SameHeader(change.Map))
-                if (!Draft.WriteWord(RomLocations::MapPointerTable + 2 * m, BankPointer(at)))
+            for (int m : Layout->SameHeader(change.Map)) {
+                const int32_t entry = RomLocations::MapPointerTable + 2 * m;
+                if (!Draft.WriteWord(entry, BankPointer(at)))
                     Refuse(QStringLiteral("The map directory lies outside the file."));
+                EntriesWritten.push_back({entry, entry + 2});
+            }
             Plan.MovedHeaders.push_back(change.Map);
             Plan.Rewritten << QStringLiteral("the header of %1, moved to %2")
                                   .arg(Name(change.Map), Hex(at, 5));
@@ -314,14 +318,33 @@ void TConnectionPlanner::PlaceHeader(const THeaderChange& change) {
         Refuse(QStringLiteral("%1's header lies partly outside the file.").arg(Name(change.Map)));
 }
 
-// Every map reads as before, its header aside when it is one rewritten here:
-// in a malformed file headers and data may overlap.
+// Every map reads as before, its header aside when it is one rewritten here,
+// and so does the map directory but for the entries of the headers moved; and
+// no header written overlaps another: in a malformed file headers and data
+// may overlap.
 void TConnectionPlanner::CheckOthersReadAsBefore() {
+    const QString cannot =
+        QStringLiteral("The connections of %1 cannot be changed: ").arg(Name(Map));
     const std::vector<TByteWrite> changed = Draft.Differences();
-    for (const TMapPlace& p : Layout.Maps) {
+    for (const TByteRange& table : MapDirectoryTables())
+        for (const TByteWrite& w : changed)
+            for (int32_t i = std::max(table.Start, w.Offset);
+                 i < std::min(table.End, w.Range().End); ++i)
+                if (std::none_of(EntriesWritten.begin(), EntriesWritten.end(),
+                                 [&](const TByteRange& e) { return i >= e.Start && i < e.End; }))
+                    Refuse(cannot + QStringLiteral("a header rewritten overlaps the map "
+                                                   "directory in this file, which would be "
+                                                   "damaged."));
+    if (!Draft.WritesStand())
+        Refuse(cannot + QStringLiteral("the headers it rewrites overlap one another in this "
+                                       "file."));
+    for (const TMapPlace& p : Layout->Maps) {
         if (!p.Readable)
             continue;
-        const bool rewritten = Changes.count(p.HeaderBytes.Start) != 0;
+        // A header read through another bank is another map's, whose
+        // pointers lead elsewhere, though its bytes lie at the same place.
+        const auto change = Changes.find(p.HeaderBytes.Start);
+        const bool rewritten = change != Changes.end() && p.SameMapAs(Place(change->second.Map));
         const TByteRange parts[] = {rewritten ? TByteRange{} : p.HeaderBytes, p.Blocks, p.Objects};
         for (const TByteRange& part : parts)
             for (const TByteWrite& w : changed)
@@ -338,14 +361,21 @@ void TConnectionPlanner::CheckOthersReadAsBefore() {
 // not.
 void TConnectionPlanner::CheckReadBack() {
     TMapDirectory directory = Document.MapDirectory;
-    ReadMapPointers(Draft.Image(), directory);
-    const TImageLayout now = ReadImageLayout(Draft.Image(), directory, Document.Addressing);
-    for (const auto& [key, change] : Changes)
-        if (!now.Maps[size_t(change.Map)].Readable ||
-            ConnectionsOf(now, now.Maps[size_t(change.Map)]) != change.Links)
+    RomImage& image = Draft.Image();
+    ReadMapPointers(image, directory);
+    for (const auto& [key, change] : Changes) {
+        const uint8_t m = uint8_t(change.Map);
+        const TMapHeader header = ReadMapHeader(image, directory, m, Document.Addressing);
+        const int64_t end = int64_t(RomAddress(Document.Addressing, directory.Bank(m),
+                                               directory.MapPointerTable[m])) +
+                            12 + 11 * std::popcount(unsigned(header.ConnectionFlags & 0x0F));
+        // The neighbours read as before, or are among the headers checked here.
+        if (end > image.Size() ||
+            ReadConnections(image, directory, m, Document.Addressing) != change.Links)
             Refuse(QStringLiteral("The connections of %1 cannot be changed: the headers it "
                                   "rewrites overlap one another in this file.")
                        .arg(Name(Map)));
+    }
 }
 
 QString TConnectionPlanner::PlanText() const {
@@ -377,13 +407,13 @@ TConnectionPlan TConnectionPlanner::Run() {
     try {
         if (!Document.Rom)
             Refuse(QStringLiteral("No ROM file is open."));
-        Layout = ReadImageLayout(Draft.Image(), Document.MapDirectory, Document.Addressing);
-        if (!Layout.IsMap(Map))
+        Layout = SharedImageLayout(Draft.Image(), Document.MapDirectory, Document.Addressing);
+        if (!Layout->IsMap(Map))
             Refuse(QStringLiteral("Map %1 has no entry in the map directory.").arg(Map));
         if (!IsUsable(Map))
             Refuse(HeaderErrorText);
-        Aliases = Layout.SameHeader(Map);
-        Plan.Before = ConnectionsOf(Layout, Place(Map));
+        Aliases = Layout->SameHeader(Map);
+        Plan.Before = ConnectionsOf(*Layout, Place(Map));
         Plan.Text = PlanText();
         CollectDemands();
         for (int32_t key : Order) {
@@ -431,10 +461,10 @@ TConnectionPlan PlanConnectionShift(const TEditorDocument& document, int map, in
     TConnectionSet wanted;
     if (document.Rom && direction >= North && direction <= East) {
         TImageDraft draft(document);
-        const TImageLayout layout =
-            ReadImageLayout(draft.Image(), document.MapDirectory, document.Addressing);
-        if (layout.IsMap(map))
-            wanted = ConnectionsOf(layout, layout.Maps[size_t(map)]);
+        const auto layout =
+            SharedImageLayout(draft.Image(), document.MapDirectory, document.Addressing);
+        if (layout->IsMap(map))
+            wanted = ConnectionsOf(*layout, layout->Maps[size_t(map)]);
         if (wanted[size_t(direction)])
             wanted[size_t(direction)]->Offset = offset;
     }

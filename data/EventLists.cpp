@@ -194,7 +194,7 @@ private:
     const TEventListRequest& Request;
     TMapNamer Name;
     TImageDraft Draft;
-    TImageLayout Layout;
+    std::shared_ptr<const TImageLayout> Layout;
     TEventListPlan Plan;
     const TMapPlace* Own = nullptr;
     std::vector<int> Aliases;
@@ -274,7 +274,7 @@ void TEventListPlanner::CheckTextIds() {
 }
 
 std::vector<TByteRange> TEventListPlanner::InUseNow() const {
-    std::vector<TByteRange> ranges = Layout.InUse(Request.Map);
+    std::vector<TByteRange> ranges = Layout->InUse(Request.Map);
     ranges.push_back(Own->HeaderBytes);
     if (!Own->Blocks.IsEmpty())
         ranges.push_back(Own->Blocks);
@@ -286,9 +286,9 @@ void TEventListPlanner::Place() {
     const TByteRange old = Own->Objects;
     // In place only where no other map reads these bytes, nor the map's own
     // header or block array (a malformed file).
-    bool shared = !Layout.SharingObjects(Request.Map).empty() || old.Overlaps(Own->HeaderBytes) ||
+    bool shared = !Layout->SharingObjects(Request.Map).empty() || old.Overlaps(Own->HeaderBytes) ||
                   old.Overlaps(Own->Blocks);
-    for (const TByteRange& r : Layout.InUse(Request.Map))
+    for (const TByteRange& r : Layout->InUse(Request.Map))
         shared = shared || r.Overlaps(old);
     // Without the game's arrival table, whatever follows the people is left
     // alone where the lists fit as they are; moved, they take a table along.
@@ -392,14 +392,14 @@ void TEventListPlanner::FindLeftReferences() {
         return std::find(Plan.Origins.Warps.begin(), Plan.Origins.Warps.end(), warp) !=
                Plan.Origins.Warps.end();
     };
-    for (const TWarpReference& r : WarpReferencesTo(Layout, Draft.Original(), Request.Map)) {
+    for (const TWarpReference& r : WarpReferencesTo(*Layout, Draft.Original(), Request.Map)) {
         if (r.Warp >= int(Old.Warps.size()) || kept(Plan.Origins.Warps, r.Warp))
             continue;
         if (r.Kind == TWarpReferenceKind::Warp && IsThisMap(r.Map) && !survives(r.Index))
             continue;
         Plan.LeftWarpReferences.push_back(r);
     }
-    for (const TToggleEntry& e : ToggleablePeople(Layout, Draft.Original(), Request.Map))
+    for (const TToggleEntry& e : ToggleablePeople(*Layout, Draft.Original(), Request.Map))
         if (e.Person >= 1 && e.Person <= int(Old.Objects.size()) &&
             !kept(Plan.Origins.Objects, e.Person - 1))
             Plan.LeftToggleEntries.push_back(e);
@@ -421,9 +421,9 @@ void TEventListPlanner::NoteOddEvents() {
             continue;
         if (outside(w.X, w.Y))
             note(QStringLiteral("Warp %1").arg(i), w.X, w.Y);
-        if (w.DestMap == PreviousMapWarp || !Layout.IsMap(w.DestMap))
+        if (w.DestMap == PreviousMapWarp || !Layout->IsMap(w.DestMap))
             continue;
-        const TMapPlace& dest = Layout.Maps[w.DestMap];
+        const TMapPlace& dest = Layout->Maps[w.DestMap];
         const int count =
             IsThisMap(w.DestMap) ? int(New.Warps.size()) : int(dest.Events.Warps.size());
         if (dest.Readable && w.DestWarp >= count)
@@ -452,15 +452,12 @@ void TEventListPlanner::NoteOddEvents() {
 // and the map directory, which says where every map lies, stays as it is.
 void TEventListPlanner::CheckOthersReadAsBefore() {
     const std::vector<TByteWrite> changed = Draft.Differences();
-    using namespace RomLocations;
-    const TByteRange directory[] = {{MapPointerTable, MapPointerTable + 2 * MapDirectoryEntries},
-                                    {MapBankTable, MapBankTable + MapDirectoryEntries}};
-    for (const TByteRange& table : directory)
+    for (const TByteRange& table : MapDirectoryTables())
         for (const TByteWrite& w : changed)
             if (table.Overlaps(w.Range()))
                 Refuse(CannotBe() + QStringLiteral("its data overlaps the map directory in this "
                                                    "file, which would be damaged."));
-    for (const TMapPlace& p : Layout.Maps) {
+    for (const TMapPlace& p : Layout->Maps) {
         if (!p.Readable || IsThisMap(p.Map))
             continue;
         for (const TByteRange& part : {p.HeaderBytes, p.Blocks, p.Objects})
@@ -470,6 +467,17 @@ void TEventListPlanner::CheckOthersReadAsBefore() {
                                                        "file, which would be damaged.")
                                             .arg(Name(p.Map)));
     }
+    // Of the map itself only the object data and its pointer change, and
+    // every part written holds what was written.
+    const TByteRange pointer{Own->ObjectPointerAt(), Own->HeaderBytes.End};
+    const TByteRange kept[] = {{Own->HeaderBytes.Start, pointer.Start}, Own->Blocks};
+    bool overlapping = !Draft.WritesStand();
+    for (const TByteRange& part : kept)
+        for (const TByteWrite& w : changed)
+            overlapping = overlapping || part.Overlaps(w.Range());
+    if (overlapping)
+        Refuse(CannotBe() + QStringLiteral("the parts it rewrites overlap one another in this "
+                                           "file, which would be damaged."));
 }
 
 TEventListPlan TEventListPlanner::Run() {
@@ -479,21 +487,21 @@ TEventListPlan TEventListPlanner::Run() {
     try {
         if (!Document.Rom)
             Refuse(QStringLiteral("No ROM file is open."));
-        Layout = ReadImageLayout(Draft.Image(), Document.MapDirectory, Document.Addressing);
-        if (!Layout.IsMap(Request.Map))
+        Layout = SharedImageLayout(Draft.Image(), Document.MapDirectory, Document.Addressing);
+        if (!Layout->IsMap(Request.Map))
             Refuse(QStringLiteral("Map %1 has no entry in the map directory.").arg(Request.Map));
-        Own = &Layout.Maps[size_t(Request.Map)];
+        Own = &Layout->Maps[size_t(Request.Map)];
         if (!Own->Readable || !Own->HasSize())
             Refuse(HeaderErrorText);
         if (Own->Events.Problem)
             Refuse(CannotBe() +
                    QStringLiteral("they cannot be read whole (%1)").arg(*Own->Events.Problem));
-        Aliases = Layout.SameHeader(Request.Map);
+        Aliases = Layout->SameHeader(Request.Map);
         Old = ListsOf(Own->Events);
         Plan.Bank = Own->Bank;
         Plan.ObjectsOffset = Own->Objects.Start;
         Plan.ObjectsBytes = Own->Objects.Size();
-        const auto before = FreeRunOf(Draft.Bytes(), Plan.Bank, Layout.InUse());
+        const auto before = FreeRunOf(Draft.Bytes(), Plan.Bank, Layout->InUse());
         Plan.BankFreeBefore = Plan.BankFreeAfter = before ? before->Size() : 0;
         Plan.Origins = Request.Origins.value_or(MatchOrigins(Old, New));
         const auto originsFit = [](const std::vector<int>& origins, size_t count, size_t old) {

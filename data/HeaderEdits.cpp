@@ -6,6 +6,7 @@
 #include "TilesetLayout.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -27,10 +28,10 @@ const TMapPlace* PlaceToChange(const TImageLayout& layout, const TEditorDocument
     return plan.Refusal ? nullptr : &layout.Maps[size_t(map)];
 }
 
-TImageLayout LayoutOf(TImageDraft& draft, const TEditorDocument& document) {
+std::shared_ptr<const TImageLayout> LayoutOf(TImageDraft& draft, const TEditorDocument& document) {
     if (!document.Rom)
-        return {};
-    return ReadImageLayout(draft.Image(), document.MapDirectory, document.Addressing);
+        return std::make_shared<const TImageLayout>();
+    return SharedImageLayout(draft.Image(), document.MapDirectory, document.Addressing);
 }
 
 // What each of the plans below starts from: the plan named, the image as Save
@@ -43,13 +44,52 @@ struct TFieldDraft {
           Layout(LayoutOf(Draft, document)) {
         plan.Text = text;
         plan.Map = map;
-        Own = PlaceToChange(Layout, document, map, plan);
+        Own = PlaceToChange(*Layout, document, map, plan);
     }
     TMapNamer Name;
     TImageDraft Draft;
-    TImageLayout Layout;
+    std::shared_ptr<const TImageLayout> Layout;
     const TMapPlace* Own = nullptr;
 };
+
+// The parts of a map, as the refusals below name them.
+enum class TPart { Header, Blocks, Objects };
+
+// Refuses a plan whose writes lie in a part of a map (its own or another's)
+// that allowed does not name: in a malformed file a header, an object data or
+// the music table may overlap other data, which would be damaged. Leaves the
+// plan's writes set otherwise.
+void WriteUnlessItDamages(TFieldDraft& field, TStructuralPlan& plan, const QString& what,
+                          const QString& where,
+                          const std::function<bool(const TMapPlace&, TPart)>& allowed) {
+    static const char* const parts[] = {"header", "block array", "object data"};
+    const std::vector<TByteWrite> writes = field.Draft.Differences();
+    for (const TByteRange& table : MapDirectoryTables())
+        for (const TByteWrite& w : writes)
+            if (table.Overlaps(w.Range())) {
+                plan.Refusal = QStringLiteral("The %1 of %2 cannot be changed: %3 overlaps the "
+                                              "map directory in this file, which would be "
+                                              "damaged.")
+                                   .arg(what, field.Name(plan.Map), where);
+                return;
+            }
+    for (const TMapPlace& p : field.Layout->Maps) {
+        if (!p.Readable)
+            continue;
+        const TByteRange ranges[] = {p.HeaderBytes, p.Blocks, p.Objects};
+        for (int k = 0; k < 3; ++k)
+            for (const TByteWrite& w : writes)
+                if (ranges[k].Overlaps(w.Range()) && !allowed(p, TPart(k))) {
+                    plan.Refusal = QStringLiteral("The %1 of %2 cannot be changed: %3 overlaps "
+                                                  "the %4 of %5 in this file, which would be "
+                                                  "damaged.")
+                                       .arg(what, field.Name(plan.Map), where,
+                                            QLatin1String(parts[k]), field.Name(p.Map));
+                    return;
+                }
+    }
+    plan.Writes = writes;
+}
 
 // Writes one byte, refusing the plan if the image cannot hold it.
 void WriteByte(TImageDraft& draft, TStructuralPlan& plan, int32_t at, uint8_t value,
@@ -153,7 +193,10 @@ TTilesetPlan PlanTilesetChange(const TEditorDocument& document, int map, int til
     WriteByte(draft, plan, own->HeaderBytes.Start, uint8_t(tileset),
               QStringLiteral("%1's header").arg(name(map)));
     if (!plan.Refusal)
-        plan.Writes = draft.Differences();
+        WriteUnlessItDamages(field, plan, QStringLiteral("tileset"), QStringLiteral("its header"),
+                             [&](const TMapPlace& p, TPart part) {
+                                 return part == TPart::Header && p.SameMapAs(*own);
+                             });
     return plan;
 }
 
@@ -163,7 +206,7 @@ TStructuralPlan PlanBorderBlockChange(const TEditorDocument& document, int map, 
     TFieldDraft field(document, map, QStringLiteral("Change Border Block"), plan, namer);
     const TMapNamer& name = field.Name;
     TImageDraft& draft = field.Draft;
-    const TImageLayout& layout = field.Layout;
+    const TImageLayout& layout = *field.Layout;
     const TMapPlace* own = field.Own;
     if (!own || own->Header.BorderBlock == block)
         return plan;
@@ -182,7 +225,16 @@ TStructuralPlan PlanBorderBlockChange(const TEditorDocument& document, int map, 
         plan.Rewritten
             << QStringLiteral("the border block of %1").arg(others.join(QStringLiteral(", ")));
     }
-    plan.Writes = draft.Differences();
+    // Maps reading their object data from the same byte share the border
+    // block, as said; any other part of a map there would be damaged.
+    WriteUnlessItDamages(field, plan, QStringLiteral("border block"),
+                         QStringLiteral("its object data"), [&](const TMapPlace& p, TPart part) {
+                             return part == TPart::Objects && p.Events.Offset == own->Events.Offset;
+                         });
+    if (plan.Refusal) {
+        plan.Warnings.clear();
+        plan.Rewritten.clear();
+    }
     return plan;
 }
 
@@ -204,6 +256,8 @@ TStructuralPlan PlanMusicChange(const TEditorDocument& document, int map, const 
     }
     const uint8_t bytes[2] = {music.Song, music.Bank};
     draft.Write(MusicEntryOffset(map), bytes, 2);
-    plan.Writes = draft.Differences();
+    WriteUnlessItDamages(field, plan, QStringLiteral("music"),
+                         QStringLiteral("its entry of the music table"),
+                         [](const TMapPlace&, TPart) { return false; });
     return plan;
 }

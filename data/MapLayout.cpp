@@ -91,6 +91,34 @@ TImageLayout ReadImageLayout(RomImage& image, const TMapDirectory& directory,
     return layout;
 }
 
+std::shared_ptr<const TImageLayout>
+SharedImageLayout(RomImage& image, const TMapDirectory& directory, TAddressing addressing) {
+    thread_local struct {
+        std::vector<uint8_t> Bytes;
+        TMapDirectory Directory;
+        TAddressing Addressing = TAddressing::Game;
+        std::shared_ptr<const TImageLayout> Layout;
+    } last;
+    if (last.Layout && last.Addressing == addressing &&
+        last.Directory.MapBankTable == directory.MapBankTable &&
+        last.Directory.MapPointerTable == directory.MapPointerTable && last.Bytes == image.Data())
+        return last.Layout;
+    last.Layout.reset();
+    auto layout =
+        std::make_shared<const TImageLayout>(ReadImageLayout(image, directory, addressing));
+    last.Bytes = image.Data();
+    last.Directory = directory;
+    last.Addressing = addressing;
+    last.Layout = layout;
+    return layout;
+}
+
+std::array<TByteRange, 2> MapDirectoryTables() {
+    using namespace RomLocations;
+    return {TByteRange{MapPointerTable, MapPointerTable + 2 * MapDirectoryEntries},
+            TByteRange{MapBankTable, MapBankTable + MapDirectoryEntries}};
+}
+
 std::vector<int> TImageLayout::SameHeader(int map) const {
     std::vector<int> maps;
     if (!IsMap(map))

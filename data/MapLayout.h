@@ -4,7 +4,9 @@
 #include "MapObjects.h"
 #include "RomSpace.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Where every map's parts lie in the image, as the map directory names them:
@@ -59,10 +61,22 @@ public:
     std::vector<TByteRange> InUse(int except = -1) const;
 };
 
+// The map directory's two tables, which say where every map lies: the
+// header pointers and the banks.
+std::array<TByteRange, 2> MapDirectoryTables();
+
 // Reads every directory entry's header and what it names. Reading moves the
 // image's position only.
 TImageLayout ReadImageLayout(RomImage& image, const TMapDirectory& directory,
                              TAddressing addressing = TAddressing::Game);
+
+// The same, shared with the caller before: the layout read last is kept and
+// given again while the image, the directory and the addressing are the same
+// byte for byte. Each plan of an edit reads the image it starts from, most
+// often the one read last (the plans of one dialog, a plan after an undo).
+std::shared_ptr<const TImageLayout> SharedImageLayout(RomImage& image,
+                                                      const TMapDirectory& directory,
+                                                      TAddressing addressing = TAddressing::Game);
 
 // The length of an object's record: 6 bytes, then trainer class and number
 // or the item.

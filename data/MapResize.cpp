@@ -81,14 +81,13 @@ private:
     const TResizeRequest& Request;
     TMapNamer Name;
     TImageDraft Draft;
-    TImageLayout Layout;
+    std::shared_ptr<const TImageLayout> Layout;
     TResizePlan Plan;
     const TMapPlace* Own = nullptr;
     std::vector<int> Aliases;
     TSide Old, New;
-    int32_t ObjectsAt = 0;                  // where the object data lies afterwards
-    int32_t NextFree = 0, FreeEnd = 0;      // room handed out so far in the header's bank
-    std::vector<TByteRange> RecordsWritten; // in other maps' headers
+    int32_t ObjectsAt = 0;             // where the object data lies afterwards
+    int32_t NextFree = 0, FreeEnd = 0; // room handed out so far in the header's bank
 };
 
 void TResizePlanner::CheckSize() {
@@ -147,7 +146,7 @@ std::vector<uint8_t> TResizePlanner::NewCells() const {
 // Every range in use once the map is resized, its old block array aside:
 // other maps' parts, its own header and object data.
 std::vector<TByteRange> TResizePlanner::InUseNow() const {
-    std::vector<TByteRange> ranges = Layout.InUse(Request.Map);
+    std::vector<TByteRange> ranges = Layout->InUse(Request.Map);
     ranges.push_back(Own->HeaderBytes);
     ranges.push_back({ObjectsAt, ObjectsAt + Own->Objects.Size()});
     return ranges;
@@ -160,9 +159,9 @@ void TResizePlanner::PlaceBlocks() {
     // In place only where no other map reads these bytes: not another map's
     // blocks (shared), header or object data, nor the map's own header or
     // object data (a malformed file).
-    bool shared = !Layout.SharingBlocks(Request.Map).empty() || old.Overlaps(Own->HeaderBytes) ||
+    bool shared = !Layout->SharingBlocks(Request.Map).empty() || old.Overlaps(Own->HeaderBytes) ||
                   old.Overlaps(Own->Objects);
-    for (const TByteRange& r : Layout.InUse(Request.Map))
+    for (const TByteRange& r : Layout->InUse(Request.Map))
         shared = shared || r.Overlaps(old);
     const TByteRange bank = BankRange(Plan.Bank, int64_t(Draft.Bytes().size()));
     const std::vector<TByteRange> inUse = InUseNow();
@@ -220,12 +219,12 @@ void TResizePlanner::RewriteOwnRecords() {
             before = Old;
             after = New;
         } else {
-            if (!Layout.IsMap(n) || !Layout.Maps[n].Readable || !Layout.Maps[n].HasSize())
+            if (!Layout->IsMap(n) || !Layout->Maps[n].Readable || !Layout->Maps[n].HasSize())
                 Refuse(CannotBe() + QStringLiteral("its %1 connection leads to map %2, whose "
                                                    "header cannot be read.")
                                         .arg(QLatin1String(DirectionNames[d]))
                                         .arg(n));
-            const TMapHeader& h = Layout.Maps[n].Header;
+            const TMapHeader& h = Layout->Maps[n].Header;
             before = after = {h.Width, h.Height, h.DataPtr};
         }
         const TConnectionGeometry was{
@@ -247,8 +246,8 @@ void TResizePlanner::RewriteOwnRecords() {
 }
 
 void TResizePlanner::RewriteNeighbourRecords() {
-    for (int k : Layout.DistinctMaps()) {
-        const TMapPlace& p = Layout.Maps[size_t(k)];
+    for (int k : Layout->DistinctMaps()) {
+        const TMapPlace& p = Layout->Maps[size_t(k)];
         if (!p.Readable || !p.HasSize() || p.SameMapAs(*Own))
             continue;
         for (int d = North; d <= East; ++d) {
@@ -270,9 +269,7 @@ void TResizePlanner::RewriteNeighbourRecords() {
                                                    "meet it (it is shifted by %3 blocks).")
                                         .arg(QLatin1String(DirectionNames[d]), Name(k))
                                         .arg(offset));
-            const int32_t at = p.ConnectionRecordAt(d);
-            Write(at, ConnectionRecord(now, offset));
-            RecordsWritten.push_back({at, at + int32_t(sizeof(TMapConnection))});
+            Write(p.ConnectionRecordAt(d), ConnectionRecord(now, offset));
             Plan.Rewritten << QStringLiteral("the %1 connection of %2")
                                   .arg(QLatin1String(DirectionNames[d]), Name(k));
             if (std::find(Plan.Neighbours.begin(), Plan.Neighbours.end(), k) ==
@@ -301,8 +298,8 @@ void TResizePlanner::RewriteArrivalTable() {
         const auto entry = ArrivalEntry(New.Width, w.Y, w.X);
         table.insert(table.end(), entry.begin(), entry.end());
     }
-    bool shared = !Layout.SharingObjects(Request.Map).empty();
-    for (const TByteRange& r : Layout.InUse(Request.Map))
+    bool shared = !Layout->SharingObjects(Request.Map).empty();
+    for (const TByteRange& r : Layout->InUse(Request.Map))
         shared = shared || r.Overlaps(Own->Objects);
     if (!shared) {
         Write(Own->ArrivalTable.Start, table);
@@ -358,33 +355,65 @@ void TResizePlanner::RewriteSpots() {
     }
 }
 
-// Every other map reads as before: its header (but the records pointing here),
-// its block array and its object data. Data overlapping in a malformed file
-// would otherwise be damaged without a word.
+// Every other map reads as before: its header (but its own records pointing
+// here), its block array and its object data; so does the map itself but for
+// the fields, records and arrival table the change rewrites; the map
+// directory stays as it is, and every part written holds what was written.
+// Data overlapping in a malformed file would otherwise be damaged without a
+// word.
 void TResizePlanner::CheckOthersReadAsBefore() {
     const std::vector<TByteWrite> changed = Draft.Differences();
-    for (const TMapPlace& p : Layout.Maps) {
-        if (!p.Readable || IsThisMap(p.Map))
-            continue;
-        const TByteRange parts[] = {p.HeaderBytes, p.Blocks, p.Objects};
-        for (const TByteRange& part : parts)
-            for (const TByteWrite& w : changed) {
-                if (!part.Overlaps(w.Range()))
-                    continue;
-                // A record pointing here changes in its own header, nowhere else.
-                for (int32_t i = std::max(part.Start, w.Offset);
-                     i < std::min(part.End, w.Range().End); ++i) {
-                    const bool record =
-                        &part == &parts[0] &&
-                        std::any_of(RecordsWritten.begin(), RecordsWritten.end(),
-                                    [&](const TByteRange& r) { return i >= r.Start && i < r.End; });
-                    if (!record)
-                        Refuse(CannotBe() + QStringLiteral("its data overlaps that of %1 in this "
-                                                           "file, which would be damaged.")
-                                                .arg(Name(p.Map)));
-                }
+    const auto overlapping = [&] {
+        Refuse(CannotBe() + QStringLiteral("the parts it rewrites overlap one another in this "
+                                           "file, which would be damaged."));
+    };
+    const auto damaged = [&](int map) {
+        if (IsThisMap(map))
+            overlapping();
+        Refuse(CannotBe() + QStringLiteral("its data overlaps that of %1 in this file, which would "
+                                           "be damaged.")
+                                .arg(Name(map)));
+    };
+    for (const TByteRange& table : MapDirectoryTables())
+        for (const TByteWrite& w : changed)
+            if (table.Overlaps(w.Range()))
+                Refuse(CannotBe() + QStringLiteral("its data overlaps the map directory in this "
+                                                   "file, which would be damaged."));
+    // The records of a header that lead to this map, which the change rewrites.
+    const auto inRecordHere = [&](const TMapPlace& p, int32_t i) {
+        for (int d = North; d <= East; ++d)
+            if (p.Header.HasConnection(d) &&
+                (IsThisMap(p.Header.Connections[d].MapIndex) || p.SameMapAs(*Own))) {
+                const int32_t at = p.ConnectionRecordAt(d);
+                if (i >= at && i < at + int32_t(sizeof(TMapConnection)))
+                    return true;
             }
+        return false;
+    };
+    for (const TMapPlace& p : Layout->Maps) {
+        if (!p.Readable)
+            continue;
+        const bool own = IsThisMap(p.Map);
+        const int32_t h = p.HeaderBytes.Start;
+        const auto mayChange = [&](int part, int32_t i) {
+            if (part == 0) // the size, the block pointer, the records, the object pointer
+                return own ? (i >= h + 1 && i < h + 5) || inRecordHere(p, i) ||
+                                 (ObjectsAt != Own->Objects.Start && i >= p.ObjectPointerAt())
+                           : p.HasSize() && inRecordHere(p, i);
+            if (part == 1)
+                return own;
+            return own && p.HasArrivalTable && i >= p.ArrivalTable.Start && i < p.ArrivalTable.End;
+        };
+        const TByteRange parts[] = {p.HeaderBytes, p.Blocks, p.Objects};
+        for (int k = 0; k < 3; ++k)
+            for (const TByteWrite& w : changed)
+                for (int32_t i = std::max(parts[k].Start, w.Offset);
+                     i < std::min(parts[k].End, w.Range().End); ++i)
+                    if (!mayChange(k, i))
+                        damaged(p.Map);
     }
+    if (!Draft.WritesStand())
+        overlapping();
 }
 
 // The map reads back at its new size from its new array, through the
@@ -410,15 +439,15 @@ TResizePlan TResizePlanner::Run() {
     try {
         if (!Document.Rom)
             Refuse(QStringLiteral("No ROM file is open."));
-        Layout = ReadImageLayout(Draft.Image(), Document.MapDirectory, Document.Addressing);
-        if (!Layout.IsMap(Request.Map))
+        Layout = SharedImageLayout(Draft.Image(), Document.MapDirectory, Document.Addressing);
+        if (!Layout->IsMap(Request.Map))
             Refuse(QStringLiteral("Map %1 has no entry in the map directory.").arg(Request.Map));
-        Own = &Layout.Maps[size_t(Request.Map)];
+        Own = &Layout->Maps[size_t(Request.Map)];
         if (!Own->Readable || !Own->HasSize())
             Refuse(HeaderErrorText);
         if (!Own->BlocksInImage)
             Refuse(TooBigErrorText);
-        Aliases = Layout.SameHeader(Request.Map);
+        Aliases = Layout->SameHeader(Request.Map);
         Old = {Own->Header.Width, Own->Header.Height, Own->Header.DataPtr};
         New = {Request.Width, Request.Height, Old.Blocks};
         Plan.OldWidth = Old.Width;
@@ -428,7 +457,7 @@ TResizePlan TResizePlanner::Run() {
         Plan.ArrayOffset = Own->Blocks.Start;
         Plan.ArrayBytes = Own->Blocks.Size();
         ObjectsAt = Own->Objects.Start;
-        const auto before = FreeRunOf(Draft.Bytes(), Plan.Bank, Layout.InUse());
+        const auto before = FreeRunOf(Draft.Bytes(), Plan.Bank, Layout->InUse());
         Plan.BankFreeBefore = before ? before->Size() : 0;
         Plan.BankFreeAfter = Plan.BankFreeBefore;
         if (New.Width == Old.Width && New.Height == Old.Height)

@@ -10,8 +10,17 @@ QString PlainMapName(int map) { return QStringLiteral("map %1").arg(map); }
 // ---- The draft ----
 
 TImageDraft::TImageDraft(const TEditorDocument& document) {
-    Before = ImageWithMap(document);
-    Copy.Data() = Before.Data();
+    // Without a map shown the image is as Save would write it: the draft
+    // only reads it while the plan is made.
+    if (!document.Rom) {
+        Source = &Before.Data(); // nothing to plan on: every plan refuses
+    } else if (document.HasMap()) {
+        Before = ImageWithMap(document);
+        Source = &Before.Data();
+    } else {
+        Source = &document.Rom->Data();
+    }
+    Copy.Data() = *Source;
 }
 
 bool TImageDraft::Write(int32_t offset, const uint8_t* bytes, int32_t count) {
@@ -19,7 +28,14 @@ bool TImageDraft::Write(int32_t offset, const uint8_t* bytes, int32_t count) {
         return false;
     std::copy(bytes, bytes + count, Copy.Data().begin() + offset);
     Touched.push_back({offset, offset + count});
+    Written.push_back({offset, std::vector<uint8_t>(bytes, bytes + count)});
     return true;
+}
+
+bool TImageDraft::WritesStand() const {
+    return std::all_of(Written.begin(), Written.end(), [&](const TByteWrite& w) {
+        return std::equal(w.Bytes.begin(), w.Bytes.end(), Copy.Data().begin() + w.Offset);
+    });
 }
 
 bool TImageDraft::WriteWord(int32_t offset, uint16_t value) {
@@ -30,8 +46,11 @@ bool TImageDraft::WriteWord(int32_t offset, uint16_t value) {
 bool TImageDraft::Fill(const TByteRange& range, uint8_t value) {
     if (range.IsEmpty())
         return true;
-    const std::vector<uint8_t> bytes(size_t(range.Size()), value);
-    return Write(range.Start, bytes);
+    if (range.Start < 0 || range.End > Copy.Size())
+        return false;
+    std::fill(Copy.Data().begin() + range.Start, Copy.Data().begin() + range.End, value);
+    Touched.push_back(range);
+    return true;
 }
 
 std::vector<TByteWrite> TImageDraft::Differences() const {
@@ -41,7 +60,7 @@ std::vector<TByteWrite> TImageDraft::Differences() const {
     std::vector<TByteWrite> writes;
     int32_t from = 0; // bytes before it were looked at
     const std::vector<uint8_t>& now = Copy.Data();
-    const std::vector<uint8_t>& was = Before.Data();
+    const std::vector<uint8_t>& was = *Source;
     for (const TByteRange& r : ranges) {
         for (int32_t i = std::max(r.Start, from); i < r.End; ++i) {
             if (now[size_t(i)] == was[size_t(i)])

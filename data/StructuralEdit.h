@@ -57,10 +57,12 @@ QString PlainMapName(int map);
 class TImageDraft {
 public:
     explicit TImageDraft(const TEditorDocument& document);
+    TImageDraft(const TImageDraft&) = delete; // it may point into itself
+    TImageDraft& operator=(const TImageDraft&) = delete;
 
     RomImage& Image() { return Copy; } // for the readers, which move its position
     const std::vector<uint8_t>& Bytes() const { return Copy.Data(); }
-    const std::vector<uint8_t>& Original() const { return Before.Data(); }
+    const std::vector<uint8_t>& Original() const { return *Source; }
 
     bool Write(int32_t offset, const uint8_t* bytes, int32_t count);
     template <typename Bytes> bool Write(int32_t offset, const Bytes& bytes) {
@@ -71,10 +73,17 @@ public:
 
     // The bytes that differ from the image, as runs in file order.
     std::vector<TByteWrite> Differences() const;
+    // Whether every write (fills aside) still holds what it wrote: not when
+    // two parts a plan writes overlap in a malformed file, so that one would
+    // read back otherwise.
+    bool WritesStand() const;
 
 private:
     RomImage Before, Copy;
+    // The document's image, or Before when the map shown is written in.
+    const std::vector<uint8_t>* Source = nullptr;
     std::vector<TByteRange> Touched;
+    std::vector<TByteWrite> Written; // what each write wrote, fills aside
 };
 
 // The edit of a plan, made by ApplyStructuralEdit. Undo shows the plan's map

@@ -24,20 +24,25 @@
 // reads back as its bytes and imports as no change; an import changes only
 // bytes of its tiles and is undone byte for byte; a resize that is not
 // refused reads back as the size asked with the old cells where they fit and
-// the fill block elsewhere, leaves every other map's blocks and object data
-// as they were, and its undo gives the image back byte for byte (its redo
-// the resized one); event lists given to --apply's reader read back as
-// given, change no other map's data and are undone byte for byte.
+// the fill block elsewhere, with its events and every connection's offset as
+// they were, and its undo gives the image back byte for byte (its redo the
+// resized one); event lists given to --apply's reader read back as given and
+// are undone byte for byte; a connection change reads back on both maps; a
+// border block, tileset or song changed writes its bytes alone. None of
+// these changes a byte of any map's header, block array or object data, nor
+// a directory entry, beyond what the edit is about.
 
 #include "data/ConnectionEdits.h"
 #include "data/DocumentEdits.h"
 #include "data/EditorDocument.h"
+#include "data/EventLists.h"
 #include "data/HeaderEdits.h"
 #include "data/Map.h"
 #include "data/MapChanges.h"
 #include "data/MapEdits.h"
 #include "data/MapInfo.h"
 #include "data/MapLayout.h"
+#include "data/MapMusic.h"
 #include "data/MapObjects.h"
 #include "data/MapResize.h"
 #include "data/MapStrips.h"
@@ -45,6 +50,7 @@
 #include "data/Sprites.h"
 #include "data/TilesPicture.h"
 #include "data/Tileset.h"
+#include "data/TilesetLayout.h"
 #include "data/Wild.h"
 #include "rom/RecoveryCopy.h"
 
@@ -59,6 +65,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -354,6 +361,68 @@ bool AppliedAsPlanned(TEditorDocument& document, TEditView& view, const TStructu
     return true;
 }
 
+// Bytes that changed between two images of one size, as runs. (Pieces that
+// are the same are passed over whole: an edit changes few bytes.)
+std::vector<TByteRange> ChangedRuns(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    constexpr size_t Piece = 256;
+    std::vector<TByteRange> changed;
+    for (size_t from = 0; from < a.size(); from += Piece) {
+        const size_t to = std::min(a.size(), from + Piece);
+        if (std::memcmp(a.data() + from, b.data() + from, to - from) == 0)
+            continue;
+        for (size_t i = from; i < to; ++i)
+            if (a[i] != b[i]) {
+                if (changed.empty() || changed.back().End != int32_t(i))
+                    changed.push_back({int32_t(i), int32_t(i)});
+                ++changed.back().End;
+            }
+    }
+    return changed;
+}
+
+// Whether a plan may change the byte at an offset that is part of a map
+// (its header, block array or object data, as they lay before).
+using TMayChange = std::function<bool(const TMapPlace& part, int32_t offset)>;
+
+// Every map reads as before but where a plan may change it: no byte of any
+// map's header, block array or object data changed unless mayChange allows
+// it, and no directory entry changed but those of the maps whose header the
+// plan moved.
+void CheckMapsReadAsBefore(const TImageLayout& before, const std::vector<uint8_t>& input,
+                           const std::vector<uint8_t>& after, const TMayChange& mayChange,
+                           const std::vector<int>& movedHeaders, const std::string& what, int map) {
+    using namespace RomLocations;
+    for (int m = 0; m < MapDirectoryEntries; ++m) {
+        const size_t pointer = MapPointerTable + 2 * size_t(m), bank = MapBankTable + size_t(m);
+        const auto changed = [&](size_t at) { return at < input.size() && input[at] != after[at]; };
+        const bool moved = std::any_of(movedHeaders.begin(), movedHeaders.end(), [&](int k) {
+            return before.Maps[size_t(k)].SameMapAs(before.Maps[size_t(m)]);
+        });
+        if (!moved && (changed(pointer) || changed(pointer + 1) || changed(bank)))
+            Finding(("a " + what + " changed the directory entry of a map it did not move").c_str(),
+                    m);
+    }
+    TByteRange TMapPlace::*const parts[] = {&TMapPlace::HeaderBytes, &TMapPlace::Blocks,
+                                            &TMapPlace::Objects};
+    const char* const names[] = {"header", "block array", "object data"};
+    for (const TByteRange& c : ChangedRuns(input, after))
+        for (const TMapPlace& p : before.Maps) {
+            if (!p.Readable)
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const TByteRange& r = p.*parts[k];
+                for (int32_t i = std::max(r.Start, c.Start); i < std::min(r.End, c.End); ++i)
+                    if (!mayChange(p, i))
+                        Finding(("a " + what + " changed a byte of " +
+                                 (p.SameMapAs(before.Maps[size_t(map)]) ? "its own map's "
+                                                                        : "another map's ") +
+                                 names[k] + " it must leave")
+                                    .c_str(),
+                                i);
+            }
+        }
+}
+
 // A few maps with a size, resized and undone on a document lent the image.
 void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
     TEditorDocument& document = DocumentFor(TAddressing::Game);
@@ -361,7 +430,8 @@ void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
     TakeNewImage(document, QStringLiteral("fuzz.gb"));
     TNoView view;
     const std::vector<uint8_t> input = document.Rom->Data();
-    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    const auto shared = SharedImageLayout(*document.Rom, document.MapDirectory);
+    const TImageLayout& before = *shared;
     int tried = 0;
     for (int k = 0; k < RomLocations::MapDirectoryEntries && tried < 2; ++k) {
         const int map = (Choice(data, size, 0) + 83 * k) % RomLocations::MapDirectoryEntries;
@@ -393,21 +463,51 @@ void ResizeMaps(RomImage& rom, const uint8_t* data, size_t size) {
                 if (i >= int64_t(after.size()) || after[size_t(i)] != expected)
                     Finding("a resized map reads back other cells", y * W + x);
             }
-        // Only bytes that belong to no other map's block array or object data changed.
-        std::vector<TByteRange> changed;
-        for (size_t i = 0; i < after.size(); ++i)
-            if (after[i] != input[i]) {
-                if (changed.empty() || changed.back().End != int32_t(i))
-                    changed.push_back({int32_t(i), int32_t(i)});
-                ++changed.back().End;
-            }
+        // Of its own header only the size, the block pointer, the records and
+        // the object pointer change; of its object data only the arrival
+        // table; of other maps only the records that lead to it, but the map
+        // number. Every connection keeps its offset, its events read as they
+        // did.
+        const std::vector<int> aliases = before.SameHeader(map);
+        const auto isThis = [&](int m) {
+            return std::find(aliases.begin(), aliases.end(), m) != aliases.end();
+        };
+        const auto inRecord = [](const TMapPlace& p, int32_t i, const auto& leadsHere) {
+            for (int d = North; d <= East; ++d)
+                if (p.Header.HasConnection(d) && leadsHere(p.Header.Connections[d].MapIndex)) {
+                    const int32_t at = p.ConnectionRecordAt(d);
+                    if (i > at && i < at + int32_t(sizeof(TMapConnection)))
+                        return true;
+                }
+            return false;
+        };
+        CheckMapsReadAsBefore(
+            before, input, after,
+            [&](const TMapPlace& p, int32_t i) {
+                const int32_t h = p.HeaderBytes.Start;
+                if (!p.SameMapAs(old))
+                    return i >= h && i < p.HeaderBytes.End && inRecord(p, i, isThis);
+                if (i >= h && i < p.HeaderBytes.End)
+                    return (i >= h + 1 && i < h + 5) || i >= h + 10;
+                if (i >= p.Blocks.Start && i < p.Blocks.End)
+                    return true;
+                return i >= p.ArrivalTable.Start && i < p.ArrivalTable.End && p.HasArrivalTable;
+            },
+            {}, "resize", map);
+        const TMapObjects events =
+            ReadMapObjects(*document.Rom, document.MapDirectory, uint8_t(map), header);
+        if (events.Problem != old.Events.Problem || events.BorderBlock != old.Events.BorderBlock ||
+            !SameRecords(ListsOf(events), ListsOf(old.Events)))
+            Finding("a resized map's events read back otherwise", map);
         for (const TMapPlace& p : before.Maps) {
-            if (!p.Readable || p.SameMapAs(old))
-                continue;
-            for (const TByteRange& r : {p.Blocks, p.Objects})
-                for (const TByteRange& c : changed)
-                    if (r.Overlaps(c))
-                        Finding("a resize changed another map's blocks or object data", p.Map);
+            bool joined = isThis(p.Map);
+            for (int d = North; d <= East; ++d)
+                joined = joined || (p.Header.HasConnection(d) &&
+                                    isThis(p.Header.Connections[size_t(d)].MapIndex));
+            if (p.Readable && p.HasSize() && joined &&
+                ReadConnections(*document.Rom, document.MapDirectory, uint8_t(p.Map)) !=
+                    ConnectionsOf(before, p))
+                Finding("a resize moved a connection along its edge", p.Map);
         }
 
         document.History.Undo();
@@ -431,7 +531,8 @@ void ApplyEventLists(RomImage& rom, const uint8_t* data, size_t size) {
     TakeNewImage(document, QStringLiteral("fuzz.gb"));
     TNoView view;
     const std::vector<uint8_t> input = document.Rom->Data();
-    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    const auto shared = SharedImageLayout(*document.Rom, document.MapDirectory);
+    const TImageLayout& before = *shared;
     int map = -1;
     for (int k = 0; k < RomLocations::MapDirectoryEntries && map < 0; ++k) {
         const int m = (Choice(data, size, 7) + 37 * k) % RomLocations::MapDirectoryEntries;
@@ -502,15 +603,15 @@ void ApplyEventLists(RomImage& rom, const uint8_t* data, size_t size) {
     for (auto k = changes.begin(); k != changes.end(); ++k)
         if (info.value(k.key()) != k.value())
             Finding("event lists applied read back otherwise", map);
+    // Of the map's own header only the object pointer; nothing of any other map.
     const TMapPlace& own = before.Maps[size_t(map)];
-    for (const TMapPlace& p : before.Maps) {
-        if (!p.Readable || p.SameMapAs(own))
-            continue;
-        for (const TByteRange& r : {p.HeaderBytes, p.Blocks, p.Objects})
-            for (int32_t i = std::max(r.Start, 0); i < r.End && i < int32_t(after.size()); ++i)
-                if (after[size_t(i)] != input[size_t(i)])
-                    Finding("event lists changed another map's data", p.Map);
-    }
+    CheckMapsReadAsBefore(
+        before, input, after,
+        [&](const TMapPlace& p, int32_t i) {
+            return p.SameMapAs(own) && ((i >= p.Objects.Start && i < p.Objects.End) ||
+                                        (i >= p.ObjectPointerAt() && i < p.HeaderBytes.End));
+        },
+        {}, "change of event lists", map);
     document.History.Undo();
     if (document.Rom->Data() != input)
         Finding("undoing event lists does not give the image back", map);
@@ -521,16 +622,39 @@ void ApplyEventLists(RomImage& rom, const uint8_t* data, size_t size) {
     document.History.Clear();
 }
 
-// Bytes that changed between two images of one size, as runs.
-std::vector<TByteRange> ChangedRuns(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    std::vector<TByteRange> changed;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) {
-            if (changed.empty() || changed.back().End != int32_t(i))
-                changed.push_back({int32_t(i), int32_t(i)});
-            ++changed.back().End;
-        }
-    return changed;
+// A map's border block, tileset and song changed as the input chooses: each
+// writes its own byte (the border's also that of the maps sharing the object
+// data from its first byte), nothing of any other map, and is undone.
+void ChangeFields(TEditorDocument& document, TEditView& view, const TImageLayout& before,
+                  const std::vector<uint8_t>& input, int map, const uint8_t* data, size_t size,
+                  size_t at) {
+    const TMapPlace& own = before.Maps[size_t(map)];
+    const auto check = [&](const TStructuralPlan& plan, const char* what, const TMayChange& may) {
+        if (!AppliedAsPlanned(document, view, plan, what, map))
+            return;
+        CheckMapsReadAsBefore(before, input, document.Rom->Data(), may, {}, what, map);
+        document.History.Undo();
+        if (document.Rom->Data() != input)
+            Finding("undoing a change of a header field does not give the image back", map);
+        document.History.Clear();
+    };
+    const uint8_t border = Choice(data, size, at);
+    const TStructuralPlan b = PlanBorderBlockChange(document, map, border);
+    if (!b.IsRefused() && !b.Writes.empty() &&
+        (b.Writes.size() != 1 || b.Writes[0].Offset != own.Events.Offset ||
+         b.Writes[0].Bytes != std::vector<uint8_t>{border}))
+        Finding("a border block is written other than as its byte", map);
+    check(b, "border block change", [&](const TMapPlace& p, int32_t i) {
+        return i == own.Events.Offset && p.Events.Offset == own.Events.Offset;
+    });
+    const int tileset = Choice(data, size, at + 1) % (TilesetCount + 1);
+    check(PlanTilesetChange(document, map, tileset), "tileset change",
+          [&](const TMapPlace& p, int32_t i) {
+              return p.SameMapAs(own) && i == p.HeaderBytes.Start;
+          });
+    const TMapMusic music{Choice(data, size, at + 2), Choice(data, size, at + 3)};
+    check(PlanMusicChange(document, map, music), "music change",
+          [](const TMapPlace&, int32_t) { return false; });
 }
 
 // A map's connections changed as the input chooses (one direction added,
@@ -543,14 +667,17 @@ void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
     TakeNewImage(document, QStringLiteral("fuzz.gb"));
     TNoView view;
     const std::vector<uint8_t> input = document.Rom->Data();
-    const TImageLayout before = ReadImageLayout(*document.Rom, document.MapDirectory);
+    const auto shared = SharedImageLayout(*document.Rom, document.MapDirectory);
+    const TImageLayout& before = *shared;
     int tried = 0;
     for (int k = 0; k < RomLocations::MapDirectoryEntries && tried < 2; ++k) {
         const int map = (Choice(data, size, 40) + 97 * k) % RomLocations::MapDirectoryEntries;
         const TMapPlace& old = before.Maps[size_t(map)];
         if (!old.Readable || !old.HasSize())
             continue;
-        const size_t at = 48 + 4 * size_t(++tried);
+        const size_t at = 48 + 8 * size_t(++tried);
+        if (tried == 1) // the fields of one map an input: a tileset's extent costs a search
+            ChangeFields(document, view, before, input, map, data, size, at + 4);
         TConnectionSet wanted = ConnectionsOf(before, old);
         const int d = Choice(data, size, at) % DirectionCount;
         const uint8_t how = Choice(data, size, at + 1);
@@ -563,24 +690,44 @@ void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
         if (!AppliedAsPlanned(document, view, plan, "connection change", map))
             continue;
         const std::vector<uint8_t> after = document.Rom->Data();
-        const TImageLayout now = ReadImageLayout(*document.Rom, document.MapDirectory);
-        if (ConnectionsOf(now, now.Maps[size_t(map)]) != wanted)
+        const auto connections = [&](int m) {
+            return ReadConnections(*document.Rom, document.MapDirectory, uint8_t(m));
+        };
+        if (connections(map) != wanted)
             Finding("a map's connections read back otherwise", map);
+        // Each neighbour leads back; its edges that do not face the map keep
+        // their links.
+        std::bitset<DirectionCount> facing;
         for (int e = North; e <= East; ++e) {
             const auto& link = wanted[size_t(e)];
-            if (!link || link == plan.Before[size_t(e)])
+            if (link == plan.Before[size_t(e)])
                 continue;
-            const auto back = ConnectionsOf(now, now.Maps[size_t(link->Neighbour)]);
-            if (back[size_t(OppositeDirection(e))] != TConnectionLink{map, -link->Offset})
+            facing.set(size_t(OppositeDirection(e)));
+            if (link && connections(link->Neighbour)[size_t(OppositeDirection(e))] !=
+                            TConnectionLink{map, -link->Offset})
                 Finding("a neighbour does not lead back", link->Neighbour);
         }
-        const std::vector<TByteRange> changed = ChangedRuns(input, after);
-        for (const TMapPlace& p : before.Maps)
-            if (p.Readable)
-                for (const TByteRange& r : {p.Blocks, p.Objects})
-                    for (const TByteRange& c : changed)
-                        if (r.Overlaps(c))
-                            Finding("a connection change changed a map's data", p.Map);
+        for (int n : plan.Maps) {
+            const TMapPlace& p = before.Maps[size_t(n)];
+            if (p.SameMapAs(old))
+                continue;
+            const TConnectionSet was = ConnectionsOf(before, p), now = connections(n);
+            for (int e = North; e <= East; ++e)
+                if (!facing.test(size_t(e)) && now[size_t(e)] != was[size_t(e)])
+                    Finding("a connection change changed an edge of a neighbour", n);
+        }
+        // Of a header it rewrites, only the connections and what follows
+        // them; nothing of any other header, nor of any block array or
+        // object data.
+        CheckMapsReadAsBefore(
+            before, input, after,
+            [&](const TMapPlace& p, int32_t i) {
+                const bool rewritten = std::any_of(plan.Maps.begin(), plan.Maps.end(), [&](int n) {
+                    return before.Maps[size_t(n)].SameMapAs(p);
+                });
+                return rewritten && i >= p.HeaderBytes.Start + 9 && i < p.HeaderBytes.End;
+            },
+            plan.MovedHeaders, "connection change", map);
         document.History.Undo();
         if (document.Rom->Data() != input)
             Finding("undoing a connection change does not give the image back", map);
@@ -588,13 +735,6 @@ void ChangeHeaderFields(RomImage& rom, const uint8_t* data, size_t size) {
         if (document.Rom->Data() != after)
             Finding("redoing a connection change does not give it again", map);
         document.History.Undo();
-
-        const uint8_t border = Choice(data, size, at + 4);
-        const TStructuralPlan b = PlanBorderBlockChange(document, map, border);
-        if (!b.IsRefused() && !b.Writes.empty() &&
-            (b.Writes.size() != 1 || b.Writes[0].Offset != old.Events.Offset ||
-             b.Writes[0].Bytes != std::vector<uint8_t>{border}))
-            Finding("a border block is written other than as its byte", map);
     }
     document.History.Clear();
 }

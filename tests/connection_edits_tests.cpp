@@ -303,6 +303,28 @@ TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
     };
     TConnectionSet self;
     self[North] = TConnectionLink{0, 0};
+    // Map 100's header in bank 3 ends on the map directory's banks: the last
+    // byte of its record to map 5 (map 0's header) is map 0's bank, its
+    // object pointer the banks of maps 1 and 2.
+    TRomBuilder onDirectory = StandardRom();
+    TRomBuilder::TMapSpec hundred;
+    hundred.Width = 4, hundred.Height = 4, hundred.DataPtr = 0x4400, hundred.ObjectPtr = 0x0606;
+    hundred.Flags = 0x01;
+    hundred.Connections = {{5, 0x4100, 0xC6F0, 3, {10, 0, 0, 0, 6}}};
+    onDirectory.PutMapHeader(3, 0x4229, hundred);
+    onDirectory.SetMapEntry(100, 3, 0x4229);
+    // Map 2 reads map 1's header through bank 5: its blocks lie elsewhere.
+    TRomBuilder sameBytes = StandardRom();
+    TRomBuilder::TMapSpec one;
+    one.Width = 4, one.Height = 3, one.DataPtr = 0x4200, one.ObjectPtr = 0x4090, one.Flags = 0x01;
+    const TConnectionBytes r = ConnectionRecord({East, 4, 3, 10, 9, 0x4100, 0}, 0);
+    one.Connections = {{0,
+                        uint16_t(r[1] | r[2] << 8),
+                        uint16_t(r[3] | r[4] << 8),
+                        r[5],
+                        {r[6], r[7], r[8], r[9], r[10]}}};
+    sameBytes.PutMapHeader(6, 0x4040, one);
+    sameBytes.SetMapEntry(2, 5, 0x0040);
     const struct {
         const TRomBuilder& Rom;
         int Map;
@@ -328,6 +350,12 @@ TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
          "of map 0 to map 3 shifted by 2 needs: for a shift of -2"},
         {neighbours, 0, self, "These connections contradict one another: the south edge of map 0"},
         {neighbours, 100, {}, "There seems be error in map header"},
+        {onDirectory, 100, link(East, 5, 1),
+         "The connections of map 100 cannot be changed: a header rewritten overlaps the map "
+         "directory in this file, which would be damaged."},
+        {sameBytes, 1, link(East, 0, 1),
+         "The connections of map 1 cannot be changed: a header rewritten overlaps data of map 2 "
+         "in this file, which would be damaged."},
         {full, 0, link(East, 4, 0),
          "There is not enough free space in bank $0A for map 0's header of 23 bytes, which grows "
          "by a connection and must move: the bank has 16 bytes free, 7 bytes missing."},

@@ -353,6 +353,33 @@ map 1 2x1 tileset 0 border #
 warp 0 0 0 0
 )";
 
+// A layout is kept for what it was read from: given again while the image,
+// the directory and the addressing are the same, read anew when one is not.
+TEST(DemoRomLayout, IsKeptOnlyWhileWhatItWasReadFromIsTheSame) {
+    const TRomBuilder rom = BuiltDemo();
+    const auto doc = DocumentOf(rom);
+    RomImage& image = *doc->Rom;
+    const auto first = SharedImageLayout(image, doc->MapDirectory);
+    EXPECT_EQ(SharedImageLayout(image, doc->MapDirectory), first);
+
+    const int32_t height = first->Maps[0].HeaderBytes.Start + 1;
+    image.Data()[size_t(height)] ^= 1;
+    const auto changed = SharedImageLayout(image, doc->MapDirectory);
+    EXPECT_EQ(changed->Maps[0].Header.Height, first->Maps[0].Header.Height ^ 1);
+    image.Data()[size_t(height)] ^= 1;
+    EXPECT_EQ(SharedImageLayout(image, doc->MapDirectory)->Maps[0].Header.Height,
+              first->Maps[0].Header.Height);
+
+    TMapDirectory other = doc->MapDirectory;
+    other.MapPointerTable[0] = other.MapPointerTable[1];
+    other.MapBankTable[0] = other.MapBankTable[1];
+    EXPECT_EQ(SharedImageLayout(image, other)->Maps[0].HeaderBytes, first->Maps[1].HeaderBytes);
+    other = doc->MapDirectory;
+    other.MapPointerTable[0] = 0x1000; // below $4000: the two addressings differ
+    EXPECT_NE(SharedImageLayout(image, other)->Maps[0].HeaderBytes,
+              SharedImageLayout(image, other, TAddressing::Beta)->Maps[0].HeaderBytes);
+}
+
 TEST(DemoRomDescription, EventsAreStoredAsTheGameMarksThem) {
     TRomBuilder rom;
     QString error;

@@ -7,6 +7,7 @@
 #include "data/EventLists.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MapFixtures.h"
+#include "fixtures/ScreenShown.h"
 #include "fixtures/StructureFixtures.h"
 #include "testkit/FormFixture.h"
 #include "ui/EventPanel.h"
@@ -384,6 +385,26 @@ TEST_F(EventsPage, ClicksAndMovesWithinTheStepWriteNothing) {
     EXPECT_TRUE(Image() == original);
     EXPECT_FALSE(form.MenuItem("Undo1")->isEnabled());
     EXPECT_FALSE(form.isWindowModified());
+}
+
+// Selecting, dragging and undoing leave nothing on the screen that a repaint
+// of the window would change; CTest runs this at device pixel ratios 1.25,
+// 1.5 and 2 as well.
+TEST_F(EventsPage, NothingStaleAfterSelectingDraggingAndUndoing) {
+    for (const QPoint step : {QPoint(8, 7), QPoint(3, 2), QPoint(10, 4)}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, At(step));
+        EXPECT_EQ(StaleArea(form), QRect()) << "after selecting " << step.x() << "," << step.y();
+    }
+    Move({2, 12});
+    QTest::mousePress(box, Qt::LeftButton, {}, At({2, 12}));
+    for (const QPoint step : {QPoint(3, 12), QPoint(4, 13), QPoint(5, 13)}) {
+        Move(step, Qt::LeftButton);
+        EXPECT_EQ(StaleArea(form), QRect()) << "while dragging to " << step.x() << "," << step.y();
+    }
+    QTest::mouseRelease(box, Qt::LeftButton, {}, At({5, 13}));
+    EXPECT_EQ(StaleArea(form), QRect()) << "after the drag";
+    form.MenuItem("Undo1")->trigger();
+    EXPECT_EQ(StaleArea(form), QRect()) << "after its undo";
 }
 
 // Undo and redo of a move made on another map show that map first.

@@ -166,6 +166,47 @@ TEST(BorderBlock, SharedObjectDataIsSaid) {
     EXPECT_TRUE(PlanBorderBlockChange(*doc, 0, 3).Warnings.isEmpty());
 }
 
+// In a malformed file the bytes a field change writes may be part of another
+// map: map 2's header and object data lie in map 1's block array, map 4's
+// header on the music table, map 5's on the map directory. Such a change is
+// refused and writes nothing.
+TEST(HeaderFields, BytesOfAnotherMapAreNotWrittenOver) {
+    TRomBuilder rom = PropertiesRom();
+    rom.Put(StandardMap1Data, {0, 1, 1, 0x00, 0x43, 0, 0, 0, 0, 0, 0x06, 0x42});
+    rom.SetMapEntry(2, 6, 0x4200);
+    rom.SetMapEntry(4, 3, 0x404D);
+    rom.SetMapEntry(5, 3, 0x4251); // on the banks of maps 20 to 31
+    auto doc = DocumentOf(rom);
+    const struct {
+        TStructuralPlan Plan;
+        const char* Said;
+    } cases[] = {
+        {PlanTilesetChange(*doc, 2, 1),
+         "The tileset of map 2 cannot be changed: its header overlaps the block array of map 1 "
+         "in this file, which would be damaged."},
+        {PlanBorderBlockChange(*doc, 2, 3),
+         "The border block of map 2 cannot be changed: its object data overlaps the block array "
+         "of map 1 in this file, which would be damaged."},
+        {PlanTilesetChange(*doc, 5, 1),
+         "The tileset of map 5 cannot be changed: its header overlaps the map directory in this "
+         "file, which would be damaged."},
+        {PlanMusicChange(*doc, 0, {1, 2}),
+         "The music of map 0 cannot be changed: its entry of the music table overlaps the header "
+         "of map 4 in this file, which would be damaged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Said);
+        ASSERT_TRUE(c.Plan.IsRefused());
+        EXPECT_EQ(*c.Plan.Refusal, QString::fromUtf8(c.Said));
+        EXPECT_TRUE(c.Plan.Writes.empty());
+        EXPECT_TRUE(c.Plan.Warnings.isEmpty());
+    }
+    // The maps' own fields change as they did.
+    EXPECT_FALSE(PlanTilesetChange(*doc, 1, 1).IsRefused());
+    EXPECT_FALSE(PlanBorderBlockChange(*doc, 1, 3).IsRefused());
+    EXPECT_FALSE(PlanMusicChange(*doc, 10, {1, 2}).IsRefused());
+}
+
 // ---- The dialog's changes ----
 
 TEST_F(Properties, EachFieldChangedIsOneEditAndARefusalUndoesThemAll) {

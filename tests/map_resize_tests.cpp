@@ -504,23 +504,55 @@ TEST(ResizeRefusals, EachSaysWhyAndWritesNothing) {
     }
 }
 
-// A header that lies inside another map's block array (a malformed file):
-// rewriting its record would change that map's blocks.
+// Data that overlaps other data in a malformed file: map 1's header inside
+// map 2's block array, whose record to map 0 the resize rewrites; map 1's
+// record to map 0 under map 3's header; map 100's block array on the banks
+// of the map directory. Each would be damaged: refused.
 TEST(ResizeRefusals, DataOverlappingOtherMapsIsNotDamaged) {
-    TRomBuilder rom = StandardRom();
+    TRomBuilder inBlocks = StandardRom();
     TRomBuilder::TMapSpec two;
     two.Width = 4, two.Height = 4, two.DataPtr = 0x4500, two.ObjectPtr = 0x4090;
-    rom.AddMap(2, 6, 0x4300, two, std::vector<uint8_t>(16, 3), 9);
+    inBlocks.AddMap(2, 6, 0x4300, two, std::vector<uint8_t>(16, 3), 9);
     TRomBuilder::TMapSpec one;
     one.Width = 4, one.Height = 3, one.DataPtr = 0x4200, one.ObjectPtr = 0x4090, one.Flags = 0x01;
     one.Connections = {{0, 0x4100, uint16_t(0xC6E8 + 10 * 4 + 7), 3, {10, 0, 0, 0, 0}}};
-    rom.PutMapHeader(6, 0x4502, one);
-    rom.SetMapEntry(1, 6, 0x4502);
-    auto doc = DocumentWithMap(rom, 0);
-    const TResizePlan plan = PlanResize(*doc, {0, 10, 12, {}});
-    ASSERT_TRUE(plan.IsRefused()) << plan.Rewritten.join(", ").toStdString();
-    EXPECT_TRUE(plan.Refusal->contains("its data overlaps that of map 2 in this file"))
-        << plan.Refusal->toStdString();
+    inBlocks.PutMapHeader(6, 0x4502, one);
+    inBlocks.SetMapEntry(1, 6, 0x4502);
+
+    TRomBuilder underHeader = StandardRom();
+    const TConnectionBytes record = ConnectionRecord({East, 4, 3, 10, 9, 0x4100, 0}, 0);
+    one.Connections = {{0,
+                        uint16_t(record[1] | record[2] << 8),
+                        uint16_t(record[3] | record[4] << 8),
+                        record[5],
+                        {record[6], record[7], record[8], record[9], record[10]}}};
+    underHeader.PutMapHeader(6, 0x4040, one);
+    underHeader.SetMapEntry(3, 6, 0x4050); // from the neighbour's width in map 1's record on
+
+    TRomBuilder onDirectory = StandardRom();
+    TRomBuilder::TMapSpec hundred;
+    hundred.Width = 4, hundred.Height = 3, hundred.DataPtr = 0x4251, hundred.ObjectPtr = 0x4410;
+    onDirectory.PutMapHeader(3, 0x4400, hundred);
+    onDirectory.SetMapEntry(100, 3, 0x4400);
+    onDirectory.SetMapEntry(25, 7, 0x4000); // a cell that moves when the width changes
+
+    const struct {
+        const TRomBuilder& Rom;
+        int Map, Width, Height;
+        const char* Said;
+    } cases[] = {
+        {inBlocks, 0, 10, 12, "its data overlaps that of map 2 in this file"},
+        {underHeader, 0, 12, 9, "its data overlaps that of map 3 in this file"},
+        {onDirectory, 100, 2, 3, "its data overlaps the map directory in this file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Said);
+        auto doc = DocumentWithMap(c.Rom, 0);
+        const TResizePlan plan = PlanResize(*doc, {c.Map, c.Width, c.Height, {}});
+        ASSERT_TRUE(plan.IsRefused()) << plan.Rewritten.join(", ").toStdString();
+        EXPECT_TRUE(plan.Refusal->contains(c.Said)) << plan.Refusal->toStdString();
+        EXPECT_TRUE(plan.Writes.empty());
+    }
 }
 
 TEST(ResizeWarnings, VermilionDocksWidthIsInTheGamesCode) {

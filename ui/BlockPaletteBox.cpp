@@ -1,6 +1,7 @@
 #include "BlockPaletteBox.h"
 
 #include "Abort.h"
+#include "FillFrame.h"
 #include "PixelAt.h"
 #include "data/BlockPaletteRenderer.h"
 
@@ -24,10 +25,8 @@ void TBlockPaletteBox::paintEvent(QPaintEvent* event) {
         // Two lines inside the block's square, white around black: seen on
         // light and dark blocks alike, and only its rim covered.
         const QRect block(0, 32 * Marked, 32, 32);
-        canvas.setPen(Qt::white);
-        canvas.drawRect(block.adjusted(0, 0, -1, -1));
-        canvas.setPen(Qt::black);
-        canvas.drawRect(block.adjusted(1, 1, -2, -2));
+        FillFrame(canvas, block, Qt::white);
+        FillFrame(canvas, block.adjusted(1, 1, -1, -1), Qt::black);
     }
 }
 

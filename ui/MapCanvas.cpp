@@ -1,6 +1,7 @@
 #include "MapCanvas.h"
 
 #include "Abort.h"
+#include "FillFrame.h"
 #include "PixelAt.h"
 
 #include <QPaintEvent>
@@ -96,10 +97,8 @@ void TMapCanvas::DrawOutline(QPainter& canvas, const QRect& cells) {
     if (cells.isEmpty())
         return;
     const QRect r = MapCellsRect(cells);
-    canvas.setPen(Qt::white);
-    canvas.drawRect(r.adjusted(0, 0, -1, -1));
-    canvas.setPen(Qt::black);
-    canvas.drawRect(r.adjusted(1, 1, -2, -2));
+    FillFrame(canvas, r, Qt::white);
+    FillFrame(canvas, r.adjusted(1, 1, -1, -1), Qt::black);
 }
 
 QRect TMapCanvas::CellRect(int col, int row) const {

@@ -1,6 +1,7 @@
 #include "TilePane.h"
 
 #include "Abort.h"
+#include "FillFrame.h"
 #include "PixelAt.h"
 #include "data/EditorDocument.h"
 #include "data/MapEdits.h"
@@ -63,10 +64,8 @@ void TTileEditBox::paintEvent(QPaintEvent* event) {
     const QPoint hover = Pane.HoverPixel();
     if (hover.x() >= 0 && !Pane.Refusal()) {
         const QRect square(Frame + hover.x() * size, Frame + hover.y() * size, size, size);
-        canvas.setPen(QColor(0xE0, 0x20, 0x20));
-        canvas.drawRect(square.adjusted(0, 0, -1, -1));
-        canvas.setPen(Qt::white);
-        canvas.drawRect(square.adjusted(1, 1, -2, -2));
+        FillFrame(canvas, square, QColor(0xE0, 0x20, 0x20));
+        FillFrame(canvas, square.adjusted(1, 1, -1, -1), Qt::white);
     }
 }
 
@@ -194,8 +193,9 @@ QIcon TTilePane::ShadeIcon(int shade) const {
     const QColor colour(PixelFromColor(Colours()[size_t(shade)]));
     swatch.fill(colour);
     QPainter painter(&swatch);
-    painter.setPen(qGray(colour.rgb()) < 128 ? Qt::white : Qt::black);
-    painter.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
+    const QColor ink = qGray(colour.rgb()) < 128 ? Qt::white : Qt::black;
+    FillFrame(painter, QRect(QPoint(0, 0), size), ink);
+    painter.setPen(ink);
     painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QString::number(shade));
     return QIcon(swatch);
 }
