@@ -41,6 +41,13 @@ void TEditView::SharedBytesWritten(TEditorDocument& document, int64_t from, int6
         MapCellsChanged(cells);
 }
 
+void ImageBytesWritten(TEditorDocument& document, TEditView& view, bool shared, int64_t from,
+                       int64_t to) {
+    ReadMapPointers(*document.Rom, document.MapDirectory);
+    if (shared)
+        view.SharedBytesWritten(document, from, to);
+}
+
 // ---- Edits of a map ----
 
 TMapEditCommand::TMapEditCommand(TEditorDocument& document, TEditView& view, const QString& text)

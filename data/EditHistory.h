@@ -59,7 +59,10 @@ public:
 // Every undo and redo then finds the bytes as the edit left them, whenever
 // the map was last written in (a save, a map change), and undoing everything
 // gives the file back. Bytes the map does not share are written as they are,
-// the map left unwritten. write puts the bytes from..to into the image.
+// the map left unwritten. write puts the bytes from..to into the image; the
+// map directory is read again after it, as the bytes may be its own.
+void ImageBytesWritten(TEditorDocument& document, TEditView& view, bool shared, int64_t from,
+                       int64_t to); // the end of WriteImageBytes
 template <typename Write>
 void WriteImageBytes(TEditorDocument& document, TEditView& view, int64_t from, int64_t to,
                      Write&& write) {
@@ -67,8 +70,7 @@ void WriteImageBytes(TEditorDocument& document, TEditView& view, int64_t from, i
     if (shared)
         view.WriteMapIntoImage(document);
     write();
-    if (shared)
-        view.SharedBytesWritten(document, from, to);
+    ImageBytesWritten(document, view, shared, from, to);
 }
 
 // An edit of one map's own data as it is loaded (its blocks, its encounter

@@ -116,6 +116,8 @@ std::optional<TMessage> LoadTileset(TEditorDocument& document, uint8_t tilesetNu
 void SaveMap(TEditorDocument& document) {
     WriteMapCells(document, *document.Rom);
     document.MapBlocksInImage = document.MapBlocks;
+    // A malformed file may lay the cells over the map directory.
+    ReadMapPointers(*document.Rom, document.MapDirectory);
     // In the image now: the edits of the session so far are the image's.
     document.StartMapSession();
 }

@@ -148,9 +148,12 @@ struct TFuzzDialogs {
              text.endsWith(QStringLiteral("They cannot be restored and were discarded."))))
             return;
         // An event moved in object data other maps share needs room for a
-        // copy; object data that overlaps another map's is not written.
+        // copy; object data that overlaps another map's, or that the file
+        // cuts short, is not written.
         if (text.startsWith(QStringLiteral("There is not enough free space in bank")) ||
-            text.contains(QStringLiteral("'s events cannot be changed so: its data overlaps")))
+            text.contains(QStringLiteral("'s events cannot be changed so: its data overlaps")) ||
+            text.contains(
+                QStringLiteral("'s events cannot be changed so: they cannot be read whole (")))
             return;
         // What the game relies on, for an event added: a list full, no step or
         // text to spare, data that cannot be read whole.
@@ -468,6 +471,8 @@ bool MoveAnEventAndBack(TMapEditorForm& form) {
 
             DragEvent(page->EventBox, from, to, zoom);
             const TBytes& after = doc.Rom->Data();
+            if (page->Events().Problem && after != before)
+                Finding("an event of object data that cannot be read whole was moved");
             if (after == before)
                 return true; // refused, with a message the dialogs expect
             for (size_t b = 0; b < after.size(); ++b)

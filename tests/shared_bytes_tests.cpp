@@ -117,4 +117,42 @@ TEST_P(SharedBytes, TheMapShowsWhatTheImageEditWrote) {
 INSTANTIATE_TEST_SUITE_P(ImageEdits, SharedBytes, ::testing::ValuesIn(ImageEdits),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// StandardRom with map 2 (16 x 1, bank 3) whose cells are the banks of maps
+// 0 to 15 in the map directory at 0xC23D.
+TRomBuilder DirectoryUnderTheMap() {
+    TRomBuilder rom = StandardRom();
+    rom.SetMapEntry(2, 3, 0x7000);
+    TRomBuilder::TMapSpec spec;
+    spec.Width = 16, spec.Height = 1, spec.DataPtr = 0x423D, spec.ObjectPtr = 0x7080;
+    const auto banks = rom.Bytes.begin() + RomLocations::MapBankTable;
+    rom.AddMap(2, 3, 0x7000, spec, std::vector<uint8_t>(banks, banks + 16), 5);
+    return rom;
+}
+
+// Whatever writes the directory's bytes, the directory the editor goes by
+// (to load a map, to find where an event's data lies) is the one the image,
+// and so the saved file, holds: the map's cells written in, a block
+// definition over them, its undo.
+TEST(SharedDirectory, IsReadAgainWhenTheImageChangesIt) {
+    std::unique_ptr<TEditorDocument> doc = DocumentWithMap(DirectoryUnderTheMap(), 2);
+    ASSERT_TRUE(doc->HasMap());
+    TDocumentView view{*doc};
+    const auto expectDirectoryOfImage = [&](const char* after) {
+        TMapDirectory read;
+        ReadMapPointers(*doc->Rom, read);
+        EXPECT_EQ(doc->MapDirectory.MapBankTable, read.MapBankTable) << after;
+    };
+    ApplyCells(*doc, view, QStringLiteral("Paint"), {{1, 0, 3}}); // map 1 in bank 3
+    SaveMap(*doc);
+    ASSERT_EQ(doc->Rom->Data()[size_t(RomLocations::MapBankTable + 1)], 3);
+    expectDirectoryOfImage("the map written in");
+    TBlockDefinition definition{};
+    definition.fill(6);
+    definition[2] = 3; // map 2 itself stays in bank 3
+    ASSERT_FALSE(EditBlockDefinition(*doc, view, RomLocations::MapBankTable, definition));
+    expectDirectoryOfImage("a block edit");
+    doc->History.Undo();
+    expectDirectoryOfImage("its undo");
+}
+
 } // namespace

@@ -137,8 +137,12 @@ void TMapEditorForm::WriteEditsIntoImage() {
     const bool edited = Doc->MapDirty();
     if (Doc->HasMap())
         SaveMap();
-    if (EncounterPage && EncounterPage->WildTableOffset() > 0)
-        WarnOfLeftOutTables(EncounterPage->SavePokemon(), edited);
+    if (EncounterPage && EncounterPage->WildTableOffset() > 0) {
+        const int64_t leftOut = EncounterPage->SavePokemon();
+        // The tables may lie over the map directory in a malformed file.
+        ReadMapPointers(*Doc->Rom, Doc->MapDirectory);
+        WarnOfLeftOutTables(leftOut, edited);
+    }
 }
 
 void TMapEditorForm::SaveMap() {
