@@ -476,8 +476,9 @@ void TEventListPlanner::CheckOthersReadAsBefore() {
         for (const TByteWrite& w : changed)
             overlapping = overlapping || part.Overlaps(w.Range());
     if (overlapping)
-        Refuse(CannotBe() + QStringLiteral("the parts it rewrites overlap one another in this "
-                                           "file, which would be damaged."));
+        Refuse(CannotBe() + QStringLiteral("its data overlaps that of %1 in this file, which "
+                                           "would be damaged.")
+                                .arg(Name(Request.Map)));
 }
 
 TEventListPlan TEventListPlanner::Run() {

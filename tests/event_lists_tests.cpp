@@ -482,6 +482,27 @@ TEST(EventRules, TheMapDirectoryIsNotWrittenOver) {
 
 // ---- What names warps and people by number ----
 
+// A map whose header lies inside its own block array (a malformed file):
+// the object data moved for a warp added would take its pointer, two of the
+// map's own cells.
+TEST(EventRules, TheMapsOwnCellsAreNotWrittenOver) {
+    TRomBuilder rom = StandardRom();
+    TRomBuilder::TMapSpec spec;
+    spec.Width = 8, spec.Height = 8, spec.DataPtr = 0x45F8, spec.ObjectPtr = 0x4700;
+    rom.PutMapHeader(6, 0x4600, spec);
+    rom.SetMapEntry(5, 6, 0x4600);
+    rom.Put(TRomBuilder::Offset(6, 0x4704), {0x11}); // the object data cannot grow in place
+    auto doc = DocumentOf(rom);
+    TEventLists lists = ListsOf(EventsOf(*doc, 5));
+    lists.Warps.push_back({});
+    const TEventListPlan plan = PlanEventLists(*doc, {5, QStringLiteral("Add Warp"), lists, {}});
+    ASSERT_TRUE(plan.IsRefused());
+    EXPECT_EQ(*plan.Refusal, QStringLiteral("map 5's events cannot be changed so: its data "
+                                            "overlaps that of map 5 in this file, which would be "
+                                            "damaged."));
+    EXPECT_TRUE(plan.Writes.empty());
+}
+
 TEST_F(DemoEvents, RemovalsListTheReferencesTheyLeave) {
     const struct {
         const char* What;
