@@ -43,6 +43,21 @@ static int64_t WriteWildTable(RomImage& rom, int32_t offset, const TWildTable& t
     return int64_t(sizeof(TWildTable)) - written;
 }
 
+uint8_t* WildTableByteAt(TWildTables& tables, int64_t offset) {
+    if (tables.WildTableOffset == 0)
+        return nullptr;
+    int64_t at = offset - tables.WildTableOffset;
+    constexpr int64_t size = sizeof(TWildTable);
+    for (TWildTable* table : {&tables.LandTable, &tables.WaterTable}) {
+        if (table->Rate == 0)
+            continue;
+        if (at >= 0 && at < size)
+            return reinterpret_cast<uint8_t*>(table) + at;
+        at -= size;
+    }
+    return nullptr;
+}
+
 int64_t WriteWildTables(RomImage& rom, const TWildTables& tables) {
     if (tables.WildTableOffset == 0)
         return 0;

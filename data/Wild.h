@@ -31,6 +31,10 @@ struct TWildTables {
 // supply keep what they held.
 void ReadWildTables(RomImage& rom, uint8_t mapIndex, TWildTables& tables);
 
+// The byte of the present tables that WriteWildTables puts at offset of the
+// image, or nullptr where it puts none.
+uint8_t* WildTableByteAt(TWildTables& tables, int64_t offset);
+
 // Writes the present tables back exactly where they were read; nothing of a
 // table reaches past the end of the image. Returns how many bytes of the
 // tables lie past the end and were left out (0 for tables wholly inside).

@@ -23,6 +23,12 @@ private:
     std::array<uint8_t, 2> Before, After;
 };
 
+// Where a malformed file lays the map's cells over its encounter tables: the
+// cells there take the tables' bytes (shown through view), and the cells'
+// edits go into the tables through TEncounterEditor::CellsChanged, so that
+// the two never differ and either written into the image writes the same.
+void ShowTablesInCells(TWildDocument& document, TEditView& view);
+
 // The values an edit of slot (or RateSlot) of the table holds now.
 std::array<uint8_t, 2> WildValues(const TWildTable& table, int slot);
 

@@ -727,6 +727,13 @@ struct TSaves {
         const TBytes after = ReadFile(path);
         if (from == to && after != Before)
             Finding(edit, -1);
+        // Maps are found, loaded and edited where the file names them, also
+        // where an edit wrote the directory's own bytes.
+        TMapDirectory directory;
+        ReadMapPointers(*Form.Document().Rom, directory);
+        if (directory.MapBankTable != Form.Document().MapDirectory.MapBankTable ||
+            directory.MapPointerTable != Form.Document().MapDirectory.MapPointerTable)
+            Finding("the map directory in force is not the one the saved image holds");
         TBytes compared = after;
         if (after != Before && GlobalChecksum(after)) {
             if (StoredGlobalChecksum(after) != GlobalChecksum(after))

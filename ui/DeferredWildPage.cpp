@@ -39,6 +39,11 @@ void TDeferredWildPage::WriteTablesInto(RomImage& image) const {
 
 int32_t TDeferredWildPage::WildTableOffset() const { return Made ? Made->WildTableOffset() : 0; }
 
+void TDeferredWildPage::CellsChanged(const std::vector<int>& cells) {
+    if (Made)
+        Made->CellsChanged(cells);
+}
+
 void TDeferredWildPage::Forget() {
     if (Made)
         Made->Forget();

@@ -24,6 +24,7 @@ public:
     void Forget() override;
     void TakeOverPendingRates() override;
     void ShowTables() override;
+    void CellsChanged(const std::vector<int>& cells) override;
 
     TWildPage& Page(); // made now if it was not yet
     bool IsMade() const { return Made != nullptr; }

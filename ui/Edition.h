@@ -173,6 +173,9 @@ public:
     virtual void TakeOverPendingRates() = 0;
     // The tables changed beneath the page (undo, redo): show them again.
     virtual void ShowTables() = 0;
+    // These cells of the map shown hold other blocks: where a malformed file
+    // lays them over the tables, the tables take them (ShowTablesInCells).
+    virtual void CellsChanged(const std::vector<int>& cells) = 0;
 };
 
 // The events page as the main window sees it.

@@ -119,6 +119,8 @@ bool TMapEditorForm::ShowMapFor(int mapIndex) {
 // repaint (the highlight's cells), in one paint; a great many become one
 // rectangle.
 void TMapEditorForm::MapCellsChanged(const std::vector<int>& cells) {
+    if (EncounterPage)
+        EncounterPage->CellsChanged(cells);
     if (ToolSet)
         ToolSet->CellsChanged(cells); // the cell under the pointer is described anew
     const int W = Doc->MapHeader.Width;

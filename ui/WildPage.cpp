@@ -390,6 +390,25 @@ int64_t TWildPage::SavePokemon() { return WriteWildTables(*Host.Document().Rom, 
 
 void TWildPage::WriteTablesInto(RomImage& image) const { WriteWildTables(image, Tables); }
 
+void TWildPage::CellsChanged(const std::vector<int>& cells) {
+    const TEditorDocument& doc = Host.Document();
+    if (Tables.WildTableOffset == 0 || !doc.HasMap() || doc.ReadOnlyMap)
+        return;
+    bool changed = false;
+    for (int i : cells) {
+        uint8_t* byte = WildTableByteAt(Tables, int64_t(doc.MapDataOffset) + i);
+        // A rate of 0 would take its table away and move the other one.
+        const bool rate = byte == &Tables.LandTable.Rate || byte == &Tables.WaterTable.Rate;
+        const uint8_t block = doc.MapBlocks[size_t(i)];
+        if (byte && *byte != block && !(rate && block == 0)) {
+            *byte = block;
+            changed = true;
+        }
+    }
+    if (changed)
+        ShowTables();
+}
+
 void TWildPage::UpdatePokemon() {
     for (QListWidget* list : {LandPkmnBox, WaterPkmnBox, LandLevelBox, WaterLevelBox})
         list->clear();

@@ -33,6 +33,7 @@ public:
     void Forget() override;
     void TakeOverPendingRates() override;
     void ShowTables() override;
+    void CellsChanged(const std::vector<int>& cells) override;
 
     void UpdatePokemon();
     void LandPkmnBoxClick();
