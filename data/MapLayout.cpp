@@ -85,6 +85,8 @@ TImageLayout ReadImageLayout(RomImage& image, const TMapDirectory& directory,
             TMapPlace same = layout.Maps[known->second];
             same.Map = m;
             same.Events.MapIndex = uint8_t(m);
+            if (same.Events.Problem) // which names the map: under this number
+                same.Events = ReadMapObjects(image, directory, uint8_t(m), same.Header, addressing);
             layout.Maps.push_back(std::move(same));
         }
     }

@@ -482,6 +482,29 @@ TEST(EventRules, TheMapDirectoryIsNotWrittenOver) {
 
 // ---- What names warps and people by number ----
 
+// Object data cut short by the end of the file is refused, named under the
+// number asked for, also when another number names the same header.
+TEST(EventRules, EventsCutShortAreNamedUnderTheNumberAsked) {
+    TRomBuilder rom = StandardRom();
+    TRomBuilder::TMapSpec spec;
+    spec.Width = 2, spec.Height = 2, spec.DataPtr = 0x7F00, spec.ObjectPtr = 0x7FFE;
+    rom.PutMapHeader(0x1F, 0x7E00, spec);
+    rom.SetMapEntry(7, 0x1F, 0x7E00);
+    rom.SetMapEntry(8, 0x1F, 0x7E00);
+    auto doc = DocumentOf(rom);
+    for (int map : {7, 8}) {
+        SCOPED_TRACE(map);
+        const TEventListPlan plan =
+            PlanEventLists(*doc, {map, QStringLiteral("Add Warp"), {{TWarp{}}, {}, {}}, {}});
+        ASSERT_TRUE(plan.IsRefused());
+        EXPECT_TRUE(plan.Refusal->startsWith(
+            QStringLiteral("map %1's events cannot be changed so: they cannot be read whole "
+                           "(Object data of map %1 ends at the end of the file")
+                .arg(map)))
+            << plan.Refusal->toStdString();
+    }
+}
+
 // A map whose header lies inside its own block array (a malformed file):
 // the object data moved for a warp added would take its pointer, two of the
 // map's own cells.
