@@ -383,17 +383,23 @@ void BM_DrawCellFloor(benchmark::State& state) {
 // as the window system delivers moves: through the window, then the event
 // loop, which paints what the move asked to repaint. The left button is held
 // when painting. Returns whether the button is still to be released at a.
-bool MoveBackAndForth(benchmark::State& state, QWidget* canvas, bool painting, QPoint a, QPoint b) {
+// The pointer put at a over canvas, through b first: a move to where the
+// pointer already is reaches no widget, and the highlight (hidden by a map
+// load) must stand at a. With the left button pressed there when painting.
+QWindow* PointerAt(QWidget* canvas, bool painting, QPoint a, QPoint b) {
     QWidget* top = canvas->window();
     QWindow* window = top->windowHandle();
-    const auto at = [&](QPoint p) { return canvas->mapTo(top, p); };
-    // Through b first: a move to where the pointer already is reaches no
-    // widget, and the highlight (hidden by the map load) must stand at a.
-    QTest::mouseMove(window, at(b));
-    QTest::mouseMove(window, at(a));
+    QTest::mouseMove(window, canvas->mapTo(top, b));
+    QTest::mouseMove(window, canvas->mapTo(top, a));
     if (painting)
-        QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+        QTest::mousePress(window, Qt::LeftButton, {}, canvas->mapTo(top, a));
     QApplication::processEvents();
+    return window;
+}
+
+bool MoveBackAndForth(benchmark::State& state, QWidget* canvas, bool painting, QPoint a, QPoint b) {
+    QWindow* window = PointerAt(canvas, painting, a, b);
+    const auto at = [&](QPoint p) { return canvas->mapTo(canvas->window(), p); };
     TPaintCounter counter;
     canvas->installEventFilter(&counter);
     bool toB = true;
@@ -565,16 +571,8 @@ constexpr int MovesPerCell = 8;
     QApplication::processEvents();
 }
 double MovesNs(QWidget* canvas, bool painting, QPoint a, QPoint b, TPaintCounter& counter) {
-    QWidget* top = canvas->window();
-    QWindow* window = top->windowHandle();
-    const auto at = [&](QPoint p) { return canvas->mapTo(top, p); };
-    // Through b first: a move to where the pointer already is reaches no
-    // widget, and the highlight must stand at a.
-    QTest::mouseMove(window, at(b));
-    QTest::mouseMove(window, at(a));
-    if (painting)
-        QTest::mousePress(window, Qt::LeftButton, {}, at(a));
-    QApplication::processEvents();
+    QWindow* window = PointerAt(canvas, painting, a, b);
+    const auto at = [&](QPoint p) { return canvas->mapTo(canvas->window(), p); };
     canvas->installEventFilter(&counter);
     const double t0 = CpuNs();
     for (int move = 0; move < BatchMoves; ++move)
