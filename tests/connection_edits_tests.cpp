@@ -318,11 +318,7 @@ TEST(ConnectionRefusals, EachSaysWhyAndWritesNothing) {
     TRomBuilder::TMapSpec one;
     one.Width = 4, one.Height = 3, one.DataPtr = 0x4200, one.ObjectPtr = 0x4090, one.Flags = 0x01;
     const TConnectionBytes r = ConnectionRecord({East, 4, 3, 10, 9, 0x4100, 0}, 0);
-    one.Connections = {{0,
-                        uint16_t(r[1] | r[2] << 8),
-                        uint16_t(r[3] | r[4] << 8),
-                        r[5],
-                        {r[6], r[7], r[8], r[9], r[10]}}};
+    one.Connections = {ConnectionFrom(r)};
     sameBytes.PutMapHeader(6, 0x4040, one);
     sameBytes.SetMapEntry(2, 5, 0x0040);
     const struct {

@@ -521,11 +521,7 @@ TEST(ResizeRefusals, DataOverlappingOtherMapsIsNotDamaged) {
 
     TRomBuilder underHeader = StandardRom();
     const TConnectionBytes record = ConnectionRecord({East, 4, 3, 10, 9, 0x4100, 0}, 0);
-    one.Connections = {{0,
-                        uint16_t(record[1] | record[2] << 8),
-                        uint16_t(record[3] | record[4] << 8),
-                        record[5],
-                        {record[6], record[7], record[8], record[9], record[10]}}};
+    one.Connections = {ConnectionFrom(record)};
     underHeader.PutMapHeader(6, 0x4040, one);
     underHeader.SetMapEntry(3, 6, 0x4050); // from the neighbour's width in map 1's record on
 
